@@ -1,0 +1,18 @@
+#pragma once
+// The component calculation of both designs, ending in the rounding to standard values.
+
+#include <filesystem>
+
+#include "screen/console.h"
+#include "shell/design_state.h"
+
+namespace astable {
+
+// Menu choice 1: C1, R1, R2 and R3 of the bipolar design, rounded with the table from `tablesDir`
+// that the tolerance selects. Does nothing when the user left the dialogue.
+void computeBipolarDesign(DesignState& state, Console& console, const std::filesystem::path& tablesDir);
+
+// Menu choice 2: the same for the bifet design.
+void computeBifetDesign(DesignState& state, Console& console, const std::filesystem::path& tablesDir);
+
+}  // namespace astable

@@ -1,0 +1,7 @@
+#include "entry/dialogue.h"
+
+namespace astable {
+
+void parameterDialogue(DesignState&, Console&) {}
+
+}  // namespace astable

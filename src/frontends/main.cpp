@@ -1,0 +1,69 @@
+// astable: the op-amp astable multivibrator designer.
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "frontends/command_line.h"
+#include "frontends/script_device.h"
+#include "frontends/tables_dir.h"
+#include "frontends/terminal.h"
+#include "screen/console.h"
+#include "shell/main_program.h"
+
+namespace {
+
+using namespace astable;
+
+constexpr int badArguments = 1;
+
+int fail(const std::string& reason) {
+    std::cerr << "astable: " << reason << '\n';
+    return badArguments;
+}
+
+std::optional<std::string> readScript(const std::string& name) {
+    if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
+    std::ifstream file(name, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+int runScript(const Options& options) {
+    std::optional<std::string> script = readScript(*options.script);
+    if (!script) return fail("cannot read the script " + *options.script);
+    ScriptDevice device(std::move(*script), std::cout);
+    Console console(device);
+    int status;
+    try {
+        status = runMainProgram(console, findTablesDir(options.tablesDir));
+    } catch (const SessionEnded& ended) {
+        status = ended.status;
+    }
+    device.finish(console.screen(), status);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
+    const Options& options = std::get<Options>(parsed);
+    if (options.help) {
+        std::cout << "usage: astable [--tables DIR] [--script FILE|-] [--snapshots DIR]\n";
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "astable " ASTABLE_VERSION "\n";
+        return 0;
+    }
+    if (options.script) return runScript(options);
+    if (!isatty(STDIN_FILENO)) {
+        return fail("standard input is not a terminal; use --script FILE to run without one");
+    }
+    return runInTerminal(findTablesDir(options.tablesDir));
+}

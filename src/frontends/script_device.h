@@ -1,0 +1,39 @@
+#pragma once
+// The headless front end: types the lines of a script and writes the JSON transcript.
+
+#include <deque>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "screen/device.h"
+
+namespace astable {
+
+class ScriptDevice : public Device {
+public:
+    // Writes a picture of a screen and returns its path; empty when no pictures are taken.
+    using Snapshot = std::function<std::string(const Screen&)>;
+
+    // `script` is the whole input: each line is typed, then Enter. The transcript goes to `out`.
+    ScriptDevice(std::string script, std::ostream& out, Snapshot snapshot = {});
+
+    Key nextKey(const Screen& screen, bool lineStart) override;
+    void bell() override { ++beeps_; }
+    // Writes the last transcript object, with the exit status.
+    void finish(const Screen& screen, int exitStatus);
+
+private:
+    void emit(const Screen& screen, const int* exitStatus);
+    bool loadNextLine();
+
+    std::string script_;
+    std::size_t readAt_ = 0;
+    std::deque<Key> pending_;
+    std::ostream& out_;
+    Snapshot snapshot_;
+    int screens_ = 0;
+    int beeps_ = 0;
+};
+
+}  // namespace astable

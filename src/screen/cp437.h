@@ -1,0 +1,16 @@
+#pragma once
+// Code page 437, the console's character set, and its Unicode forms.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace astable::cp437 {
+
+// The Unicode character that shows code page 437 character `character`.
+char32_t toUnicode(std::uint8_t character);
+
+// The printable code page 437 character (32-255) for a Unicode character, if it has one.
+std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
+
+}  // namespace astable::cp437

@@ -1,0 +1,154 @@
+#include "numbers.h"
+
+#include <cctype>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace astable {
+namespace {
+
+int digitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The leading digits of `digits` in `base`, as far as they go; an integer past 2^1024 is infinite.
+double readInteger(std::string_view digits, int base) {
+    double value = 0;
+    for (char c : digits) {
+        int d = digitValue(c);
+        if (d < 0 || d >= base) break;
+        value = value * base + d;
+    }
+    return value;
+}
+
+// Converts a clean decimal ("-12.5e+3") exactly as the C locale reads it, whatever the
+// program's locale: the terminal's locale must not change what a typed number means.
+double parseCleanDecimal(const std::string& clean) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return strtod_l(clean.c_str(), nullptr, cLocale);
+}
+
+double readDecimal(std::string_view s) {
+    std::string clean;
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean += s[i++];
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        if (isDigit(s[i])) {
+            anyDigit = true;
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        clean += s[i];
+    }
+    if (!anyDigit) return 0;
+    if (i < s.size() && (upper(s[i]) == 'E' || upper(s[i]) == 'D')) {
+        size_t j = i + 1;
+        std::string exponent = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
+        size_t first = j;
+        while (j < s.size() && isDigit(s[j])) exponent += s[j++];
+        if (j > first) clean += exponent;
+    }
+    return parseCleanDecimal(clean);
+}
+
+// The exact decimal digits of m > 0 rounded to 7 significant digits, the 8th digit 5 or more
+// rounding up, trailing zeros dropped; `exponent` is the power of ten of the first digit.
+std::string sevenDigits(double m, int& exponent) {
+    // A single-precision value has at most 112 significant decimal digits: 120 shows them all.
+    char text[160];
+    auto result = std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, 120);
+    std::string_view all(text, static_cast<size_t>(result.ptr - text));
+    size_t e = all.find('e');
+    exponent = std::atoi(std::string(all.substr(e + 1)).c_str());
+    std::string digits = std::string(1, all[0]) + std::string(all.substr(2, e - 2));
+    std::string kept = digits.substr(0, 7);
+    if (digits[7] >= '5') {
+        int k = 6;
+        while (k >= 0 && kept[k] == '9') kept[k--] = '0';
+        if (k < 0) {
+            kept = "1000000";
+            ++exponent;
+        } else {
+            ++kept[k];
+        }
+    }
+    while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+    return kept;
+}
+
+}  // namespace
+
+double toNumber(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        if (c != ' ') s += c;
+    }
+    if (s.size() >= 2 && s[0] == '&') {
+        if (upper(s[1]) == 'H') return readInteger(std::string_view(s).substr(2), 16);
+        if (upper(s[1]) == 'O') return readInteger(std::string_view(s).substr(2), 8);
+        if (isDigit(s[1])) return readInteger(std::string_view(s).substr(1), 8);
+    }
+    return readDecimal(s);
+}
+
+std::string numericPrintForm(float x) {
+    if (std::isnan(x)) return " NaN ";
+    if (std::isinf(x)) return x < 0 ? "-Inf " : " Inf ";
+    std::string text = x < 0 ? "-" : " ";
+    if (x == 0) return text + "0 ";
+    int firstExponent = 0;
+    std::string d = sevenDigits(std::fabs(static_cast<double>(x)), firstExponent);
+    int n = static_cast<int>(d.size());
+    int e = firstExponent - (n - 1);  // magnitude = d x 10^e
+    if (std::abs(e) <= 7 && n + e <= 7) {
+        int p = n + e;
+        if (p <= 0) {
+            text += "." + std::string(static_cast<size_t>(-p), '0') + d;
+        } else if (p >= n) {
+            text += d + std::string(static_cast<size_t>(p - n), '0');
+        } else {
+            text += d.substr(0, static_cast<size_t>(p)) + "." + d.substr(static_cast<size_t>(p));
+        }
+    } else {
+        text += d.substr(0, 1);
+        if (n > 1) text += "." + d.substr(1);
+        text += firstExponent < 0 ? "E-" : "E+";
+        int shown = std::abs(firstExponent);
+        if (shown < 10) text += '0';
+        text += std::to_string(shown);
+    }
+    return text + " ";
+}
+
+float toSingle(double x) {
+    // FLT_MAX plus half its last unit: from here on IEEE 754 rounds to infinity.
+    constexpr double overflowBound = 0x1.ffffffp127;
+    constexpr float largest = std::numeric_limits<float>::max();
+    if (std::isnan(x)) return std::numeric_limits<float>::quiet_NaN();
+    if (x >= overflowBound) return std::numeric_limits<float>::infinity();
+    if (x <= -overflowBound) return -std::numeric_limits<float>::infinity();
+    // Between FLT_MAX and the bound the value rounds down to FLT_MAX; a plain cast there is
+    // outside the range a conversion is defined for.
+    if (x > largest) return largest;
+    if (x < -largest) return -largest;
+    return static_cast<float>(x);
+}
+
+}  // namespace astable

@@ -1,0 +1,31 @@
+#pragma once
+// The design of the run: one record owned by the main program, read and written by every part of
+// a design pass in its order. Reals are single precision; the main loop resets it before each pass.
+
+#include <string>
+
+namespace astable {
+
+inline constexpr const char* flagSet = "TRUE";
+
+struct DesignState {
+    std::string menuSelection;   // the reply at the menu; its numeric value is the design type
+    std::string returnToMenu;    // "TRUE" once the user left the dialogue with M, else empty
+    float frequencyHz = 0;
+    std::string amplifierPart;   // "NE531N", "LF351N" or "OP-42FZ"
+    float maxOutputVpp = 0;
+    float outputVpp = 0;
+    float supplyVolts = 0;
+    float tolerancePercent = 0;
+    float capacitorFarads = 0;
+    float r1Ohms = 0;
+    float r2Ohms = 0;
+    float r3Ohms = 0;
+    float r1Standard = 0;
+    float r2Standard = 0;
+    float r3Standard = 0;
+
+    bool leftForMenu() const { return returnToMenu == flagSet; }
+};
+
+}  // namespace astable

@@ -1,0 +1,78 @@
+#include "shell/main_program.h"
+
+#include <string>
+
+#include "calc/calculation.h"
+#include "display/result_screen.h"
+#include "entry/dialogue.h"
+#include "screen/numbers.h"
+#include "shell/screen_parts.h"
+
+namespace astable {
+namespace {
+
+void showTitleScreen(Console& console) {
+    console.setColor(1, 3);
+    console.clearScreen();
+    console.setColor(15, 1);
+    printLineAt(console, 2, 1, std::string(25, ' ') + "KELDORAN" + std::string(47, ' '));
+    printLineAt(console, 6, 21, "      OP-AMP ASTABLE MULTIVIBRATOR       ");
+    printLineAt(console, 7, 21, centred("astable " ASTABLE_VERSION, 41));
+    console.setColor(14, 9);
+    drawDoubleBox(console, {5, 20, 8, 62});
+    drawDoubleBox(console, {11, 20, 19, 62});
+    console.setColor(0, 0);
+    for (int row : {6, 7, 8}) printLineAt(console, row, 63, "  ");
+    printLineAt(console, 9, 22, std::string(43, ' '));
+    for (int row = 12; row <= 20; ++row) printLineAt(console, row, 63, "  ");
+    printLineAt(console, 20, 22, std::string(43, ' '));
+    console.setColor(15, 1);
+    const char* introduction[] = {
+        "      This program computes the value of ",
+        " the components required to build an     ",
+        " astable multivibrator using an op-amp as",
+        " the active device.  This design uses a  ",
+        " dual supply rail, produces an output    ",
+        " with a 50% duty cycle, and computes for ",
+        " bipolar, or bifet op-amp design.        ",
+    };
+    for (int i = 0; i < 7; ++i) printLineAt(console, 12 + i, 21, introduction[i]);
+    printLineAt(console, 25, 1,
+                "                            Press <ENTER> to continue.                          ");
+    console.locate(25, 55);
+    console.readLine("");
+}
+
+void runDesignPass(DesignState& state, Console& console, double designType,
+                   const std::filesystem::path& tablesDir) {
+    parameterDialogue(state, console);
+    if (designType == 1) {
+        computeBipolarDesign(state, console, tablesDir);
+    } else {
+        computeBifetDesign(state, console, tablesDir);
+    }
+    drawSchematic(state, console);
+    showDesignSummary(state, console);
+}
+
+}  // namespace
+
+int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
+    showTitleScreen(console);
+    DesignState state;
+    for (;;) {
+        state = DesignState{};
+        showMainMenu(console, state);
+        double choice = toNumber(state.menuSelection);
+        if (choice == 1 || choice == 2) {
+            runDesignPass(state, console, choice, tablesDir);
+        } else if (choice == 3) {
+            console.clearScreen();
+            return 0;
+        } else {
+            showInvalidSelection(console);
+        }
+    }
+}
+
+}  // namespace astable

@@ -1,0 +1,28 @@
+#include "shell/screen_parts.h"
+
+namespace astable {
+
+void drawDoubleBox(Console& console, BoxEdges box) {
+    const std::string run(static_cast<size_t>(box.right - box.left - 1), cp437::doubleHorizontal);
+    const std::string vertical(1, cp437::doubleVertical);
+    printLineAt(console, box.top, box.left + 1, run);
+    printLineAt(console, box.top, box.left, std::string(1, cp437::doubleTopLeft));
+    printLineAt(console, box.top, box.right, std::string(1, cp437::doubleTopRight));
+    for (int row = box.top + 1; row < box.bottom; ++row) {
+        printLineAt(console, row, box.left, vertical);
+        printLineAt(console, row, box.right, vertical);
+    }
+    printLineAt(console, box.bottom, box.left + 1, run);
+    printLineAt(console, box.bottom, box.left, std::string(1, cp437::doubleBottomLeft));
+    printLineAt(console, box.bottom, box.right, std::string(1, cp437::doubleBottomRight));
+}
+
+std::string centred(std::string_view text, int width) {
+    size_t before = (static_cast<size_t>(width) - text.size()) / 2;
+    std::string line(before, ' ');
+    line += text;
+    line.resize(static_cast<size_t>(width), ' ');
+    return line;
+}
+
+}  // namespace astable

@@ -1,0 +1,28 @@
+#pragma once
+// Pieces that the text screens share.
+
+#include <string>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace astable {
+
+struct BoxEdges {
+    int top;
+    int left;
+    int bottom;
+    int right;
+};
+
+// A double-line frame in the current colours; the cells inside keep what they hold.
+void drawDoubleBox(Console& console, BoxEdges box);
+
+// `text` with blanks on both sides to `width` columns, the odd blank after it.
+std::string centred(std::string_view text, int width);
+
+// The 80-column header that the menu and the dialogue write at row 2.
+inline constexpr std::string_view programHeader =
+    "                      KELD - OP-AMP ASTABLE MULTIVIBRATOR                       ";
+
+}  // namespace astable
