@@ -11,8 +11,6 @@
 #include "frontends/script_device.h"
 #include "frontends/tables_dir.h"
 #include "frontends/terminal.h"
-#include "screen/console.h"
-#include "shell/main_program.h"
 
 namespace {
 
@@ -35,16 +33,7 @@ std::optional<std::string> readScript(const std::string& name) {
 int runScript(const Options& options) {
     std::optional<std::string> script = readScript(*options.script);
     if (!script) return fail("cannot read the script " + *options.script);
-    ScriptDevice device(std::move(*script), std::cout);
-    Console console(device);
-    int status;
-    try {
-        status = runMainProgram(console, findTablesDir(options.tablesDir));
-    } catch (const SessionEnded& ended) {
-        status = ended.status;
-    }
-    device.finish(console.screen(), status);
-    return status;
+    return runScriptSession(std::move(*script), std::cout, findTablesDir(options.tablesDir));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "frontends/transcript.h"
 #include "frontends/utf8.h"
+#include "screen/console.h"
 #include "screen/cp437.h"
+#include "shell/main_program.h"
 
 namespace astable {
 namespace {
@@ -63,5 +65,19 @@ Key ScriptDevice::nextKey(const Screen& screen, bool lineStart) {
 }
 
 void ScriptDevice::finish(const Screen& screen, int exitStatus) { emit(screen, &exitStatus); }
+
+int runScriptSession(std::string script, std::ostream& out, const std::filesystem::path& tablesDir,
+                     ScriptDevice::Snapshot snapshot) {
+    ScriptDevice device(std::move(script), out, std::move(snapshot));
+    Console console(device);
+    int status;
+    try {
+        status = runMainProgram(console, tablesDir);
+    } catch (const SessionEnded& ended) {
+        status = ended.status;
+    }
+    device.finish(console.screen(), status);
+    return status;
+}
 
 }  // namespace astable

@@ -2,6 +2,7 @@
 // The headless front end: types the lines of a script and writes the JSON transcript.
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -35,5 +36,9 @@ private:
     int screens_ = 0;
     int beeps_ = 0;
 };
+
+// Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.
+int runScriptSession(std::string script, std::ostream& out, const std::filesystem::path& tablesDir,
+                     ScriptDevice::Snapshot snapshot = {});
 
 }  // namespace astable

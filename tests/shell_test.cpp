@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "support/transcript_run.h"
+
+namespace astable {
+namespace {
+
+using testing::columns;
+using testing::runLines;
+using testing::Transcript;
+
+// Expected colour digits of a screen, painted region by region.
+struct ColourGrid {
+    explicit ColourGrid(char everywhere) : rows(25, std::string(80, everywhere)) {}
+    ColourGrid& paint(int firstRow, int lastRow, int firstColumn, int lastColumn, char digit) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = digit;
+            }
+        }
+        return *this;
+    }
+    std::vector<std::string> rows;
+};
+
+void expectColours(const nlohmann::json& screen, const char* key, const ColourGrid& expected) {
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(screen[key][static_cast<size_t>(row - 1)].get<std::string>(),
+                  expected.rows[static_cast<size_t>(row - 1)])
+            << key << " of row " << row;
+    }
+}
+
+std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
+
+std::string repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
+}
+
+TEST(TitleScreen, ShowsTheBoxesShadowsAndFooterAfterItsScroll) {
+    Transcript run = runLines({});
+    ASSERT_EQ(run.screens.size(), 2u);
+    const nlohmann::json& title = run.screens[0];
+    EXPECT_EQ(run.row(0, 1), blanks(25) + "KELDORAN" + blanks(47));
+    EXPECT_EQ(columns(run.row(0, 4), 20, 43), "╔" + repeated("═", 41) + "╗");
+    EXPECT_EQ(columns(run.row(0, 18), 20, 43), "╚" + repeated("═", 41) + "╝");
+    EXPECT_EQ(columns(run.row(0, 5), 20, 43), "║      OP-AMP ASTABLE MULTIVIBRATOR       ║");
+    EXPECT_EQ(columns(run.row(0, 11), 21, 41), "      This program computes the value of ");
+    EXPECT_EQ(columns(run.row(0, 14), 21, 41), " the active device.  This design uses a  ");
+    EXPECT_EQ(columns(run.row(0, 17), 21, 41), " bipolar, or bifet op-amp design.        ");
+    EXPECT_EQ(run.row(0, 24), blanks(80));
+    EXPECT_EQ(run.row(0, 25), blanks(28) + "Press <ENTER> to continue." + blanks(26));
+    EXPECT_EQ(title["cursor"], nlohmann::json::array({25, 55}));
+
+    ColourGrid background('3');
+    background.paint(1, 1, 1, 80, '1')
+        .paint(4, 7, 20, 62, '1')
+        .paint(5, 7, 63, 64, '0')
+        .paint(8, 8, 22, 64, '0')
+        .paint(10, 18, 20, 62, '1')
+        .paint(11, 19, 63, 64, '0')
+        .paint(19, 19, 22, 64, '0')
+        .paint(24, 25, 1, 80, '1');
+    expectColours(title, "bg", background);
+
+    ColourGrid foreground('1');
+    foreground.paint(1, 1, 1, 80, 'f')
+        .paint(4, 7, 20, 62, 'e')
+        .paint(5, 6, 21, 61, 'f')
+        .paint(5, 7, 63, 64, '0')
+        .paint(8, 8, 22, 64, '0')
+        .paint(10, 18, 20, 62, 'e')
+        .paint(11, 17, 21, 61, 'f')
+        .paint(11, 19, 63, 64, '0')
+        .paint(19, 19, 22, 64, '0')
+        .paint(24, 25, 1, 80, 'f');
+    expectColours(title, "fg", foreground);
+}
+
+TEST(TitleScreen, OwnLineIsCentredInItsBox) {
+    Transcript run = runLines({});
+    std::string line = columns(run.row(0, 6), 21, 41);
+    size_t first = line.find_first_not_of(' ');
+    size_t last = line.find_last_not_of(' ');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_LE(first - (40 - last), 1u) << line;
+    EXPECT_NE(line.find("astable"), std::string::npos);
+}
+
+TEST(MainMenu, ShowsItsPanelFieldAndShadowOnTheTextScreen) {
+    Transcript run = runLines({""});
+    ASSERT_GE(run.screens.size(), 2u);
+    const nlohmann::json& menu = run.screens[1];
+    EXPECT_EQ(menu["mode"], 0);
+    EXPECT_EQ(run.row(1, 1), blanks(22) + "KELD - OP-AMP ASTABLE MULTIVIBRATOR" + blanks(23));
+    EXPECT_EQ(run.row(1, 2), blanks(80));
+    EXPECT_EQ(columns(run.row(1, 6), 20, 40), "║              MAIN MENU               ║");
+    EXPECT_EQ(columns(run.row(1, 9), 20, 40), "   (1) Bipolar Astable Multivibrator.   ");
+    EXPECT_EQ(columns(run.row(1, 11), 20, 40), "   (2) Bifet Astable Multivibrator.     ");
+    EXPECT_EQ(columns(run.row(1, 13), 20, 40), "   (3) Quit this program.               ");
+    EXPECT_EQ(columns(run.row(1, 15), 20, 40), "       Selection is                     ");
+    EXPECT_EQ(run.row(1, 25), blanks(17) + "Make a selection from the MAIN MENU then <ENTER>." + blanks(14));
+    EXPECT_EQ(menu["cursor"], nlohmann::json::array({15, 41}));
+
+    ColourGrid background('3');
+    background.paint(1, 1, 1, 80, '1')
+        .paint(5, 7, 20, 59, '1')
+        .paint(8, 16, 20, 59, '7')
+        .paint(15, 15, 40, 42, '1')
+        .paint(6, 17, 60, 61, '0')
+        .paint(17, 17, 22, 61, '0')
+        .paint(24, 25, 1, 80, '1');
+    expectColours(menu, "bg", background);
+
+    ColourGrid foreground('0');
+    foreground.paint(1, 1, 1, 80, 'f')
+        .paint(5, 7, 20, 59, 'e')
+        .paint(15, 15, 40, 42, 'f')
+        .paint(24, 25, 1, 80, 'f');
+    expectColours(menu, "fg", foreground);
+}
+
+enum class Outcome { design, quit, error };
+
+TEST(MainMenu, AnswersLeadToADesignQuitOrTheErrorScreen) {
+    const struct {
+        const char* answer;
+        Outcome outcome;
+    } cases[] = {
+        {"1", Outcome::design},   {" 1", Outcome::design}, {"1.0", Outcome::design},
+        {"+1", Outcome::design},  {"1abc", Outcome::design}, {"2", Outcome::design},
+        {"3", Outcome::quit},     {"3x", Outcome::quit},   {"", Outcome::error},
+        {"0", Outcome::error},    {"1.5", Outcome::error}, {"4", Outcome::error},
+        {"abc", Outcome::error},
+    };
+    for (const auto& c : cases) {
+        Transcript run = runLines({"", c.answer});
+        const std::string errorLine = run.row(2, 11);
+        bool error = errorLine.find("You must select 1, 2, or 3 from the MAIN MENU.") != std::string::npos;
+        switch (c.outcome) {
+            case Outcome::quit:
+                EXPECT_EQ(run.exitStatus, 0) << c.answer;
+                EXPECT_EQ(run.screens.size(), 3u) << c.answer;
+                break;
+            case Outcome::error:
+                EXPECT_TRUE(error) << c.answer;
+                EXPECT_EQ(run.exitStatus, 3) << c.answer;
+                break;
+            case Outcome::design:
+                EXPECT_FALSE(error) << c.answer;
+                EXPECT_EQ(run.exitStatus, 3) << c.answer;
+                break;
+        }
+    }
+}
+
+TEST(MainMenu, QuitClearsTheScreenToBlue) {
+    Transcript run = runLines({"", "3"});
+    EXPECT_EQ(run.exitStatus, 0);
+    const nlohmann::json& last = run.last();
+    EXPECT_EQ(last["exit"], 0);
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(last["rows"][static_cast<size_t>(row - 1)], blanks(80));
+        EXPECT_EQ(last["bg"][static_cast<size_t>(row - 1)], std::string(80, '1'));
+    }
+}
+
+TEST(InvalidSelection, BeepsShowsItsTwoLinesAndReturnsToTheMenu) {
+    Transcript run = runLines({"", "9", "whatever", "3"});
+    ASSERT_EQ(run.screens.size(), 5u);
+    const nlohmann::json& error = run.screens[2];
+    EXPECT_EQ(error["beeps"], 1);
+    for (int row = 1; row <= 25; ++row) {
+        std::string expected = blanks(80);
+        if (row == 11) expected = blanks(17) + "You must select 1, 2, or 3 from the MAIN MENU." + blanks(17);
+        if (row == 13) expected = blanks(20) + "Press <ENTER> to return to the MAIN MENU." + blanks(19);
+        EXPECT_EQ(run.row(2, row), expected) << "row " << row;
+        EXPECT_EQ(error["bg"][static_cast<size_t>(row - 1)], std::string(80, '1'));
+    }
+    EXPECT_EQ(error["cursor"], nlohmann::json::array({13, 62}));
+    EXPECT_EQ(columns(run.row(3, 9), 20, 40), "   (1) Bipolar Astable Multivibrator.   ");
+    EXPECT_EQ(run.exitStatus, 0);
+}
+
+TEST(Transcript, EndsWithStatusThreeWhenTheInputRunsOut) {
+    Transcript run = runLines({""});
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_EQ(run.last()["exit"], 3);
+    EXPECT_EQ(run.last()["screen"], 3);
+    EXPECT_EQ(run.screens[0]["screen"], 1);
+    EXPECT_FALSE(run.screens[0].contains("exit"));
+    EXPECT_FALSE(run.screens[0].contains("pixels"));
+}
+
+}  // namespace
+}  // namespace astable

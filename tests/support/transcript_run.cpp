@@ -1,0 +1,39 @@
+#include "support/transcript_run.h"
+
+#include <sstream>
+
+#include "frontends/script_device.h"
+#include "frontends/utf8.h"
+
+namespace astable::testing {
+
+std::string Transcript::row(std::size_t index, int row) const {
+    return screens.at(index)["rows"].at(static_cast<std::size_t>(row - 1)).get<std::string>();
+}
+
+std::filesystem::path buildTablesDir() {
+    return std::filesystem::path(ASTABLE_BINARY).parent_path() / "VOLMERAK";
+}
+
+Transcript runLines(const std::vector<std::string>& lines, const std::filesystem::path& tablesDir) {
+    std::string script;
+    for (const std::string& line : lines) script += line + "\n";
+    std::ostringstream out;
+    Transcript transcript;
+    transcript.exitStatus = runScriptSession(script, out, tablesDir);
+    std::istringstream objects(out.str());
+    for (std::string line; std::getline(objects, line);) {
+        transcript.screens.push_back(nlohmann::json::parse(line));
+    }
+    return transcript;
+}
+
+std::string columns(const std::string& row, int column, int width) {
+    std::size_t at = 0;
+    for (int skipped = 1; skipped < column; ++skipped) at += decodeUtf8(row, at).length;
+    std::size_t from = at;
+    for (int taken = 0; taken < width; ++taken) at += decodeUtf8(row, at).length;
+    return row.substr(from, at - from);
+}
+
+}  // namespace astable::testing

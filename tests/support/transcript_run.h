@@ -1,0 +1,30 @@
+#pragma once
+// Runs the whole program headless on typed lines and gives back its transcript.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace astable::testing {
+
+struct Transcript {
+    std::vector<nlohmann::json> screens;  // one object per wait for a line, then the last one
+    int exitStatus = -1;
+
+    const nlohmann::json& last() const { return screens.back(); }
+    // Row `row` (from 1) of screen object `index` (from 0) as UTF-8 text.
+    std::string row(std::size_t index, int row) const;
+};
+
+// The generated tables of the build, for runs that design.
+std::filesystem::path buildTablesDir();
+
+Transcript runLines(const std::vector<std::string>& lines,
+                    const std::filesystem::path& tablesDir = buildTablesDir());
+
+// `text` from column `column` (from 1) of `row`, `width` characters; for UTF-8 rows.
+std::string columns(const std::string& row, int column, int width);
+
+}  // namespace astable::testing
