@@ -2,6 +2,24 @@
 
 namespace astable {
 
+const char* const usageText =
+    "usage: astable [--window] [--tables DIR] [--snapshots DIR]\n"
+    "       astable --script FILE|- [--tables DIR] [--snapshots DIR]\n"
+    "       astable design bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
+    "               [--tolerance PCT] [--json] [--png FILE] [--tables DIR]\n"
+    "\n"
+    "  (no option)          the interactive designer in this terminal\n"
+    "  --window             the designer in a 640x480 window (when built with SDL2)\n"
+    "  --tables DIR         read 1RESARY.DAT, 5RESARY.DAT and 10RESARY.DAT from DIR\n"
+    "  --script FILE|-      headless run: typed lines from FILE, JSON transcript on stdout\n"
+    "  --snapshots DIR      also write every screen that waits for a line as DIR/NNNN.png\n"
+    "  design               check, compute and round one design and print its values\n"
+    "  --help               show this text\n"
+    "  --version            show the version\n"
+    "\n"
+    "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
+    "             2 design refused a value, 3 input ended before quit, 130 interrupted\n";
+
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -19,6 +19,9 @@ struct Options {
     bool design = false;
 };
 
+// The text of --help: every option and subcommand with one line each, and the exit statuses.
+extern const char* const usageText;
+
 // The options of `arguments` (without the program name), or a one-line reason naming the
 // option that is wrong.
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments);

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
     const Options& options = std::get<Options>(parsed);
     if (options.help) {
-        std::cout << "usage: astable [--tables DIR] [--script FILE|-] [--snapshots DIR]\n";
+        std::cout << usageText;
         return 0;
     }
     if (options.version) {
