@@ -29,6 +29,10 @@ constexpr Field outputField{10, 57, 5, true};
 constexpr Field supplyField{13, 33, 5, true};
 constexpr Field toleranceField{17, 51, 4, false};
 
+// Written on the row below a refusal's message; the output step has its own.
+constexpr std::string_view tryAgainPrompt = " Press <ENTER> to try again.";
+constexpr std::string_view outputTryAgainPrompt = " Press <ENTER> to try agian.           ";
+
 std::string blanks(int width) { return std::string(static_cast<size_t>(width), ' '); }
 
 void blankPanelRow(Console& console, int row) {
@@ -124,9 +128,6 @@ void tryAgain(Console& console, Field field, const Refusal& refusal, std::string
     console.locate(field.row + 1, panelColumn);
     console.readLine(prompt);
 }
-
-constexpr std::string_view tryAgainPrompt = " Press <ENTER> to try again.";
-constexpr std::string_view outputTryAgainPrompt = " Press <ENTER> to try agian.           ";
 
 // Asks for one value until `check` accepts it: `draw` paints the step's rows, the field is read into
 // `value` and checked, and a refusal is answered by the try-again wait. Returns false on an M-line.
