@@ -122,15 +122,15 @@ TEST(MainMenu, ShowsItsPanelFieldAndShadowOnTheTextScreen) {
     expectColours(menu, "fg", foreground);
 }
 
-enum class Outcome { design, quit, error };
+enum class Outcome { bipolar, bifet, quit, error };
 
 TEST(MainMenu, AnswersLeadToADesignQuitOrTheErrorScreen) {
     const struct {
         const char* answer;
         Outcome outcome;
     } cases[] = {
-        {"1", Outcome::design},   {" 1", Outcome::design}, {"1.0", Outcome::design},
-        {"+1", Outcome::design},  {"1abc", Outcome::design}, {"2", Outcome::design},
+        {"1", Outcome::bipolar},  {" 1", Outcome::bipolar}, {"1.0", Outcome::bipolar},
+        {"+1", Outcome::bipolar}, {"1abc", Outcome::bipolar}, {"2", Outcome::bifet},
         {"3", Outcome::quit},     {"3x", Outcome::quit},   {"", Outcome::error},
         {"0", Outcome::error},    {"1.5", Outcome::error}, {"4", Outcome::error},
         {"abc", Outcome::error},
@@ -148,10 +148,13 @@ TEST(MainMenu, AnswersLeadToADesignQuitOrTheErrorScreen) {
                 EXPECT_TRUE(error) << c.answer;
                 EXPECT_EQ(run.exitStatus, 3) << c.answer;
                 break;
-            case Outcome::design:
-                EXPECT_FALSE(error) << c.answer;
+            case Outcome::bipolar:
+            case Outcome::bifet: {
+                const std::string title = c.outcome == Outcome::bipolar ? "BIPOLAR DESIGN" : "BIFET DESIGN";
+                EXPECT_NE(run.row(2, 6).find(title), std::string::npos) << c.answer;
                 EXPECT_EQ(run.exitStatus, 3) << c.answer;
                 break;
+            }
         }
     }
 }
