@@ -1,0 +1,40 @@
+#pragma once
+// What the terminal shows for a cell: its character and its colours in the terminal's own
+// terms. Pure functions, free of ncurses, so that the choices can be tested.
+
+#include <cstdint>
+
+namespace astable {
+
+// How the terminal can show the 16 PC colours, best first.
+enum class ColourSupport {
+    direct,      // any RGB value: the exact VGA colours
+    redefinable, // a palette whose slots can be set to the exact VGA colours
+    ansi16,      // the 16 ANSI colours
+    ansi8,       // 8 ANSI colours; a bright foreground shows as bold
+    none,        // no colours at all
+};
+
+struct TerminalColour {
+    int number = 0;     // the terminal's colour number (an RGB value under direct colour)
+    bool bold = false;  // shows a bright foreground on an 8-colour terminal
+};
+
+// The VGA default palette's RGB value (0xRRGGBB) of PC colour 0-15.
+std::uint32_t vgaRgb(int pcColour);
+
+// The ANSI colour that stands for PC colour 0-15 (PC 1 blue is ANSI 4, PC 4 red is ANSI 1, ...).
+int ansiColour(int pcColour);
+
+// The first palette slot that a redefinable palette of `colours` slots gives to the PC colours:
+// above the 16 ANSI slots where there is room, so that the user's own colours stay as they are.
+int firstRedefinedSlot(int colours);
+
+// How PC colour 0-15 is asked of a terminal with `support` and `colours` palette slots.
+TerminalColour terminalColour(int pcColour, ColourSupport support, int colours);
+
+// The Unicode character that shows code page 437 character `character`: its own form under a
+// UTF-8 locale, else a plain ASCII stand-in ('+' corners, '=' and '|' double lines, 'O' for Ω).
+char32_t shownCharacter(std::uint8_t character, bool utf8);
+
+}  // namespace astable
