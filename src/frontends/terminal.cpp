@@ -1,12 +1,35 @@
 #include "frontends/terminal.h"
 
+#include <clocale>
+#include <cstdio>
 #include <iostream>
 
-namespace astable {
+#include "frontends/terminal_device.h"
+#include "shell/main_program.h"
 
-int runInTerminal(const std::filesystem::path&) {
-    std::cerr << "astable: the terminal front end is not built yet\n";
-    return 1;
+namespace astable {
+namespace {
+
+constexpr int noUsableTerminal = 1;
+
+}  // namespace
+
+int runInTerminal(const std::filesystem::path& tablesDir) {
+    std::setlocale(LC_ALL, "");
+    // The handlers come first, so that ncurses leaves these signals to us.
+    SessionSignals signals;
+    try {
+        TerminalDevice device(stdin, stdout, signals);
+        Console console(device);
+        try {
+            return runMainProgram(console, tablesDir);
+        } catch (const SessionEnded& ended) {
+            return ended.status;
+        }
+    } catch (const std::runtime_error& error) {
+        std::cerr << "astable: " << error.what() << '\n';
+        return noUsableTerminal;
+    }
 }
 
 }  // namespace astable

@@ -2,9 +2,7 @@
 // The terminal front end (ncursesw): the designer full screen in this terminal.
 
 #include <filesystem>
-#include <functional>
 
-#include "screen/screen.h"
 
 namespace astable {
 

@@ -1,0 +1,166 @@
+#include "frontends/terminal_device.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <curses.h>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "screen/cp437.h"
+
+namespace astable {
+namespace {
+
+constexpr int inputEndedStatus = 3;
+constexpr int interruptedStatus = 130;
+constexpr char32_t ctrlC = 0x03;
+constexpr char32_t ctrlD = 0x04;
+
+ColourSupport colourSupport() {
+    if (!has_colors() || start_color() != OK) return ColourSupport::none;
+    if (COLORS >= 0x1000000) return ColourSupport::direct;
+    if (COLORS >= 16 && can_change_color()) return ColourSupport::redefinable;
+    if (COLORS >= 16) return ColourSupport::ansi16;
+    if (COLORS >= 8) return ColourSupport::ansi8;
+    return ColourSupport::none;
+}
+
+// Sets the palette slots of the PC colours to the VGA colours; ncurses puts the terminal's
+// own palette back when it ends.
+void redefinePalette() {
+    // Rounded up: ncurses scales 0-1000 back to 0-255 by truncating.
+    auto scaled = [](std::uint32_t rgb, int shift) {
+        return static_cast<int>(((rgb >> shift & 0xFF) * 1000 + 254) / 255);
+    };
+    for (int pc = 0; pc < 16; ++pc) {
+        std::uint32_t rgb = vgaRgb(pc);
+        int slot = terminalColour(pc, ColourSupport::redefinable, COLORS).number;
+        init_extended_color(slot, scaled(rgb, 16), scaled(rgb, 8), scaled(rgb, 0));
+    }
+}
+
+bool utf8Locale() { return std::string(nl_langinfo(CODESET)) == "UTF-8"; }
+
+// True when a readable input has no byte left: its end (a closed pipe, a hung-up terminal).
+bool atEnd(int fd) {
+    int pending = 0;
+    return ioctl(fd, FIONREAD, &pending) != 0 || pending == 0;
+}
+
+// The key for a decoded character, if it is one the console takes. Ctrl-C, Ctrl-D at a line
+// start and a character with no code page 437 form are handled here.
+std::optional<Key> keyOfCharacter(char32_t c, bool lineStart) {
+    if (c == ctrlC) throw SessionEnded(interruptedStatus);
+    if (c == ctrlD && lineStart) throw SessionEnded(inputEndedStatus);
+    if (c == 0x7F || c == 0x08) return Key{Key::Kind::backspace, 0};
+    if (c == '\n' || c == '\r') return Key{Key::Kind::enter, 0};
+    if (c < 0x20) return std::nullopt;
+    if (std::optional<std::uint8_t> character = cp437::fromUnicode(c)) {
+        return Key{Key::Kind::character, *character};
+    }
+    beep();
+    return std::nullopt;
+}
+
+std::optional<Key> keyOfCode(int code) {
+    if (code == KEY_BACKSPACE) return Key{Key::Kind::backspace, 0};
+    if (code == KEY_ENTER) return Key{Key::Kind::enter, 0};
+    return std::nullopt;
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals)
+    : inFd_(fileno(in)), outFd_(fileno(out)), signals_(signals), utf8_(utf8Locale()) {
+    terminal_ = newterm(nullptr, out, in);
+    if (terminal_ == nullptr) throw std::runtime_error("this terminal ($TERM) cannot be used");
+    raw();
+    noecho();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    colours_ = colourSupport();
+    if (colours_ == ColourSupport::redefinable) redefinePalette();
+}
+
+TerminalDevice::~TerminalDevice() {
+    endwin();
+    delscreen(terminal_);
+}
+
+void TerminalDevice::bell() { beep(); }
+
+Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
+    present(screen);
+    for (;;) {
+        if (int status = signals_.endingStatus()) throw SessionEnded(status);
+        if (signals_.takeResize()) {
+            resize();
+            present(screen);
+        }
+        wint_t c;
+        int got = get_wch(&c);
+        std::optional<Key> key;
+        if (got == OK) key = keyOfCharacter(c, lineStart);
+        if (got == KEY_CODE_YES) key = keyOfCode(static_cast<int>(c));
+        if (key) return *key;
+        if (got == ERR) waitForInput();
+    }
+}
+
+// Blocks until a key or a signal comes; throws at the end of the input.
+void TerminalDevice::waitForInput() {
+    pollfd fds[] = {{inFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
+    if (poll(fds, 2, -1) < 0) return;  // interrupted: the caller looks at the signals
+    if (fds[1].revents != 0) signals_.drainWake();
+    if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(inputEndedStatus);
+}
+
+// Takes the terminal's new size; the next refresh repaints every cell, since a terminal may
+// have moved its text about while resizing.
+void TerminalDevice::resize() {
+    winsize size{};
+    if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resize_term(size.ws_row, size.ws_col);
+    }
+    clearok(curscr, TRUE);
+}
+
+void TerminalDevice::present(const Screen& screen) {
+    erase();
+    if (LINES < screen.rows || COLS < textColumns) {
+        std::string request = "Please enlarge the terminal to " + std::to_string(textColumns) +
+                              "x" + std::to_string(screen.rows) + " (it is " +
+                              std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
+        mvaddnstr(0, 0, request.c_str(), COLS);
+        curs_set(0);
+    } else {
+        drawCells(screen);
+        curs_set(screen.cursorVisible ? 1 : 0);
+        if (screen.cursorVisible) {
+            move(screen.cursorRow - 1, std::min(screen.cursorColumn, textColumns) - 1);
+        }
+    }
+    refresh();
+}
+
+void TerminalDevice::drawCells(const Screen& screen) {
+    for (int row = 1; row <= screen.rows; ++row) {
+        for (int column = 1; column <= textColumns; ++column) {
+            const Cell& cell = screen.cell(row, column);
+            wchar_t text[2] = {static_cast<wchar_t>(shownCharacter(cell.character, utf8_)), 0};
+            if (!cell.written) text[0] = L' ';
+            TerminalColour fg = terminalColour(cell.foreground, colours_, COLORS);
+            TerminalColour bg = terminalColour(cell.background, colours_, COLORS);
+            int pair = colours_ == ColourSupport::none ? 0 : std::max(0, alloc_pair(fg.number, bg.number));
+            cchar_t shown;
+            setcchar(&shown, text, fg.bold ? A_BOLD : A_NORMAL, 0, &pair);
+            mvadd_wch(row - 1, column - 1, &shown);
+        }
+    }
+}
+
+}  // namespace astable

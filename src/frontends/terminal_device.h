@@ -1,0 +1,45 @@
+#pragma once
+// The terminal as a Device (ncursesw): shows the Screen value full screen and reads keys.
+
+#include <cstdio>
+
+#include "frontends/terminal_cells.h"
+#include "frontends/terminal_signals.h"
+#include "screen/device.h"
+
+struct screen;  // ncurses' SCREEN
+
+namespace astable {
+
+class TerminalDevice : public Device {
+public:
+    // Takes over the terminal that reads from `in` and writes to `out` (of type $TERM): full
+    // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session.
+    // Throws std::runtime_error when the terminal cannot be used.
+    TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals);
+    // Gives the terminal back in the modes it had.
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    // Shows `screen`, sending only what changed, and waits for a key. Throws SessionEnded with
+    // 3 for Ctrl-D at a line start or the end of the input, 130 for Ctrl-C, 128 + the signal's
+    // number for SIGINT, SIGTERM and SIGHUP.
+    Key nextKey(const Screen& screen, bool lineStart) override;
+    void bell() override;
+
+private:
+    void present(const Screen& screen);
+    void drawCells(const Screen& screen);
+    void waitForInput();
+    void resize();
+
+    screen* terminal_;
+    int inFd_;
+    int outFd_;
+    const SessionSignals& signals_;
+    ColourSupport colours_;
+    bool utf8_;
+};
+
+}  // namespace astable

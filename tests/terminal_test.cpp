@@ -1,0 +1,195 @@
+// The terminal front end, driven through a real terminal (tmux) and, for its choices of
+// characters and colours, through its pure functions.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "frontends/terminal_cells.h"
+#include "support/tmux.h"
+
+namespace astable {
+namespace {
+
+using testing::TmuxSession;
+
+const char* const titleText = "Press <ENTER> to continue.";
+const char* const menuText = "(3) Quit this program.";
+
+// The designer run in a tmux pane by a shell that notes its pid, its exit status and the
+// terminal's modes (stty -g) before and after it.
+class TerminalRun {
+public:
+    TerminalRun(int columns, int rows, const std::string& locale = "C.UTF-8")
+        : dir_(std::filesystem::temp_directory_path() / uniqueName()) {
+        std::filesystem::create_directories(dir_);
+        std::ofstream(dir_ / "run.sh")
+            << "b=$(stty -g)\n"
+            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env LANG=" << locale
+            << " LC_ALL=" << locale << " \"" << ASTABLE_BINARY << "\"'\n"
+            << "s=$?\n"
+            << "a=$(stty -g)\n"
+            << "printf '%s\\n%s\\n%s\\n' \"$s\" \"$b\" \"$a\" > \"" << dir_.string()
+            << "/result.tmp\"\n"
+            << "mv \"" << dir_.string() << "/result.tmp\" \"" << dir_.string() << "/result\"\n";
+        session_.emplace(columns, rows, dir_ / "run.sh");
+    }
+    ~TerminalRun() {
+        session_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    const TmuxSession& session() const { return *session_; }
+
+    pid_t pid() const {
+        std::optional<std::string> text = testing::waitForFile(dir_ / "pid");
+        if (!text) throw std::runtime_error("the designer did not start");
+        return std::stoi(*text);
+    }
+
+    struct Result {
+        int status = -1;
+        std::string modesBefore;
+        std::string modesAfter;
+    };
+    // Waits for the designer to end.
+    Result result() const {
+        std::optional<std::string> text = testing::waitForFile(dir_ / "result");
+        if (!text) throw std::runtime_error("the designer did not end:\n" + session_->pane());
+        std::istringstream lines(*text);
+        Result result;
+        lines >> result.status >> result.modesBefore >> result.modesAfter;
+        if (result.modesBefore.empty()) throw std::runtime_error("no terminal modes: " + *text);
+        return result;
+    }
+
+private:
+    static std::string uniqueName() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("astable-") + test->test_suite_name() + "-" + test->name();
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+        return name + "-" + std::to_string(getpid());
+    }
+
+    std::filesystem::path dir_;
+    std::optional<TmuxSession> session_;
+};
+
+TEST(TerminalFrontEnd, ShowsTheTitleThenTheMenuAndQuitsWithStatusZero) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    std::string title = run.session().pane();
+    EXPECT_NE(title.find("╔═════"), std::string::npos) << title;
+    EXPECT_NE(title.find("OP-AMP ASTABLE MULTIVIBRATOR       ║"), std::string::npos) << title;
+    EXPECT_EQ(title.find(menuText), std::string::npos) << title;
+
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    EXPECT_EQ(run.session().pane().find(titleText), std::string::npos) << run.session().pane();
+
+    run.session().sendKeys("3 Enter");
+    TerminalRun::Result result = run.result();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.modesAfter, result.modesBefore);
+}
+
+// Each way out of the program other than Quit, taken at the title screen.
+struct WayOut {
+    const char* name;
+    const char* keys;  // typed, or
+    int signal;        // sent
+    int status;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class TerminalWayOut : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalWayOut, RestoresTheTerminalModesAndEndsWithItsStatus) {
+    const WayOut& way = GetParam();
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    if (way.keys) run.session().sendKeys(way.keys);
+    if (way.signal) {
+        ASSERT_EQ(kill(run.pid(), way.signal), 0);
+    }
+    TerminalRun::Result result = run.result();
+    EXPECT_EQ(result.status, way.status);
+    EXPECT_EQ(result.modesAfter, result.modesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, TerminalWayOut,
+    ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"CtrlDAtALineStart", "C-d", 0, 3},
+                      WayOut{"Sigint", nullptr, SIGINT, 130},
+                      WayOut{"Sigterm", nullptr, SIGTERM, 143},
+                      WayOut{"Sighup", nullptr, SIGHUP, 129}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
+    TerminalRun run(60, 20);
+    ASSERT_TRUE(run.session().waitForText("Please enlarge the terminal to 80x25 (it is 60x20)."))
+        << run.session().pane();
+    EXPECT_EQ(run.session().pane().find(titleText), std::string::npos);
+
+    run.session().resize(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+TEST(TerminalFrontEnd, DrawsBoxesInPlainCharactersWithoutAUtf8Locale) {
+    TerminalRun run(80, 25, "C");
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    std::string title = run.session().pane();
+    EXPECT_NE(title.find("+=========================================+"), std::string::npos)
+        << title;
+    EXPECT_NE(title.find("|      OP-AMP ASTABLE MULTIVIBRATOR       |"), std::string::npos)
+        << title;
+}
+
+TEST(TerminalColours, MapPcColoursToAnsiAndVga) {
+    struct Case {
+        int pc, ansi;
+        std::uint32_t rgb;
+    };
+    const Case cases[] = {
+        {0, 0, 0x000000},  {1, 4, 0x0000AA},  {2, 2, 0x00AA00},  {3, 6, 0x00AAAA},
+        {4, 1, 0xAA0000},  {5, 5, 0xAA00AA},  {6, 3, 0xAA5500},  {7, 7, 0xAAAAAA},
+        {8, 8, 0x555555},  {9, 12, 0x5555FF}, {10, 10, 0x55FF55}, {11, 14, 0x55FFFF},
+        {12, 9, 0xFF5555}, {13, 13, 0xFF55FF}, {14, 11, 0xFFFF55}, {15, 15, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pc);
+        EXPECT_EQ(ansiColour(c.pc), c.ansi);
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::direct, 0x1000000).number,
+                  static_cast<int>(c.rgb));
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::ansi16, 16).number, c.ansi);
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::redefinable, 16).number, c.ansi);
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::redefinable, 256).number, 16 + c.ansi);
+        TerminalColour eight = terminalColour(c.pc, ColourSupport::ansi8, 8);
+        EXPECT_EQ(eight.number, c.ansi & 7);
+        EXPECT_EQ(eight.bold, c.pc >= 8);
+    }
+}
+
+TEST(TerminalCharacters, ShowUnicodeUnderUtf8AndPlainStandInsOtherwise) {
+    struct Case {
+        std::uint8_t cp437;
+        char32_t utf8, plain;
+    };
+    const Case cases[] = {
+        {'A', U'A', U'A'},       {0xC9, U'╔', U'+'}, {0xBB, U'╗', U'+'}, {0xC8, U'╚', U'+'},
+        {0xBC, U'╝', U'+'},      {0xCD, U'═', U'='}, {0xBA, U'║', U'|'}, {0xEA, U'Ω', U'O'},
+        {0xC4, U'─', U'-'},      {0xDB, U'█', U'#'}, {0x82, U'é', U'?'}, {0x00, U' ', U' '},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.cp437));
+        EXPECT_EQ(shownCharacter(c.cp437, true), c.utf8);
+        EXPECT_EQ(shownCharacter(c.cp437, false), c.plain);
+    }
+}
+
+}  // namespace
+}  // namespace astable
