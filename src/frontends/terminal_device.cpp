@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "frontends/terminal_picture.h"
 #include "screen/cp437.h"
 
 namespace astable {
@@ -70,6 +71,16 @@ std::optional<Key> keyOfCode(int code) {
     if (code == KEY_BACKSPACE) return Key{Key::Kind::backspace, 0};
     if (code == KEY_ENTER) return Key{Key::Kind::enter, 0};
     return std::nullopt;
+}
+
+// What a cell shows: its character in its colours, or, on the graphics screen where no
+// character was written, its pixels reduced to one character.
+CellPicture pictureOf(const Screen& screen, int row, int column, bool utf8) {
+    const Cell& cell = screen.cell(row, column);
+    if (screen.mode == 12 && !cell.written) {
+        return reduceCell(cellPixels(screen, row, column), utf8);
+    }
+    return {shownCharacter(cell.character, utf8), cell.foreground, cell.background};
 }
 
 }  // namespace
@@ -150,12 +161,13 @@ void TerminalDevice::present(const Screen& screen) {
 void TerminalDevice::drawCells(const Screen& screen) {
     for (int row = 1; row <= screen.rows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
-            const Cell& cell = screen.cell(row, column);
-            wchar_t text[2] = {static_cast<wchar_t>(shownCharacter(cell.character, utf8_)), 0};
-            if (!cell.written) text[0] = L' ';
-            TerminalColour fg = terminalColour(cell.foreground, colours_, COLORS);
-            TerminalColour bg = terminalColour(cell.background, colours_, COLORS);
-            int pair = colours_ == ColourSupport::none ? 0 : std::max(0, alloc_pair(fg.number, bg.number));
+            CellPicture picture = pictureOf(screen, row, column, utf8_);
+            wchar_t text[2] = {static_cast<wchar_t>(picture.character), 0};
+            TerminalColour fg = terminalColour(picture.foreground, colours_, COLORS);
+            TerminalColour bg = terminalColour(picture.background, colours_, COLORS);
+            int pair = colours_ == ColourSupport::none
+                           ? 0
+                           : std::max(0, alloc_pair(fg.number, bg.number));
             cchar_t shown;
             setcchar(&shown, text, fg.bold ? A_BOLD : A_NORMAL, 0, &pair);
             mvadd_wch(row - 1, column - 1, &shown);

@@ -32,7 +32,9 @@ void onSignal(int number) {
 }  // namespace
 
 SessionSignals::SessionSignals() {
-    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot make a pipe");
+    if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error("cannot make a pipe for the signals");
+    }
     endingSignal = 0;
     resized = 0;
     struct sigaction action {};
