@@ -6,6 +6,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -88,7 +89,11 @@ CellPicture pictureOf(const Screen& screen, int row, int column, bool utf8) {
 TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals)
     : inFd_(fileno(in)), outFd_(fileno(out)), signals_(signals), utf8_(utf8Locale()) {
     terminal_ = newterm(nullptr, out, in);
-    if (terminal_ == nullptr) throw std::runtime_error("this terminal ($TERM) cannot be used");
+    if (terminal_ == nullptr) {
+        const char* type = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal of type TERM=") +
+                                 (type ? type : ""));
+    }
     raw();
     noecho();
     keypad(stdscr, TRUE);
