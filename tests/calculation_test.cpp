@@ -14,8 +14,8 @@ namespace {
 
 using testing::FakeDevice;
 using testing::rowOf;
-using testing::TemporaryDirectory;
 using testing::tableBytes;
+using testing::TemporaryDirectory;
 
 struct ComponentsCase {
     DesignType design;
@@ -37,8 +37,8 @@ TEST(Components, MatchTheWorkedExamplesToTheLastBit) {
     };
     for (const ComponentsCase& c : cases) {
         Components got = c.design == DesignType::bipolar
-                              ? bipolarComponents(c.frequencyHz, c.outputVpp, c.supplyVolts)
-                              : bifetComponents(c.frequencyHz, c.outputVpp);
+                             ? bipolarComponents(c.frequencyHz, c.outputVpp, c.supplyVolts)
+                             : bifetComponents(c.frequencyHz, c.outputVpp);
         SCOPED_TRACE(::testing::Message() << c.frequencyHz << " Hz, " << c.outputVpp << " V");
         EXPECT_EQ(got.capacitorFarads, c.expected.capacitorFarads);
         EXPECT_EQ(got.r1Ohms, c.expected.r1Ohms);
@@ -74,7 +74,8 @@ TEST(TimingCapacitor, TakesEachBandUpToAndIncludingItsBound) {
     }
 }
 
-DesignState accepted(float frequencyHz, float outputVpp, float supplyVolts, float tolerancePercent) {
+DesignState accepted(float frequencyHz, float outputVpp, float supplyVolts,
+                     float tolerancePercent) {
     DesignState state;
     state.frequencyHz = frequencyHz;
     state.outputVpp = outputVpp;
@@ -92,7 +93,9 @@ std::string padded(std::string text) {
 struct Session {
     FakeDevice device;
     Console console{device};
-    Session(std::vector<std::string> lines = {}) : device(std::move(lines)) { console.setColor(15, 1); }
+    explicit Session(std::vector<std::string> lines = {}) : device(std::move(lines)) {
+        console.setColor(15, 1);
+    }
 };
 
 TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
@@ -101,7 +104,8 @@ TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
     computeBipolarDesign(state, run.console, ASTABLE_BUILD_TABLES_DIR);
     const Screen& screen = run.console.screen();
     for (int row = 1; row <= textModeRows; ++row) {
-        EXPECT_EQ(rowOf(screen, row), padded(row == 12 ? std::string(31, ' ') + "COMPUTING VALUES" : ""));
+        EXPECT_EQ(rowOf(screen, row),
+                  padded(row == 12 ? std::string(31, ' ') + "COMPUTING VALUES" : ""));
         EXPECT_EQ(testing::backgroundsOf(screen, row), std::string(textColumns, '1'));
     }
     EXPECT_TRUE(run.device.waits.empty());
@@ -126,7 +130,8 @@ TEST(ComputeDesign, ChoosesTheTableByExactTolerance) {
     tables.write("1RESARY.DAT", tableBytes({1}));
     tables.write("5RESARY.DAT", tableBytes({5}));
     tables.write("10RESARY.DAT", tableBytes({10}));
-    for (auto [tolerance, value] : {std::pair{0.0f, 1.0f}, {2, 1}, {7.5f, 1}, {1, 1}, {5, 5}, {10, 10}}) {
+    for (auto [tolerance, value] :
+         {std::pair{0.0f, 1.0f}, {2, 1}, {7.5f, 1}, {1, 1}, {5, 5}, {10, 10}}) {
         Session run;
         DesignState state = accepted(1000, 10, 15, tolerance);
         computeBifetDesign(state, run.console, tables.path());
@@ -159,11 +164,12 @@ void expectTableFault(const std::filesystem::path& tables, const std::string& re
     ASSERT_EQ(run.device.waits.size(), 1u) << reason;
     const Screen& screen = run.device.waits[0];
     for (int row = 1; row <= textModeRows; ++row) {
-        std::string expected = row == 10   ? "Cannot use the 5% resistor table:"
-                               : row == 11 ? (tables / "5RESARY.DAT").string()
-                               : row == 12 ? reason
-                               : row == 14 ? std::string(20, ' ') + "Press <ENTER> to return to the MAIN MENU."
-                                           : "";
+        std::string expected =
+            row == 10   ? "Cannot use the 5% resistor table:"
+            : row == 11 ? (tables / "5RESARY.DAT").string()
+            : row == 12 ? reason
+            : row == 14 ? std::string(20, ' ') + "Press <ENTER> to return to the MAIN MENU."
+                        : "";
         EXPECT_EQ(rowOf(screen, row), padded(expected)) << reason;
         EXPECT_EQ(testing::foregroundsOf(screen, row), std::string(textColumns, 'f'));
     }
@@ -179,7 +185,8 @@ TEST(ComputeDesign, ShowsWhyATableCannotBeUsedAndReturnsToTheMenu) {
         {"1234567", "length is not a multiple of 8 bytes"},
         {tableBytes({0, 0, 0}), "value 1 is not a positive number"},
         {tableBytes({3, 2, 1}), "values are not ascending at value 2"},
-        {tableBytes({1, 2, std::numeric_limits<double>::quiet_NaN()}), "value 3 is not a positive number"},
+        {tableBytes({1, 2, std::numeric_limits<double>::quiet_NaN()}),
+         "value 3 is not a positive number"},
     };
     for (const auto& [bytes, reason] : cases) {
         TemporaryDirectory tables;

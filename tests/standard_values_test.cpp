@@ -14,8 +14,8 @@
 namespace astable {
 namespace {
 
-using testing::TemporaryDirectory;
 using testing::tableBytes;
+using testing::TemporaryDirectory;
 
 constexpr float infinity = std::numeric_limits<float>::infinity();
 
@@ -28,11 +28,20 @@ struct NearestCase {
 TEST(NearestStandardValue, RoundsToTheNearerNeighbourTiesDown) {
     const std::vector<double> table = {1000, 1200, 1500};
     const NearestCase cases[] = {
-        {1000, 1000, false},     {1200, 1200, false},     {1100, 1000, false},
-        {1100.5f, 1200, false},  {1099.5f, 1000, false},  {1350, 1200, false},
-        {1499.99f, 1500, false}, {1500, 1500, false},     {999.99f, 1000, true},
-        {0, 1000, true},         {-4750, 1000, true},     {-infinity, 1000, true},
-        {1500.01f, 1500, true},  {infinity, 1500, true},
+        {1000, 1000, false},
+        {1200, 1200, false},
+        {1100, 1000, false},
+        {1100.5f, 1200, false},
+        {1099.5f, 1000, false},
+        {1350, 1200, false},
+        {1499.99f, 1500, false},
+        {1500, 1500, false},
+        {999.99f, 1000, true},
+        {0, 1000, true},
+        {-4750, 1000, true},
+        {-infinity, 1000, true},
+        {1500.01f, 1500, true},
+        {infinity, 1500, true},
         {std::numeric_limits<float>::quiet_NaN(), 1500, true},
     };
     for (const NearestCase& c : cases) {
@@ -52,7 +61,7 @@ TEST(NearestStandardValue, ARecordThatRoundsToTheTargetDoesNotStopTheScan) {
 
 TEST(TableForTolerance, ChoosesByExactEquality) {
     const std::pair<float, const char*> cases[] = {
-        {0, "1RESARY.DAT"}, {1, "1RESARY.DAT"},  {2, "1RESARY.DAT"}, {7.5f, "1RESARY.DAT"},
+        {0, "1RESARY.DAT"},  {1, "1RESARY.DAT"}, {2, "1RESARY.DAT"},   {7.5f, "1RESARY.DAT"},
         {-5, "1RESARY.DAT"}, {5, "5RESARY.DAT"}, {10, "10RESARY.DAT"}, {5.0000005f, "1RESARY.DAT"},
     };
     for (auto [tolerance, fileName] : cases) {
@@ -82,7 +91,9 @@ TEST(GeneratedTables, HoldTheSeriesFromOneOhmTo22Megohms) {
         EXPECT_EQ(values.front(), 1.0) << c.fileName;
         EXPECT_EQ(values.back(), c.last) << c.fileName;
         for (int decade = 0; decade < 7; ++decade) {
-            auto in = [decade](double v) { return v >= std::pow(10, decade) && v < std::pow(10, decade + 1); };
+            auto in = [decade](double v) {
+                return v >= std::pow(10, decade) && v < std::pow(10, decade + 1);
+            };
             EXPECT_EQ(std::count_if(values.begin(), values.end(), in), c.perDecade)
                 << c.fileName << " decade " << decade;
         }
@@ -114,7 +125,8 @@ TEST(GeneratedTables, HoldThePublishedE24AndE12Values) {
         std::vector<double> values = generatedTable(fileName);
         for (const std::string& mantissa : published) {
             for (int decade = 0; decade < 7; ++decade) {
-                EXPECT_NE(std::find(values.begin(), values.end(), decimal(mantissa, decade)), values.end())
+                EXPECT_NE(std::find(values.begin(), values.end(), decimal(mantissa, decade)),
+                          values.end())
                     << fileName << " lacks " << mantissa << "e" << decade;
             }
         }

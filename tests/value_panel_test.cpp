@@ -36,7 +36,8 @@ TEST(RescaleForPanel, FollowsTheRangesOfEachUnit) {
         {&DesignState::capacitorFarads, &PanelValues::capacitor, 1e-4f, 100, "uf"},
         {&DesignState::frequencyHz, &PanelValues::frequency, 999, 999, "Hz"},
         {&DesignState::frequencyHz, &PanelValues::frequency, 1000, 1, "kHz"},
-        {&DesignState::frequencyHz, &PanelValues::frequency, 1500, 1.50000011920928955078125f, "kHz"},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 1500, 1.50000011920928955078125f,
+         "kHz"},
         {&DesignState::frequencyHz, &PanelValues::frequency, 36000000, 36, "MHz"},
     };
     for (const RescaleCase& c : cases) {

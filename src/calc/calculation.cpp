@@ -16,7 +16,8 @@ void showTableFault(DesignState& state, Console& console, const StandardTable& t
     console.setColor(15, 1);
     console.clearScreen();
     console.beep();
-    printLineAt(console, 10, 1, "Cannot use the " + std::to_string(table.percent) + "% resistor table:");
+    printLineAt(console, 10, 1,
+                "Cannot use the " + std::to_string(table.percent) + "% resistor table:");
     printLineAt(console, 11, 1, path.string());
     printLineAt(console, 12, 1, reason);
     console.locate(14, 21);
@@ -45,11 +46,13 @@ void computeDesign(DesignType design, DesignState& state, Console& console,
 
 }  // namespace
 
-void computeBipolarDesign(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
+void computeBipolarDesign(DesignState& state, Console& console,
+                          const std::filesystem::path& tablesDir) {
     computeDesign(DesignType::bipolar, state, console, tablesDir);
 }
 
-void computeBifetDesign(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
+void computeBifetDesign(DesignState& state, Console& console,
+                        const std::filesystem::path& tablesDir) {
     computeDesign(DesignType::bifet, state, console, tablesDir);
 }
 

@@ -6,10 +6,11 @@ namespace astable {
 namespace {
 
 // R1 from the time C1 takes to swing between the thresholds: half a period.
-float timingResistor(float frequencyHz, float capacitorFarads, float outputVpp,
-                     float thresholdHigh, float thresholdLow) {
+float timingResistor(float frequencyHz, float capacitorFarads, float outputVpp, float thresholdHigh,
+                     float thresholdLow) {
     float halfPeriod = toSingle(0.5 / frequencyHz);
-    float chargeCurrent = toSingle((double{thresholdHigh} - thresholdLow) * capacitorFarads / halfPeriod);
+    float chargeCurrent =
+        toSingle((double{thresholdHigh} - thresholdLow) * capacitorFarads / halfPeriod);
     return toSingle((double{outputVpp} - thresholdHigh) / chargeCurrent);
 }
 
@@ -22,8 +23,8 @@ float timingCapacitor(DesignType design, float frequencyHz) {
     };
     const float secondBandTop = design == DesignType::bipolar ? 1000 : 100;
     const Band bands[] = {
-        {1, 1e-4f},       {secondBandTop, 1e-6f}, {10000, 1e-7f}, {100000, 1e-9f},
-        {1000000, 1e-10f}, {10000000, 1e-11f},
+        {1, 1e-4f},      {secondBandTop, 1e-6f}, {10000, 1e-7f},
+        {100000, 1e-9f}, {1000000, 1e-10f},      {10000000, 1e-11f},
     };
     for (Band band : bands) {
         if (frequencyHz <= band.upToHz) return band.farads;
@@ -37,7 +38,8 @@ Components bipolarComponents(float frequencyHz, float outputVpp, float supplyVol
     constexpr float biasCurrent = 4e-7f;
     Components c{};
     c.capacitorFarads = timingCapacitor(DesignType::bipolar, frequencyHz);
-    c.r1Ohms = timingResistor(frequencyHz, c.capacitorFarads, outputVpp, thresholdHigh, thresholdLow);
+    c.r1Ohms =
+        timingResistor(frequencyHz, c.capacitorFarads, outputVpp, thresholdHigh, thresholdLow);
     float dividerCurrent = toSingle(double{biasCurrent} * 100);
     c.r3Ohms = toSingle(thresholdHigh / double{dividerCurrent});
     // Worked out again from the stored R3, so that R2 and R3 agree on one current.
@@ -55,7 +57,8 @@ Components bifetComponents(float frequencyHz, float outputVpp) {
     c.r2Ohms = 1000000;
     float dividerCurrent = toSingle((double{outputVpp} - thresholdHigh) / c.r2Ohms);
     c.r3Ohms = toSingle(thresholdHigh / double{dividerCurrent});
-    c.r1Ohms = timingResistor(frequencyHz, c.capacitorFarads, outputVpp, thresholdHigh, thresholdLow);
+    c.r1Ohms =
+        timingResistor(frequencyHz, c.capacitorFarads, outputVpp, thresholdHigh, thresholdLow);
     return c;
 }
 

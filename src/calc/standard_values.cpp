@@ -67,14 +67,19 @@ std::variant<std::vector<double>, std::string> decodeStandardTable(std::string_v
     for (std::size_t i = 0; i < bytes.size() / recordBytes; ++i) {
         double value = recordAt(bytes, i);
         std::string number = std::to_string(i + 1);
-        if (!(std::isfinite(value) && value > 0)) return "value " + number + " is not a positive number";
-        if (!values.empty() && value <= values.back()) return "values are not ascending at value " + number;
+        if (!(std::isfinite(value) && value > 0)) {
+            return "value " + number + " is not a positive number";
+        }
+        if (!values.empty() && value <= values.back()) {
+            return "values are not ascending at value " + number;
+        }
         values.push_back(value);
     }
     return values;
 }
 
-std::variant<std::vector<double>, std::string> readStandardTable(const std::filesystem::path& path) {
+std::variant<std::vector<double>, std::string> readStandardTable(
+    const std::filesystem::path& path) {
     // O_NONBLOCK: opening a FIFO that no one writes to must not wait; fstat then refuses it.
     int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) return openFault(errno);

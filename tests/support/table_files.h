@@ -2,8 +2,8 @@
 // Table files for tests: a temporary directory that removes itself, and table bytes.
 
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace astable::testing {
 
