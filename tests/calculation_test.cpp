@@ -6,6 +6,7 @@
 #include <string>
 
 #include "calc/formulas.h"
+#include "calc/standard_values.h"
 #include "support/fake_device.h"
 #include "support/table_files.h"
 
@@ -123,6 +124,20 @@ TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
     EXPECT_EQ(bifet.r1Standard, 249000);
     EXPECT_EQ(bifet.r2Standard, 1000000);
     EXPECT_EQ(bifet.r3Standard, 10200);
+}
+
+TEST(ComputeDesign, TakesTheTableEndsForResistancesBeyondIt) {
+    Session run;
+    DesignState low = accepted(1000, 0.3f, 15, 1);  // R1 is negative
+    computeBipolarDesign(low, run.console, ASTABLE_BUILD_TABLES_DIR);
+    EXPECT_EQ(low.r1Standard, 1);
+    DesignState slow = accepted(1e-45f, 10, 15, 1);  // R1 is infinite
+    computeBipolarDesign(slow, run.console, ASTABLE_BUILD_TABLES_DIR);
+    EXPECT_EQ(slow.r1Standard, 22100000);
+    for (const DesignState& state : {low, slow}) {
+        EXPECT_EQ(beyondTableWarnings(state),
+                  std::vector<std::string>{"R1 is beyond the 1% table: its end value is shown."});
+    }
 }
 
 TEST(ComputeDesign, ChoosesTheTableByExactTolerance) {
