@@ -9,6 +9,7 @@
 #include "calc/standard_values.h"
 #include "support/fake_device.h"
 #include "support/table_files.h"
+#include "support/transcript_run.h"
 
 namespace astable {
 namespace {
@@ -102,7 +103,7 @@ struct Session {
 TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
     Session run;
     DesignState state = accepted(1000, 10, 15, 5);
-    computeBipolarDesign(state, run.console, ASTABLE_BUILD_TABLES_DIR);
+    computeBipolarDesign(state, run.console, testing::buildTablesDir());
     const Screen& screen = run.console.screen();
     for (int row = 1; row <= textModeRows; ++row) {
         EXPECT_EQ(rowOf(screen, row),
@@ -120,7 +121,7 @@ TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
     EXPECT_TRUE(state.returnToMenu.empty());
 
     DesignState bifet = accepted(1000, 10, 0, 0);
-    computeBifetDesign(bifet, run.console, ASTABLE_BUILD_TABLES_DIR);
+    computeBifetDesign(bifet, run.console, testing::buildTablesDir());
     EXPECT_EQ(bifet.r1Standard, 249000);
     EXPECT_EQ(bifet.r2Standard, 1000000);
     EXPECT_EQ(bifet.r3Standard, 10200);
@@ -129,10 +130,10 @@ TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
 TEST(ComputeDesign, TakesTheTableEndsForResistancesBeyondIt) {
     Session run;
     DesignState low = accepted(1000, 0.3f, 15, 1);  // R1 is negative
-    computeBipolarDesign(low, run.console, ASTABLE_BUILD_TABLES_DIR);
+    computeBipolarDesign(low, run.console, testing::buildTablesDir());
     EXPECT_EQ(low.r1Standard, 1);
     DesignState slow = accepted(1e-45f, 10, 15, 1);  // R1 is infinite
-    computeBipolarDesign(slow, run.console, ASTABLE_BUILD_TABLES_DIR);
+    computeBipolarDesign(slow, run.console, testing::buildTablesDir());
     EXPECT_EQ(slow.r1Standard, 22100000);
     for (const DesignState& state : {low, slow}) {
         EXPECT_EQ(beyondTableWarnings(state),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/table_files.h"
+#include "support/transcript_run.h"
 
 namespace astable {
 namespace {
@@ -70,7 +71,7 @@ TEST(TableForTolerance, ChoosesByExactEquality) {
 }
 
 std::vector<double> generatedTable(const char* fileName) {
-    auto table = readStandardTable(std::filesystem::path(ASTABLE_BUILD_TABLES_DIR) / fileName);
+    auto table = readStandardTable(testing::buildTablesDir() / fileName);
     if (auto* fault = std::get_if<std::string>(&table)) ADD_FAILURE() << fileName << ": " << *fault;
     return std::get_if<std::vector<double>>(&table) ? std::get<std::vector<double>>(table)
                                                     : std::vector<double>{};
