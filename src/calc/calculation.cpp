@@ -1,9 +1,59 @@
 #include "calc/calculation.h"
 
+#include <optional>
+#include <string>
+
+#include "calc/formulas.h"
+#include "calc/standard_values.h"
+
 namespace astable {
+namespace {
 
-void computeBipolarDesign(DesignState&, Console&, const std::filesystem::path&) {}
+// The error screen for a table that cannot be used: waits for Enter, then sends the pass back
+// to the menu.
+void showTableFault(DesignState& state, Console& console, const StandardTable& table,
+                    const std::filesystem::path& path, const std::string& reason) {
+    console.setColor(15, 1);
+    console.clearScreen();
+    console.beep();
+    printLineAt(console, 10, 1,
+                "Cannot use the " + std::to_string(table.percent) + "% resistor table:");
+    printLineAt(console, 11, 1, path.string());
+    printLineAt(console, 12, 1, reason);
+    console.locate(14, 21);
+    console.readLine("Press <ENTER> to return to the MAIN MENU.");
+    state.returnToMenu = flagSet;
+}
 
-void computeBifetDesign(DesignState&, Console&, const std::filesystem::path&) {}
+void computeDesign(DesignType design, DesignState& state, Console& console,
+                   const std::filesystem::path& tablesDir) {
+    if (state.leftForMenu()) return;
+    console.clearScreen();
+    printLineAt(console, 12, 32, "COMPUTING VALUES");
+    Components c = design == DesignType::bipolar
+                       ? bipolarComponents(state.frequencyHz, state.outputVpp, state.supplyVolts)
+                       : bifetComponents(state.frequencyHz, state.outputVpp);
+    state.capacitorFarads = c.capacitorFarads;
+    state.r1Ohms = c.r1Ohms;
+    state.r2Ohms = c.r2Ohms;
+    state.r3Ohms = c.r3Ohms;
+    StandardTable table = tableForTolerance(state.tolerancePercent);
+    std::filesystem::path path = tablesDir / table.fileName;
+    if (std::optional<std::string> fault = roundToStandardValues(state, path)) {
+        showTableFault(state, console, table, path, *fault);
+    }
+}
+
+}  // namespace
+
+void computeBipolarDesign(DesignState& state, Console& console,
+                          const std::filesystem::path& tablesDir) {
+    computeDesign(DesignType::bipolar, state, console, tablesDir);
+}
+
+void computeBifetDesign(DesignState& state, Console& console,
+                        const std::filesystem::path& tablesDir) {
+    computeDesign(DesignType::bifet, state, console, tablesDir);
+}
 
 }  // namespace astable

@@ -24,6 +24,10 @@ struct DesignState {
     float r1Standard = 0;
     float r2Standard = 0;
     float r3Standard = 0;
+    // Set when a resistance lay beyond its table's first or last value: the end value is shown.
+    bool r1BeyondTable = false;
+    bool r2BeyondTable = false;
+    bool r3BeyondTable = false;
 
     bool leftForMenu() const { return returnToMenu == flagSet; }
 };

@@ -1,0 +1,247 @@
+#include "calc/calculation.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "calc/formulas.h"
+#include "calc/standard_values.h"
+#include "support/fake_device.h"
+#include "support/table_files.h"
+#include "support/transcript_run.h"
+
+namespace astable {
+namespace {
+
+using testing::FakeDevice;
+using testing::rowOf;
+using testing::tableBytes;
+using testing::TemporaryDirectory;
+
+struct ComponentsCase {
+    DesignType design;
+    float frequencyHz;
+    float outputVpp;
+    float supplyVolts;
+    Components expected;
+};
+
+TEST(Components, MatchTheWorkedExamplesToTheLastBit) {
+    const ComponentsCase cases[] = {
+        {DesignType::bipolar, 1000, 10, 15, {1e-6f, 4750.00048828125f, 337500, 12500}},
+        // 15000 if the steps were not each stored in single precision.
+        {DesignType::bipolar, 50, 2, 12, {1e-6f, 14999.9990234375f, 262500, 12500}},
+        {DesignType::bipolar, 1001, 10, 15, {1e-7f, 47452.543f, 337500, 12500}},
+        {DesignType::bipolar, 1000, 0.5f, 5, {1e-6f, 0, 87500, 12500}},
+        {DesignType::bifet, 1000, 10, 15, {1e-7f, 247500, 1000000, 10101.0107421875f}},
+        {DesignType::bifet, 50, 2, 0, {1e-6f, 94999.9921875f, 1000000, 52631.578f}},
+    };
+    for (const ComponentsCase& c : cases) {
+        Components got = c.design == DesignType::bipolar
+                             ? bipolarComponents(c.frequencyHz, c.outputVpp, c.supplyVolts)
+                             : bifetComponents(c.frequencyHz, c.outputVpp);
+        SCOPED_TRACE(::testing::Message() << c.frequencyHz << " Hz, " << c.outputVpp << " V");
+        EXPECT_EQ(got.capacitorFarads, c.expected.capacitorFarads);
+        EXPECT_EQ(got.r1Ohms, c.expected.r1Ohms);
+        EXPECT_EQ(got.r2Ohms, c.expected.r2Ohms);
+        EXPECT_EQ(got.r3Ohms, c.expected.r3Ohms);
+    }
+}
+
+TEST(Components, SaturateRatherThanOverflow) {
+    EXPECT_LT(bipolarComponents(1000, 0.3f, 15).r1Ohms, 0);
+    // Half a period of 1e-45 Hz is beyond single precision: R1 becomes infinite.
+    EXPECT_EQ(bipolarComponents(1e-45f, 10, 15).r1Ohms, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(bifetComponents(1e-45f, 10).r1Ohms, std::numeric_limits<float>::infinity());
+}
+
+TEST(TimingCapacitor, TakesEachBandUpToAndIncludingItsBound) {
+    struct Case {
+        float frequencyHz;
+        float bipolar;
+        float bifet;
+    };
+    const Case cases[] = {
+        {0.5f, 1e-4f, 1e-4f},       {1, 1e-4f, 1e-4f},          {1.0000001f, 1e-6f, 1e-6f},
+        {100, 1e-6f, 1e-6f},        {150, 1e-6f, 1e-7f},        {1000, 1e-6f, 1e-7f},
+        {1001, 1e-7f, 1e-7f},       {10000, 1e-7f, 1e-7f},      {10001, 1e-9f, 1e-9f},
+        {100000, 1e-9f, 1e-9f},     {100001, 1e-10f, 1e-10f},   {1000000, 1e-10f, 1e-10f},
+        {1000001, 1e-11f, 1e-11f},  {10000000, 1e-11f, 1e-11f}, {10000001, 5e-12f, 5e-12f},
+        {36000000, 5e-12f, 5e-12f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(timingCapacitor(DesignType::bipolar, c.frequencyHz), c.bipolar) << c.frequencyHz;
+        EXPECT_EQ(timingCapacitor(DesignType::bifet, c.frequencyHz), c.bifet) << c.frequencyHz;
+    }
+}
+
+DesignState accepted(float frequencyHz, float outputVpp, float supplyVolts,
+                     float tolerancePercent) {
+    DesignState state;
+    state.frequencyHz = frequencyHz;
+    state.outputVpp = outputVpp;
+    state.supplyVolts = supplyVolts;
+    state.tolerancePercent = tolerancePercent;
+    return state;
+}
+
+std::string padded(std::string text) {
+    text.resize(textColumns, ' ');
+    return text;
+}
+
+// The screens start as the dialogue leaves them: bright white on blue.
+struct Session {
+    FakeDevice device;
+    Console console{device};
+    explicit Session(std::vector<std::string> lines = {}) : device(std::move(lines)) {
+        console.setColor(15, 1);
+    }
+};
+
+TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
+    Session run;
+    DesignState state = accepted(1000, 10, 15, 5);
+    computeBipolarDesign(state, run.console, testing::buildTablesDir());
+    const Screen& screen = run.console.screen();
+    for (int row = 1; row <= textModeRows; ++row) {
+        EXPECT_EQ(rowOf(screen, row),
+                  padded(row == 12 ? std::string(31, ' ') + "COMPUTING VALUES" : ""));
+        EXPECT_EQ(testing::backgroundsOf(screen, row), std::string(textColumns, '1'));
+    }
+    EXPECT_TRUE(run.device.waits.empty());
+    EXPECT_EQ(run.device.beeps, 0);
+    EXPECT_EQ(state.capacitorFarads, 1e-6f);
+    EXPECT_EQ(state.r1Ohms, 4750.00048828125f);
+    EXPECT_EQ(state.r1Standard, 4700);
+    EXPECT_EQ(state.r2Standard, 330000);
+    EXPECT_EQ(state.r3Standard, 12000);  // 12500 is as near 12000 as 13000
+    EXPECT_FALSE(state.r1BeyondTable || state.r2BeyondTable || state.r3BeyondTable);
+    EXPECT_TRUE(state.returnToMenu.empty());
+
+    DesignState bifet = accepted(1000, 10, 0, 0);
+    computeBifetDesign(bifet, run.console, testing::buildTablesDir());
+    EXPECT_EQ(bifet.r1Standard, 249000);
+    EXPECT_EQ(bifet.r2Standard, 1000000);
+    EXPECT_EQ(bifet.r3Standard, 10200);
+}
+
+TEST(ComputeDesign, TakesTheTableEndsForResistancesBeyondIt) {
+    Session run;
+    DesignState low = accepted(1000, 0.3f, 15, 1);  // R1 is negative
+    computeBipolarDesign(low, run.console, testing::buildTablesDir());
+    EXPECT_EQ(low.r1Standard, 1);
+    DesignState slow = accepted(1e-45f, 10, 15, 1);  // R1 is infinite
+    computeBipolarDesign(slow, run.console, testing::buildTablesDir());
+    EXPECT_EQ(slow.r1Standard, 22100000);
+    for (const DesignState& state : {low, slow}) {
+        EXPECT_EQ(beyondTableWarnings(state),
+                  std::vector<std::string>{"R1 is beyond the 1% table: its end value is shown."});
+    }
+}
+
+TEST(ComputeDesign, ChoosesTheTableByExactTolerance) {
+    TemporaryDirectory tables;
+    tables.write("1RESARY.DAT", tableBytes({1}));
+    tables.write("5RESARY.DAT", tableBytes({5}));
+    tables.write("10RESARY.DAT", tableBytes({10}));
+    for (auto [tolerance, value] :
+         {std::pair{0.0f, 1.0f}, {2, 1}, {7.5f, 1}, {1, 1}, {5, 5}, {10, 10}}) {
+        Session run;
+        DesignState state = accepted(1000, 10, 15, tolerance);
+        computeBifetDesign(state, run.console, tables.path());
+        EXPECT_EQ(state.r1Standard, value) << "tolerance " << tolerance;
+    }
+}
+
+TEST(ComputeDesign, DoesNothingWhenTheUserLeftTheDialogue) {
+    Session run;
+    printLineAt(run.console, 5, 1, "the dialogue's screen");
+    const Screen before = run.console.screen();
+    DesignState state = accepted(1000, 10, 15, 5);
+    state.returnToMenu = flagSet;
+    state.r1Ohms = 3;
+    state.r1Standard = 4;
+    computeBipolarDesign(state, run.console, "/nonexistent");
+    computeBifetDesign(state, run.console, "/nonexistent");
+    EXPECT_EQ(run.console.screen(), before);
+    EXPECT_EQ(state.capacitorFarads, 0);
+    EXPECT_EQ(state.r1Ohms, 3);
+    EXPECT_EQ(state.r1Standard, 4);
+    EXPECT_TRUE(run.device.waits.empty());
+}
+
+// Runs a 5% bifet design on `tables` and checks the error screen that names `reason`.
+void expectTableFault(const std::filesystem::path& tables, const std::string& reason) {
+    Session run({""});
+    DesignState state = accepted(1000, 10, 15, 5);
+    computeBifetDesign(state, run.console, tables);
+    ASSERT_EQ(run.device.waits.size(), 1u) << reason;
+    const Screen& screen = run.device.waits[0];
+    for (int row = 1; row <= textModeRows; ++row) {
+        std::string expected =
+            row == 10   ? "Cannot use the 5% resistor table:"
+            : row == 11 ? (tables / "5RESARY.DAT").string()
+            : row == 12 ? reason
+            : row == 14 ? std::string(20, ' ') + "Press <ENTER> to return to the MAIN MENU."
+                        : "";
+        EXPECT_EQ(rowOf(screen, row), padded(expected)) << reason;
+        EXPECT_EQ(testing::foregroundsOf(screen, row), std::string(textColumns, 'f'));
+    }
+    EXPECT_EQ(screen.cursorRow, 14);
+    EXPECT_EQ(screen.cursorColumn, 62);
+    EXPECT_EQ(run.device.beeps, 1);
+    EXPECT_TRUE(state.leftForMenu()) << reason;
+}
+
+TEST(ComputeDesign, ShowsWhyATableCannotBeUsedAndReturnsToTheMenu) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "empty"},
+        {"1234567", "length is not a multiple of 8 bytes"},
+        {tableBytes({0, 0, 0}), "value 1 is not a positive number"},
+        {tableBytes({3, 2, 1}), "values are not ascending at value 2"},
+        {tableBytes({1, 2, std::numeric_limits<double>::quiet_NaN()}),
+         "value 3 is not a positive number"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        TemporaryDirectory tables;
+        tables.write("5RESARY.DAT", bytes);
+        expectTableFault(tables.path(), reason);
+    }
+    TemporaryDirectory empty;
+    expectTableFault(empty.path(), "file not found");
+    std::filesystem::create_directory(empty.path() / "5RESARY.DAT");
+    expectTableFault(empty.path(), "not a regular file");
+}
+
+TEST(ComputeDesign, ReadsTheTableAgainForEachDesign) {
+    TemporaryDirectory tables;
+    tables.write("5RESARY.DAT", tableBytes({1000, 1e7}));
+    Session run;
+    DesignState first = accepted(1000, 10, 15, 5);
+    computeBifetDesign(first, run.console, tables.path());
+    EXPECT_EQ(first.r2Standard, 1000);
+    std::filesystem::remove(tables.path() / "5RESARY.DAT");
+    expectTableFault(tables.path(), "file not found");
+}
+
+TEST(MainProgram, GoesBackToTheMenuAfterATableFault) {
+    const std::pair<std::string, const char*> cases[] = {
+        {tableBytes({0, 0, 0}), "value 1 is not a positive number"},
+        {tableBytes({3, 2, 1}), "values are not ascending at value 2"},
+    };
+    const std::vector<std::string> design = {"", "1", "1000", "10", "15", "5", "", "3"};
+    for (const auto& [bytes, reason] : cases) {
+        TemporaryDirectory tables;
+        tables.write("5RESARY.DAT", bytes);
+        testing::Transcript run = testing::runLines(design, tables.path());
+        ASSERT_EQ(run.screens.size(), 9u) << reason;
+        EXPECT_EQ(run.row(6, 12), padded(reason));
+        EXPECT_EQ(run.row(7, 6), run.row(1, 6)) << "the main menu again";
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
+}  // namespace
+}  // namespace astable

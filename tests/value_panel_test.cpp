@@ -1,0 +1,126 @@
+#include "display/value_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontends/utf8.h"
+#include "screen/cp437.h"
+
+namespace astable {
+namespace {
+
+struct RescaleCase {
+    float DesignState::*field;
+    ShownValue PanelValues::*shown;
+    float stored;
+    float value;
+    const char* unit;
+};
+
+TEST(RescaleForPanel, FollowsTheRangesOfEachUnit) {
+    const RescaleCase cases[] = {
+        {&DesignState::r1Standard, &PanelValues::r1, 998, 998, ""},
+        {&DesignState::r1Standard, &PanelValues::r1, 999, 0.999000072479248046875f, "K"},
+        {&DesignState::r2Standard, &PanelValues::r2, 4700, 4.700000286102294921875f, "K"},
+        {&DesignState::r2Standard, &PanelValues::r2, 999999, 999.9990234375f, "K"},
+        {&DesignState::r3Standard, &PanelValues::r3, 1000000, 1, "M"},
+        {&DesignState::r3Standard, &PanelValues::r3, 22000000, 22, "M"},
+        {&DesignState::r1Standard, &PanelValues::r1, 22100000, 22100000, ""},
+        {&DesignState::r1Standard, &PanelValues::r1, 36000000, 36000000, ""},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 5e-12f, 5, "pf"},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 1e-9f, 1000, "pf"},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 9e-9f, 9000, "pf"},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 1e-7f, 0.1f, "uf"},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 1e-4f, 100, "uf"},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 999, 999, "Hz"},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 1000, 1, "kHz"},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 1500, 1.50000011920928955078125f,
+         "kHz"},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 36000000, 36, "MHz"},
+    };
+    for (const RescaleCase& c : cases) {
+        DesignState state;
+        state.*c.field = c.stored;
+        ShownValue shown = rescaleForPanel(state).*c.shown;
+        EXPECT_EQ(shown.value, c.value) << "stored " << c.stored;
+        EXPECT_EQ(shown.unit, c.unit) << "stored " << c.stored;
+    }
+}
+
+// Code page 437 text as UTF-8, so that expectations show the ohm sign.
+std::string unicode(const std::string& text) {
+    std::string out;
+    for (char c : text) appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+std::vector<std::string> panelTexts(const DesignState& state) {
+    std::vector<std::string> texts;
+    for (const PanelRow& row : panelRows(state)) texts.push_back(unicode(panelText(row)));
+    return texts;
+}
+
+DesignState roadOfOneDesign() {
+    DesignState state;
+    state.menuSelection = "1";
+    state.frequencyHz = 1000;
+    state.amplifierPart = "NE531N";
+    state.outputVpp = 10;
+    state.supplyVolts = 15;
+    state.capacitorFarads = 1e-6f;
+    state.r1Standard = 4700;
+    state.r2Standard = 330000;
+    state.r3Standard = 12000;
+    return state;
+}
+
+TEST(PanelRows, WriteEachValueWithItsUnit) {
+    EXPECT_EQ(panelTexts(roadOfOneDesign()), (std::vector<std::string>{
+                                                 "R1       4.7 KΩ",
+                                                 "R2       330 KΩ",
+                                                 "R3       12 KΩ",
+                                                 "C1       1 uf",
+                                                 "IC1      NE531N",
+                                                 "Freq     1 kHz",
+                                                 "Vcc/ee  +- 15 Vdc",
+                                                 "Vout     10 Vpk-pk",
+                                             }));
+}
+
+TEST(PanelRows, ShowTheEndsOfTheRangesAndTheBifetSupply) {
+    DesignState state;
+    state.menuSelection = "2";
+    state.frequencyHz = 36000000;
+    state.amplifierPart = "OP-42FZ";
+    state.outputVpp = 0.5f;
+    state.supplyVolts = 5;
+    state.capacitorFarads = 5e-12f;
+    state.r1Standard = 22100000;
+    state.r2Standard = 999;
+    state.r3Standard = 998;
+    EXPECT_EQ(panelTexts(state), (std::vector<std::string>{
+                                     "R1       2.21E+07 Ω",
+                                     "R2       .9990001 KΩ",
+                                     "R3       998 Ω",
+                                     "C1       5 pf",
+                                     "IC1      OP-42FZ",
+                                     "Freq     36 MHz",
+                                     "Vdd/ss  +- 5 Vdc",
+                                     "Vout     .5 Vpk-pk",
+                                 }));
+    const std::array<PanelRow, 8> rows = panelRows(state);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].row, 19 + static_cast<int>(i));
+        EXPECT_EQ(rows[i].valueColumn, rows[i].label == "IC1" ? 12 : 11);
+    }
+}
+
+TEST(PanelText, RemovesTrailingBlanks) {
+    EXPECT_EQ(panelText({23, "IC1", 12, ""}), "IC1");
+    EXPECT_EQ(panelText({19, "R1", 11, " 1 "}), "R1       1");
+}
+
+}  // namespace
+}  // namespace astable
