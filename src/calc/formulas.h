@@ -3,9 +3,9 @@
 // numbered step is worked out in double precision and stored in single precision (through
 // toSingle) before the next step uses it.
 
-namespace astable {
+#include "shell/design_state.h"
 
-enum class DesignType { bipolar, bifet };
+namespace astable {
 
 // C1 from the frequency band: each band includes its upper bound; the second band ends at
 // 1000 Hz in the bipolar design and at 100 Hz in the bifet design.

@@ -47,7 +47,7 @@ PanelValues rescaleForPanel(const DesignState& state) {
 
 std::array<PanelRow, 8> panelRows(const DesignState& state) {
     const PanelValues shown = rescaleForPanel(state);
-    const char* supplyLabel = toNumber(state.menuSelection) == 1 ? "Vcc/ee" : "Vdd/ss";
+    const char* supplyLabel = designTypeOf(state) == DesignType::bipolar ? "Vcc/ee" : "Vdd/ss";
     return {{
         {19, "R1", 11, resistorText(shown.r1)},
         {20, "R2", 11, resistorText(shown.r2)},

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace astable {
+#include "shell/design_state.h"
 
-// The design type: menu choice 1 or 2.
-enum class DesignType { bipolar, bifet };
+namespace astable {
 
 // A refused value and the message that explains it. The dialogue writes the message from column 16
 // of the step's message row: `lead` with printLine when there is no `number`; otherwise `lead` with

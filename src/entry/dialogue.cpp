@@ -181,8 +181,7 @@ bool askTolerance(DesignState& state, Console& console) {
 }  // namespace
 
 void parameterDialogue(DesignState& state, Console& console) {
-    const DesignType type =
-        toNumber(state.menuSelection) == 1 ? DesignType::bipolar : DesignType::bifet;
+    const DesignType type = designTypeOf(state);
     drawScreen(console, type);
     const bool completed = askFrequency(state, console, type) && askOutput(state, console, type) &&
                            askSupply(state, console, type) && askTolerance(state, console);

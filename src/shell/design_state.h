@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "screen/numbers.h"
+
 namespace astable {
 
 inline constexpr const char* flagSet = "TRUE";
@@ -31,5 +33,13 @@ struct DesignState {
 
     bool leftForMenu() const { return returnToMenu == flagSet; }
 };
+
+enum class DesignType { bipolar, bifet };
+
+// The design of a pass: menu choice 1 is the bipolar design, any other the bifet design (the
+// dialogue is entered for 1 and 2 only).
+inline DesignType designTypeOf(const DesignState& state) {
+    return toNumber(state.menuSelection) == 1 ? DesignType::bipolar : DesignType::bifet;
+}
 
 }  // namespace astable
