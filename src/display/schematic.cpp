@@ -6,6 +6,8 @@
 namespace astable {
 namespace {
 
+// The white frame with its inside turned blue, and the value panel with its inside turned black
+// and its divider at x = 70.
 void drawFrameAndPanel(Console& console) {
     console.drawBox(1, 18, 638, 463);
     console.floodFill(2, 19, 1, 15);
@@ -29,6 +31,8 @@ void drawWiresAndAmplifier(Console& console) {
     console.drawLine(360, 166, 360, 200);
     console.drawLine(360, 85, 360, 124);
     console.drawLine(425, 147, 425, 177);
+    // From (425, 177): the R2 zigzag and the run through the junction at y = 248, then the same
+    // shape 80 pixels lower for R3, ending on the ground symbol's top line at (425, 337).
     for (int resistor = 0; resistor < 2; ++resistor) {
         for (const char* move : {"F5", "G10", "F10", "G10", "F10", "G10", "F5", "D20"}) {
             console.drawPath(move);
@@ -57,6 +61,8 @@ void drawFeedbackLoop(Console& console) {
     }
 }
 
+// The triangle's upper and lower sides meeting at its tip (390, 147), then the rings of the
+// output and supply terminals and the dots on the wire junctions.
 void drawTriangleTerminalsAndDots(Console& console) {
     console.drawLine(319, 95, 390, 147);
     console.drawLine(319, 190, 390, 147);
@@ -70,6 +76,7 @@ void drawTriangleTerminalsAndDots(Console& console) {
     for (const Circle& circle : circles) console.drawCircle(circle.x, circle.y, circle.radius);
 }
 
+// The labels, after all the drawing: each opaque cell covers whatever line it touches.
 void writeLabels(Console& console) {
     struct Label {
         int row;

@@ -13,7 +13,8 @@ namespace astable {
 
 // The PNG image of what `screen` shows (the text screen at 640x400, the graphics screen at
 // 640x480; see rasterOf) in the VGA palette, without the cursor: 16 palette entries, 4 bits a
-// pixel, no time stamp, so the same screen always gives the same bytes. Empty if libpng fails.
+// pixel, libpng's fixed default compression and no time stamp, so the same screen always gives
+// the same bytes. Empty if libpng fails.
 std::vector<std::uint8_t> encodePng(const Screen& screen);
 
 // Writes encodePng(screen) to `path`, replacing the file; false when it cannot.
