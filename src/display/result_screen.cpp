@@ -2,8 +2,6 @@
 
 namespace astable {
 
-void drawSchematic(const DesignState&, Console&) {}
-
 void showDesignSummary(DesignState&, Console&) {}
 
 }  // namespace astable

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "frontends/command_line.h"
+#include "frontends/png_writer.h"
 #include "frontends/script_device.h"
 #include "frontends/tables_dir.h"
 #include "frontends/terminal.h"
@@ -30,10 +32,18 @@ std::optional<std::string> readScript(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// A picture of each transcript object in `folder`, or none without one.
+ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
+    if (!folder) return {};
+    auto snapshots = std::make_shared<Snapshots>(*folder);
+    return [snapshots](const Screen& screen) { return snapshots->take(screen); };
+}
+
 int runScript(const Options& options) {
     std::optional<std::string> script = readScript(*options.script);
     if (!script) return fail("cannot read the script " + *options.script);
-    return runScriptSession(std::move(*script), std::cout, findTablesDir(options.tablesDir));
+    return runScriptSession(std::move(*script), std::cout, findTablesDir(options.tablesDir),
+                            snapshotsIn(options.snapshotsDir));
 }
 
 }  // namespace
@@ -50,7 +60,13 @@ int main(int argc, char** argv) {
         std::cout << "astable " ASTABLE_VERSION "\n";
         return 0;
     }
-    if (options.script) return runScript(options);
+    if (options.script) {
+        try {
+            return runScript(options);
+        } catch (const SnapshotFailed& failed) {
+            return fail(failed.what());
+        }
+    }
     if (!isatty(STDIN_FILENO)) {
         return fail("standard input is not a terminal; use --script FILE to run without one");
     }

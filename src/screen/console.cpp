@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "graphics.h"
 #include "numbers.h"
 #include "raster.h"
 
@@ -72,6 +73,26 @@ void Console::setColor(int foreground) {
     assert(foreground >= 0 && foreground <= 15);
     screen_.foreground = foreground;
 }
+
+void Console::plotPoint(int x, int y) { astable::plotPoint(screen_, x, y); }
+
+void Console::drawLine(int x1, int y1, int x2, int y2) {
+    astable::drawLine(screen_, x1, y1, x2, y2);
+}
+
+void Console::drawBox(int x1, int y1, int x2, int y2) {
+    astable::drawBox(screen_, x1, y1, x2, y2);
+}
+
+void Console::drawCircle(int x, int y, float radius) {
+    astable::drawCircle(screen_, x, y, radius);
+}
+
+void Console::floodFill(int x, int y, int fill, int border) {
+    astable::floodFill(screen_, x, y, fill, border);
+}
+
+void Console::drawPath(std::string_view path) { astable::drawPath(screen_, path); }
 
 void Console::locate(int row, int column) {
     assert(row >= 1 && row <= screen_.rows && column >= 1 && column <= textColumns);

@@ -51,6 +51,13 @@ public:
     void setColor(int foreground, int background);
     // Graphics screen: the foreground alone, for all later drawing and text.
     void setColor(int foreground);
+    // The drawing operations of the graphics screen, on this console's screen (see graphics.h).
+    void plotPoint(int x, int y);
+    void drawLine(int x1, int y1, int x2, int y2);
+    void drawBox(int x1, int y1, int x2, int y2);
+    void drawCircle(int x, int y, float radius);
+    void floodFill(int x, int y, int fill, int border);
+    void drawPath(std::string_view path);
     void locate(int row, int column);
     // Writes the text as an item: it starts on the next row when it does not fit on this one.
     void printText(std::string_view text);

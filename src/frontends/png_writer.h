@@ -1,0 +1,41 @@
+#pragma once
+// Pictures of the screen as PNG files.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace astable {
+
+// The PNG image of what `screen` shows (the text screen at 640x400, the graphics screen at
+// 640x480; see rasterOf) in the VGA palette, without the cursor: 16 palette entries, 4 bits a
+// pixel, libpng's fixed default compression and no time stamp, so the same screen always gives
+// the same bytes. Empty if libpng fails.
+std::vector<std::uint8_t> encodePng(const Screen& screen);
+
+// Writes encodePng(screen) to `path`, replacing the file; false when it cannot.
+bool writePng(const Screen& screen, const std::filesystem::path& path);
+
+struct SnapshotFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The numbered pictures of one run: DIR/0001.png, DIR/0002.png, ... in the order taken.
+class Snapshots {
+public:
+    // Makes the folder when it is missing; throws SnapshotFailed when it cannot.
+    explicit Snapshots(std::filesystem::path folder);
+    // Writes the next picture of the run and returns its path; throws SnapshotFailed when the
+    // file cannot be written.
+    std::string take(const Screen& screen);
+
+private:
+    std::filesystem::path folder_;
+    int taken_ = 0;
+};
+
+}  // namespace astable

@@ -1,0 +1,174 @@
+#include "graphics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace astable {
+namespace {
+
+// Wide enough that no sum or difference of two int coordinates overflows.
+using Coordinate = std::int64_t;
+
+constexpr float maxRadius = 16777216.0f;  // 2^24
+
+bool hasPixels(const Screen& screen) {
+    return screen.pixels.size() == static_cast<std::size_t>(pixelWidth * pixelHeight);
+}
+
+bool onScreen(const Screen& screen, Coordinate x, Coordinate y) {
+    return hasPixels(screen) && x >= 0 && x < pixelWidth && y >= 0 && y < pixelHeight;
+}
+
+std::size_t indexOf(Coordinate x, Coordinate y) {
+    return static_cast<std::size_t>(y * pixelWidth + x);
+}
+
+// Paints (x, y) in the foreground when it lies on the screen.
+void paint(Screen& screen, Coordinate x, Coordinate y) {
+    if (!onScreen(screen, x, y)) return;
+    screen.pixels[indexOf(x, y)] = static_cast<std::uint8_t>(screen.foreground);
+}
+
+// Where step i of `steps` has come along an axis on which the whole line covers `delta`:
+// i * delta / steps, rounded to the nearest pixel (halves away from the start). Exact for any
+// int end points: |i * delta| < 2^64.
+Coordinate offset(Coordinate i, Coordinate delta, Coordinate steps) {
+    const std::uint64_t product =
+        static_cast<std::uint64_t>(i) * static_cast<std::uint64_t>(delta < 0 ? -delta : delta);
+    const std::uint64_t denominator = static_cast<std::uint64_t>(steps);
+    const auto rounded = static_cast<Coordinate>(
+        product / denominator + (2 * (product % denominator) >= denominator ? 1 : 0));
+    return delta < 0 ? -rounded : rounded;
+}
+
+// The line from (x1, y1) to (x2, y2), both ends included: one pixel for each step along the
+// longer axis. Only the steps whose coordinate on that axis lies on the screen are visited, so
+// a line costs at most 640 steps whatever its length.
+void segment(Screen& screen, Coordinate x1, Coordinate y1, Coordinate x2, Coordinate y2) {
+    const Coordinate dx = x2 - x1;
+    const Coordinate dy = y2 - y1;
+    const bool alongX = std::abs(dx) >= std::abs(dy);
+    const Coordinate steps = std::max(std::abs(dx), std::abs(dy));
+    if (steps == 0) {
+        paint(screen, x1, y1);
+        return;
+    }
+    const Coordinate start = alongX ? x1 : y1;
+    const Coordinate limit = (alongX ? pixelWidth : pixelHeight) - 1;
+    const bool forward = (alongX ? dx : dy) > 0;
+    const Coordinate first = std::max<Coordinate>(0, forward ? -start : start - limit);
+    const Coordinate last = std::min(steps, forward ? limit - start : start);
+    for (Coordinate i = first; i <= last; ++i) {
+        paint(screen, x1 + offset(i, dx, steps), y1 + offset(i, dy, steps));
+    }
+}
+
+int clampToInt(Coordinate value) {
+    return static_cast<int>(std::clamp<Coordinate>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+struct Move {
+    char letter;
+    int dx;
+    int dy;
+};
+
+constexpr Move moves[] = {{'U', 0, -1}, {'D', 0, 1},  {'L', -1, 0}, {'R', 1, 0},
+                          {'E', 1, -1}, {'F', 1, 1},  {'G', -1, 1}, {'H', -1, -1}};
+
+const Move* moveOf(char letter) {
+    auto found = std::find_if(std::begin(moves), std::end(moves),
+                              [letter](const Move& move) { return move.letter == letter; });
+    return found == std::end(moves) ? nullptr : found;
+}
+
+}  // namespace
+
+void plotPoint(Screen& screen, int x, int y) {
+    paint(screen, x, y);
+    screen.graphicsCursor = {x, y};
+}
+
+void drawLine(Screen& screen, int x1, int y1, int x2, int y2) {
+    segment(screen, x1, y1, x2, y2);
+    screen.graphicsCursor = {x2, y2};
+}
+
+void drawBox(Screen& screen, int x1, int y1, int x2, int y2) {
+    segment(screen, x1, y1, x2, y1);
+    segment(screen, x2, y1, x2, y2);
+    segment(screen, x2, y2, x1, y2);
+    segment(screen, x1, y2, x1, y1);
+    screen.graphicsCursor = {x2, y2};
+}
+
+void drawCircle(Screen& screen, int x, int y, float radius) {
+    screen.graphicsCursor = {x, y};
+    if (!(radius >= 0)) return;
+    // Midpoint circle: walk the octant from (r, 0) while dx >= dy and mirror it eight ways.
+    Coordinate dx = std::lround(std::min(radius, maxRadius));
+    Coordinate dy = 0;
+    Coordinate error = 1 - dx;
+    while (dx >= dy) {
+        for (auto [a, b] : {std::pair{dx, dy}, std::pair{dy, dx}}) {
+            paint(screen, x + a, y + b);
+            paint(screen, x - a, y + b);
+            paint(screen, x + a, y - b);
+            paint(screen, x - a, y - b);
+        }
+        ++dy;
+        if (error < 0) {
+            error += 2 * dy + 1;
+        } else {
+            --dx;
+            error += 2 * (dy - dx) + 1;
+        }
+    }
+}
+
+void floodFill(Screen& screen, int x, int y, int fill, int border) {
+    screen.graphicsCursor = {x, y};
+    // Each pixel is pushed once, when first reached: the stack holds at most 640x480 entries.
+    std::vector<bool> reached(screen.pixels.size(), false);
+    std::vector<Point> pending;
+    auto reach = [&](Coordinate px, Coordinate py) {
+        if (!onScreen(screen, px, py)) return;
+        const std::size_t at = indexOf(px, py);
+        if (reached[at] || screen.pixels[at] == border) return;
+        reached[at] = true;
+        pending.push_back({static_cast<int>(px), static_cast<int>(py)});
+    };
+    reach(x, y);
+    while (!pending.empty()) {
+        const Point p = pending.back();
+        pending.pop_back();
+        screen.pixels[indexOf(p.x, p.y)] = static_cast<std::uint8_t>(fill);
+        reach(p.x + 1, p.y);
+        reach(p.x - 1, p.y);
+        reach(p.x, p.y + 1);
+        reach(p.x, p.y - 1);
+    }
+}
+
+void drawPath(Screen& screen, std::string_view path) {
+    std::size_t at = 0;
+    while (at < path.size()) {
+        const Move* move = moveOf(path[at++]);
+        const std::size_t digits = at;
+        Coordinate count = 0;
+        for (; at < path.size() && path[at] >= '0' && path[at] <= '9'; ++at) {
+            count = std::min<Coordinate>(count * 10 + (path[at] - '0'),
+                                         std::numeric_limits<int>::max());
+        }
+        if (move == nullptr || at == digits) return;
+        const Point from = screen.graphicsCursor;
+        drawLine(screen, from.x, from.y, clampToInt(from.x + move->dx * count),
+                 clampToInt(from.y + move->dy * count));
+    }
+}
+
+}  // namespace astable
