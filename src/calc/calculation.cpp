@@ -4,22 +4,20 @@
 #include <string>
 
 #include "calc/formulas.h"
-#include "calc/standard_values.h"
 
 namespace astable {
 namespace {
 
 // The error screen for a table that cannot be used: waits for Enter, then sends the pass back
 // to the menu.
-void showTableFault(DesignState& state, Console& console, const StandardTable& table,
-                    const std::filesystem::path& path, const std::string& reason) {
+void showTableFault(DesignState& state, Console& console, const TableFault& fault) {
     console.setColor(15, 1);
     console.clearScreen();
     console.beep();
     printLineAt(console, 10, 1,
-                "Cannot use the " + std::to_string(table.percent) + "% resistor table:");
-    printLineAt(console, 11, 1, path.string());
-    printLineAt(console, 12, 1, reason);
+                "Cannot use the " + std::to_string(fault.table.percent) + "% resistor table:");
+    printLineAt(console, 11, 1, fault.path.string());
+    printLineAt(console, 12, 1, fault.reason);
     console.locate(14, 21);
     console.readLine("Press <ENTER> to return to the MAIN MENU.");
     state.returnToMenu = flagSet;
@@ -30,6 +28,16 @@ void computeDesign(DesignType design, DesignState& state, Console& console,
     if (state.leftForMenu()) return;
     console.clearScreen();
     printLineAt(console, 12, 32, "COMPUTING VALUES");
+    if (std::optional<TableFault> fault = computeAndRound(design, state, tablesDir)) {
+        showTableFault(state, console, *fault);
+    }
+}
+
+}  // namespace
+
+std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
+                                          const std::filesystem::path& tablesDir) {
+    if (state.leftForMenu()) return std::nullopt;
     Components c = design == DesignType::bipolar
                        ? bipolarComponents(state.frequencyHz, state.outputVpp, state.supplyVolts)
                        : bifetComponents(state.frequencyHz, state.outputVpp);
@@ -39,12 +47,11 @@ void computeDesign(DesignType design, DesignState& state, Console& console,
     state.r3Ohms = c.r3Ohms;
     StandardTable table = tableForTolerance(state.tolerancePercent);
     std::filesystem::path path = tablesDir / table.fileName;
-    if (std::optional<std::string> fault = roundToStandardValues(state, path)) {
-        showTableFault(state, console, table, path, *fault);
+    if (std::optional<std::string> reason = roundToStandardValues(state, path)) {
+        return TableFault{table, path, *reason};
     }
+    return std::nullopt;
 }
-
-}  // namespace
 
 void computeBipolarDesign(DesignState& state, Console& console,
                           const std::filesystem::path& tablesDir) {

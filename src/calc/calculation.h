@@ -2,11 +2,29 @@
 // The component calculation of both designs, ending in the rounding to standard values.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
+#include "calc/standard_values.h"
 #include "screen/console.h"
 #include "shell/design_state.h"
 
 namespace astable {
+
+// A standard-value table that cannot be used: which one, its path, and why.
+struct TableFault {
+    StandardTable table;
+    std::filesystem::path path;
+    std::string reason;  // such as "file not found"
+};
+
+// The calculation itself, without a screen: sets capacitorFarads, r1Ohms, r2Ohms and r3Ohms of
+// the design from the state's frequency, output and supply, then rounds them with the table of
+// `tablesDir` that the tolerance selects (roundToStandardValues). Returns the fault, leaving the
+// standard values unchanged, when that table cannot be used. Does nothing when the user left the
+// dialogue. Both compute operations and the `design` command call it.
+std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
+                                          const std::filesystem::path& tablesDir);
 
 // Menu choice 1: clears the screen to "COMPUTING VALUES", sets C1, R1, R2 and R3 of the bipolar
 // design and rounds them with the table from `tablesDir` that the tolerance selects. A table that

@@ -44,6 +44,15 @@ FrequencyCheck checkFrequency(DesignType type, float frequencyHz) {
     return {message(" Frequency out of design range.                   "), {}};
 }
 
+std::optional<Refusal> acceptFrequency(DesignState& state, DesignType type) {
+    const FrequencyCheck verdict = checkFrequency(type, state.frequencyHz);
+    if (!verdict.refusal) {
+        state.amplifierPart = verdict.amplifierPart;
+        state.maxOutputVpp = lookUpSwingLimit(state.amplifierPart, state.frequencyHz);
+    }
+    return verdict.refusal;
+}
+
 std::optional<Refusal> checkOutput(DesignType type, float outputVpp, float maxOutputVpp) {
     if (outputVpp <= 0.19f) return message(" Must be a positive and greater then .19          ");
     if (type == DesignType::bipolar && outputVpp <= 0.5f) {

@@ -39,6 +39,11 @@ struct FrequencyCheck {
 // 14000000 Hz and the OP-42FZ above.
 FrequencyCheck checkFrequency(DesignType type, float frequencyHz);
 
+// checkFrequency on state.frequencyHz; when accepted, also stores the chosen part in
+// amplifierPart and its swing limit at that frequency (lookUpSwingLimit) in maxOutputVpp, as the
+// dialogue does before it asks for the output. Returns the refusal, leaving the state unchanged.
+std::optional<Refusal> acceptFrequency(DesignState& state, DesignType type);
+
 // Checks a desired output swing in volts pk-pk, in this order: refused at or below .19; in the
 // bipolar design, at or below .5 (the timing resistor would come out zero or negative); above
 // `maxOutputVpp`, the swing limit of the chosen part (an output equal to it is accepted).

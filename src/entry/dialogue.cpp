@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "entry/checks.h"
-#include "entry/swing_limits.h"
 #include "screen/numbers.h"
 #include "shell/screen_parts.h"
 
@@ -147,14 +146,7 @@ bool askFrequency(DesignState& state, Console& console, DesignType type) {
     return askUntilAccepted(
         console, frequencyField, tryAgainPrompt, state.frequencyHz,
         [&] { drawFrequencyStep(console); },
-        [&] {
-            const FrequencyCheck verdict = checkFrequency(type, state.frequencyHz);
-            if (!verdict.refusal) {
-                state.amplifierPart = verdict.amplifierPart;
-                state.maxOutputVpp = lookUpSwingLimit(state.amplifierPart, state.frequencyHz);
-            }
-            return verdict.refusal;
-        });
+        [&] { return acceptFrequency(state, type); });
 }
 
 bool askOutput(DesignState& state, Console& console, DesignType type) {
