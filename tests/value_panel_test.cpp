@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "frontends/utf8.h"
-#include "screen/cp437.h"
 
 namespace astable {
 namespace {
@@ -49,16 +48,10 @@ TEST(RescaleForPanel, FollowsTheRangesOfEachUnit) {
     }
 }
 
-// Code page 437 text as UTF-8, so that expectations show the ohm sign.
-std::string unicode(const std::string& text) {
-    std::string out;
-    for (char c : text) appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
-    return out;
-}
-
 std::vector<std::string> panelTexts(const DesignState& state) {
     std::vector<std::string> texts;
-    for (const PanelRow& row : panelRows(state)) texts.push_back(unicode(panelText(row)));
+    // As UTF-8, so that expectations show the ohm sign.
+    for (const PanelRow& row : panelRows(state)) texts.push_back(toUtf8(panelText(row)));
     return texts;
 }
 

@@ -31,6 +31,10 @@ struct PanelValues {
 // from 1000000 in megahertz. The summary stores these values back into the fields.
 PanelValues rescaleForPanel(const DesignState& state);
 
+// What the summary does to the fields: rescaleForPanel, with each value stored back, so that
+// r1Standard holds 10 for a 10000-ohm R1 and frequencyHz 36 for a 36 MHz design.
+void rescaleInPlace(DesignState& state);
+
 // One row of the panel: the label written at column 3 and the value text (code page 437) at
 // `valueColumn`, 11, or 12 for the amplifier part.
 struct PanelRow {
@@ -41,7 +45,9 @@ struct PanelRow {
 };
 
 // The rows R1, R2, R3, C1, IC1, Freq, Vcc/ee (design type 1) or Vdd/ss, and Vout, each value
-// its numeric print form followed by its unit, such as " 4.7 K" and the ohm sign.
+// its numeric print form followed by its unit, such as " 4.7 K" and the ohm sign. On the screen
+// the label and the value are two writes at their own columns: one line from column 3 would
+// paint the cell of column 9 and cut the panel's divider.
 std::array<PanelRow, 8> panelRows(const DesignState& state);
 
 // The row as it reads from column 3, trailing blanks removed: "R1       4.7 K" and the ohm sign.

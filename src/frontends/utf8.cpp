@@ -22,6 +22,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+std::string toUtf8(std::string_view cp437Text) {
+    std::string out;
+    for (char c : cp437Text) appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
 std::string rowText(const Screen& screen, int row) {
     std::string text;
     for (int column = 1; column <= textColumns; ++column) {
