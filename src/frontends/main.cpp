@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "frontends/command_line.h"
+#include "frontends/design_command.h"
 #include "frontends/png_writer.h"
 #include "frontends/script_device.h"
 #include "frontends/tables_dir.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
     const Options& options = std::get<Options>(parsed);
+    if (options.design) return runDesignCommand(options.designArguments, std::cout, std::cerr);
     if (options.help) {
         std::cout << usageText;
         return 0;

@@ -1,0 +1,341 @@
+// `astable design`, run as the real binary.
+
+#include "frontends/design_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "frontends/png_writer.h"
+#include "frontends/script_device.h"
+#include "support/binary_run.h"
+#include "support/table_files.h"
+#include "support/transcript_run.h"
+
+namespace astable {
+namespace {
+
+using testing::BinaryRun;
+using testing::runBinary;
+using testing::TemporaryDirectory;
+
+std::vector<std::string> designArguments(const std::string& type, const std::string& frequency,
+                                         const std::string& output, const std::string& supply) {
+    return {"design", type, "--frequency", frequency, "--output", output, "--supply", supply};
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+const std::vector<std::string> roadOfOneDesign =
+    with(designArguments("bipolar", "1000", "10", "15"), {"--tolerance", "5"});
+
+TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
+    const BinaryRun run = runBinary(roadOfOneDesign);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "R1       4.7 KΩ\n"
+              "R2       330 KΩ\n"
+              "R3       12 KΩ\n"
+              "C1       1 uf\n"
+              "IC1      NE531N\n"
+              "Freq     1 kHz\n"
+              "Vcc/ee  +- 15 Vdc\n"
+              "Vout     10 Vpk-pk\n");
+}
+
+// The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
+// 360000, R3 12500 exactly between 12000 and 13000 (the lower value on a tie).
+TEST(DesignCommand, PrintsEveryFieldAsJson) {
+    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--json"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const nlohmann::ordered_json expected = {
+        {"menuSelection", "1"},
+        {"returnToMenu", ""},
+        {"frequencyHz", 1000},
+        {"amplifierPart", "NE531N"},
+        {"maxOutputVpp", 42},
+        {"outputVpp", 10},
+        {"supplyVolts", 15},
+        {"tolerancePercent", 5},
+        {"capacitorFarads", 1e-06},
+        {"r1Ohms", 4750.0005},
+        {"r2Ohms", 337500},
+        {"r3Ohms", 12500},
+        {"r1Standard", 4700},
+        {"r2Standard", 330000},
+        {"r3Standard", 12000},
+        {"r1BeyondTable", false},
+        {"r2BeyondTable", false},
+        {"r3BeyondTable", false},
+        {"supplyMinVolts", 6},
+        {"supplyMaxVolts", 22},
+        {"table", "5RESARY.DAT"},
+        {"panel",
+         {"R1       4.7 KΩ", "R2       330 KΩ", "R3       12 KΩ", "C1       1 uf",
+          "IC1      NE531N", "Freq     1 kHz", "Vcc/ee  +- 15 Vdc", "Vout     10 Vpk-pk"}},
+        {"warnings", nlohmann::ordered_json::array()},
+    };
+    EXPECT_EQ(nlohmann::ordered_json::parse(run.out), expected);
+    // Each real in its shortest form, not the double of the single-precision value.
+    EXPECT_NE(run.out.find("\"r1Ohms\": 4750.0005,\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"capacitorFarads\": 1e-06,\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"r2Standard\": 330000,\n"), std::string::npos) << run.out;
+}
+
+// Bifet, 50 Hz, 2 V pk-pk, 9 V, the 10% table: C1 1 uF, R1 94999.99 to 100 K (82 K is
+// farther), R2 1 megohm, R3 52631.578 to 56 K (47 K is farther).
+TEST(DesignCommand, DesignsABifetCircuit) {
+    const BinaryRun run =
+        runBinary(with(designArguments("bifet", "50", "2", "9"), {"--tolerance", "10", "--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json design = nlohmann::json::parse(run.out);
+    EXPECT_EQ(design["menuSelection"], "2");
+    EXPECT_EQ(design["amplifierPart"], "LF351N");
+    EXPECT_EQ(design["r1Ohms"].get<float>(), 94999.9921875f);
+    EXPECT_EQ(design["r2Ohms"].get<float>(), 1e6f);
+    EXPECT_EQ(design["r3Ohms"].get<float>(), 52631.578f);
+    EXPECT_EQ(design["table"], "10RESARY.DAT");
+    EXPECT_EQ(design["panel"], nlohmann::json::array({"R1       100 KΩ", "R2       1 MΩ",
+                                                      "R3       56 KΩ", "C1       1 uf",
+                                                      "IC1      LF351N", "Freq     50 Hz",
+                                                      "Vdd/ss  +- 9 Vdc", "Vout     2 Vpk-pk"}));
+    EXPECT_NE(run.out.find("\"r1Ohms\": 94999.99,\n"), std::string::npos) << run.out;
+    // 52631.58 is enough to read back the single 52631.578125.
+    EXPECT_NE(run.out.find("\"r3Ohms\": 52631.58,\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"r1Standard\": 1e+05,\n"), std::string::npos) << run.out;
+}
+
+struct RefusalCase {
+    std::vector<std::string> arguments;
+    const char* step;
+    const char* message;
+};
+
+// The first refusal, in the dialogue's order: a bad output or supply does not matter while the
+// frequency is refused.
+TEST(DesignCommand, EndsAtTheFirstRefusalWithStatus2) {
+    const RefusalCase cases[] = {
+        {designArguments("bipolar", "-1", "0", "0"), "frequency", "Frequency must be positive."},
+        {designArguments("bipolar", "M", "10", "15"), "frequency",
+         "Frequeny must be greater then zero."},
+        {designArguments("bipolar", "4e7", "10", "15"), "frequency",
+         "Frequency out of design range, use FET design."},
+        {designArguments("bifet", "1.2e8", "10", "15"), "frequency",
+         "Frequency out of design range."},
+        {designArguments("bipolar", "1000", ".19", "0"), "output",
+         "Must be a positive and greater then .19"},
+        {designArguments("bipolar", "1000", ".5", "15"), "output",
+         "Bipolar design needs more than .5 volts pk-pk."},
+        {designArguments("bipolar", "1000", "43", "15"), "output",
+         "Operating frequency limits output to 42 volts"},
+        {designArguments("bipolar", "1000", "10", "-1"), "supply",
+         "You must enter a positive value."},
+        {designArguments("bipolar", "1000", "10", "5.9"), "supply",
+         "Supply voltage can not be less then 6 volts."},
+        {designArguments("bifet", "1000", "10", "18.5"), "supply",
+         "Supply voltage should not more then 18 volts."},
+    };
+    for (const RefusalCase& c : cases) {
+        const BinaryRun plain = runBinary(c.arguments);
+        EXPECT_EQ(plain.status, 2) << c.message;
+        EXPECT_EQ(plain.err, std::string(c.message) + "\n");
+        EXPECT_EQ(plain.out, "");
+        const BinaryRun json = runBinary(with(c.arguments, {"--json"}));
+        EXPECT_EQ(json.status, 2) << c.message;
+        EXPECT_EQ(json.err, "");
+        EXPECT_EQ(nlohmann::json::parse(json.out),
+                  (nlohmann::json{{"refused", c.step}, {"message", c.message}}));
+    }
+}
+
+TEST(DesignCommand, ChoosesTheTableByExactTolerance) {
+    struct Case {
+        std::vector<std::string> tolerance;
+        const char* table;
+        float r1;
+        float r2;
+        float r3;
+    };
+    const Case cases[] = {
+        {{}, "1RESARY.DAT", 4750, 340000, 12400},
+        {{"--tolerance", "0"}, "1RESARY.DAT", 4750, 340000, 12400},
+        {{"--tolerance", "2"}, "1RESARY.DAT", 4750, 340000, 12400},
+        {{"--tolerance", "7.5"}, "1RESARY.DAT", 4750, 340000, 12400},
+        {{"--tolerance", "5"}, "5RESARY.DAT", 4700, 330000, 12000},
+        {{"--tolerance", "10"}, "10RESARY.DAT", 4700, 330000, 12000},
+    };
+    for (const Case& c : cases) {
+        const BinaryRun run = runBinary(
+            with(with(designArguments("bipolar", "1000", "10", "15"), c.tolerance), {"--json"}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        const nlohmann::json design = nlohmann::json::parse(run.out);
+        EXPECT_EQ(design["table"], c.table);
+        EXPECT_EQ(design["r1Standard"].get<float>(), c.r1) << c.table;
+        EXPECT_EQ(design["r2Standard"].get<float>(), c.r2) << c.table;
+        EXPECT_EQ(design["r3Standard"].get<float>(), c.r3) << c.table;
+    }
+}
+
+// 1e-45 Hz is accepted (above zero); half its period is beyond single precision, so R1 is
+// infinite and rounds to the 1% table's last value, which the warning names.
+TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
+    const std::vector<std::string> arguments = designArguments("bipolar", "1e-45", "10", "15");
+    const BinaryRun json = runBinary(with(arguments, {"--json"}));
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json design = nlohmann::json::parse(json.out);
+    EXPECT_EQ(design["r1Ohms"], "inf");
+    EXPECT_EQ(design["r1Standard"].get<double>(), 22100000);
+    EXPECT_EQ(design["r1BeyondTable"], true);
+    const std::string flag = "R1 is beyond the 1% table: its end value is shown.";
+    EXPECT_EQ(design["warnings"], nlohmann::json::array({flag}));
+    const BinaryRun plain = runBinary(arguments);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_TRUE(plain.out.starts_with("R1       2.21E+07 Ω\n")) << plain.out;
+    EXPECT_TRUE(plain.out.ends_with("Vout     10 Vpk-pk\n" + flag + "\n")) << plain.out;
+}
+
+TEST(JsonReal, IsTheShortestDecimalOfTheSingle) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(jsonReal(4750.0005f), "4750.0005");
+    EXPECT_EQ(jsonReal(0.1f), "0.1");
+    EXPECT_EQ(jsonReal(1e-7f), "1e-07");
+    EXPECT_EQ(jsonReal(1e-45f), "1e-45");
+    EXPECT_EQ(jsonReal(-2.5f), "-2.5");
+    EXPECT_EQ(jsonReal(0), "0");
+    EXPECT_EQ(jsonReal(infinity), "\"inf\"");
+    EXPECT_EQ(jsonReal(-infinity), "\"-inf\"");
+    EXPECT_EQ(jsonReal(std::numeric_limits<float>::quiet_NaN()), "\"nan\"");
+}
+
+TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"design"}, "design needs bipolar or bifet"},
+        {{"design", "--frequency", "1000", "--output", "10", "--supply", "15"},
+         "design needs bipolar or bifet"},
+        {{"design", "mosfet"}, "unknown design mosfet: use bipolar or bifet"},
+        {{"design", "bipolar", "bifet"},
+         "design takes one design, bipolar or bifet, not also bifet"},
+        {{"design", "bipolar", "--output", "10", "--supply", "15"},
+         "design needs --frequency HZ"},
+        {{"design", "bipolar", "--frequency", "1000", "--supply", "15"},
+         "design needs --output VPP"},
+        {{"design", "bipolar", "--frequency", "1000", "--output", "10"},
+         "design needs --supply VOLTS"},
+        {{"design", "bipolar", "--frequency"}, "--frequency needs a value"},
+        {with(roadOfOneDesign, {"--tolerance", "10"}), "--tolerance is given twice"},
+        {with(roadOfOneDesign, {"--colour"}), "unknown design option --colour"},
+    };
+    for (const auto& [arguments, reason] : cases) {
+        const BinaryRun run = runBinary(arguments);
+        EXPECT_EQ(run.status, 1) << reason;
+        EXPECT_EQ(run.err, "astable: " + std::string(reason) + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST(DesignCommand, GivesTheReasonATableCannotBeUsedWithStatus1) {
+    TemporaryDirectory tables;
+    tables.write("5RESARY.DAT", testing::tableBytes({1000, 900}));
+    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--tables", tables.path().string()}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "astable: cannot use the 5% resistor table " +
+                           (tables.path() / "5RESARY.DAT").string() +
+                           ": values are not ascending at value 2\n");
+    EXPECT_EQ(run.out, "");
+    const BinaryRun missing = runBinary(with(roadOfOneDesign, {"--tables", "/nonexistent"}));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err,
+              "astable: cannot use the 5% resistor table /nonexistent/5RESARY.DAT: file not "
+              "found\n");
+}
+
+TEST(DesignCommand, ReadsTheTablesFromTablesDir) {
+    TemporaryDirectory tables;
+    tables.write("5RESARY.DAT", testing::tableBytes({1000, 5000, 1e7}));
+    const BinaryRun run =
+        runBinary(with(roadOfOneDesign, {"--json", "--tables", tables.path().string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json design = nlohmann::json::parse(run.out);
+    EXPECT_EQ(design["r1Standard"].get<double>(), 5000);
+    EXPECT_EQ(design["r2Standard"].get<double>(), 5000);
+    EXPECT_EQ(design["r3Standard"].get<double>(), 5000);
+}
+
+std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// The last result screen of a whole program run of `lines`, at its final prompt.
+Screen lastResultScreen(const std::vector<std::string>& lines) {
+    std::string script;
+    for (const std::string& line : lines) script += line + "\n";
+    std::vector<Screen> screens;
+    std::ostringstream transcript;
+    runScriptSession(script, transcript, testing::buildTablesDir(), [&](const Screen& screen) {
+        screens.push_back(screen);
+        return std::string();
+    });
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it) {
+        if (it->mode == 12) return *it;
+    }
+    ADD_FAILURE() << "no result screen in the run";
+    return {};
+}
+
+TEST(DesignCommand, WritesTheResultScreenOfTheProgramAsPng) {
+    TemporaryDirectory folder;
+    const std::filesystem::path picture = folder.path() / "result.png";
+    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--png", picture.string()}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("R1       4.7 KΩ\n"));
+    const Screen interactive = lastResultScreen({"", "1", "1000", "10", "15", "5", "", "3"});
+    EXPECT_EQ(fileBytes(picture), encodePng(interactive));
+
+    // A flagged design's picture carries its flag lines.
+    const std::filesystem::path flagged = folder.path() / "flagged.png";
+    ASSERT_EQ(runBinary(with(designArguments("bipolar", "1000", ".5001", "15"),
+                             {"--png", flagged.string()}))
+                  .status,
+              0);
+    const Screen interactiveFlagged =
+        lastResultScreen({"", "1", "1000", ".5001", "15", "", "", "3"});
+    EXPECT_EQ(interactiveFlagged.cell(24, 26).character, 'R');
+    EXPECT_EQ(interactiveFlagged.cell(24, 26).foreground, 12);
+    EXPECT_EQ(fileBytes(flagged), encodePng(interactiveFlagged));
+}
+
+TEST(DesignCommand, SaysWhenThePictureCannotBeWritten) {
+    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--png", "/nonexistent/result.png"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "astable: cannot write /nonexistent/result.png\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(ResultScreenOf, IsTheScreenAtTheSummarysPrompt) {
+    DesignState state;
+    state.menuSelection = "1";
+    state.frequencyHz = 1000;
+    state.amplifierPart = "NE531N";
+    state.r1Standard = 4700;
+    const Screen screen = resultScreenOf(state);
+    EXPECT_EQ(screen.mode, 12);
+    EXPECT_EQ(screen.cursorRow, 30);
+    EXPECT_EQ(screen.cursorColumn, 63);
+    EXPECT_EQ(screen.cell(19, 12).character, '4');
+    EXPECT_EQ(state.r1Standard, 4700);  // the summary rescaled a copy
+}
+
+}  // namespace
+}  // namespace astable
