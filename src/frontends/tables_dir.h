@@ -7,8 +7,10 @@
 
 namespace astable {
 
-// The first of: `flag` (--tables DIR); the installed data directory; VOLMERAK beside the
-// executable. When none exists, the installed directory, so that messages name it.
+// The first of: `flag` (--tables DIR); the installed data directory; the data directory
+// reached from the executable's own folder, for an install moved to another prefix or staged
+// with DESTDIR; VOLMERAK beside the executable (the build tree). When none exists, the
+// installed directory, so that messages name it.
 std::filesystem::path findTablesDir(const std::optional<std::string>& flag);
 
 }  // namespace astable
