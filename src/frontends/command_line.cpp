@@ -13,8 +13,16 @@ const char* const usageText =
     "  --tables DIR         read 1RESARY.DAT, 5RESARY.DAT and 10RESARY.DAT from DIR\n"
     "  --script FILE|-      headless run: typed lines from FILE, JSON transcript on stdout\n"
     "  --snapshots DIR      also write every screen that waits for a line as DIR/NNNN.png\n"
-    "  design               check, compute and round one design and print its values\n"
-    "  --help               show this text\n"
+    "  design               check, compute and round one design and print its values:\n"
+    "    bipolar|bifet      the bipolar-input or the bifet-input design\n"
+    "    --frequency HZ     the frequency of operation in hertz\n"
+    "    --output VPP       the output swing in volts peak-to-peak\n"
+    "    --supply VOLTS     the supply voltage of each rail\n"
+    "    --tolerance PCT    5 or 10 for E24 or E12 values; otherwise, or left out, E96\n"
+    "    --json             print every value of the design as JSON\n"
+    "    --png FILE         also write the result screen as a PNG picture\n"
+    "    --tables DIR       as above\n"
+    "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
     "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
@@ -24,8 +32,12 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        // An option in place of the value is taken as the value missing, so that a slip
+        // such as `--script --tables DIR` does not read a file named "--tables".
         auto value = [&](std::optional<std::string>& into) -> std::optional<std::string> {
-            if (i + 1 >= arguments.size()) return argument + " needs a value";
+            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
+                return argument + " needs a value";
+            }
             into = arguments[++i];
             return std::nullopt;
         };
