@@ -1,0 +1,77 @@
+#include "frontends/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace astable {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+std::string refusal(const Arguments& arguments) {
+    auto parsed = parseCommandLine(arguments);
+    const std::string* reason = std::get_if<std::string>(&parsed);
+    return reason ? *reason : "(accepted)";
+}
+
+Options accepted(const Arguments& arguments) {
+    auto parsed = parseCommandLine(arguments);
+    if (const std::string* reason = std::get_if<std::string>(&parsed)) {
+        ADD_FAILURE() << "refused: " << *reason;
+        return {};
+    }
+    return std::get<Options>(parsed);
+}
+
+TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
+    const struct {
+        Arguments arguments;
+        std::string reason;
+    } cases[] = {
+        {{"--tables"}, "--tables needs a value"},
+        {{"--script"}, "--script needs a value"},
+        {{"--snapshots"}, "--snapshots needs a value"},
+        {{"--script", "--tables", "dir"}, "--script needs a value"},
+        {{"--tables", "--script", "-"}, "--tables needs a value"},
+        {{"--script", "-", "--snapshots"}, "--snapshots needs a value"},
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"stray"}, "unknown option stray"},
+        {{"--script", "-", "design"}, "unknown option design"},
+        {{"--help", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal(c.arguments), c.reason) << ::testing::PrintToString(c.arguments);
+    }
+}
+
+TEST(CommandLine, TakesEachOptionAndItsValue) {
+    Options options = accepted({"--tables", "t", "--script", "-", "--snapshots", "s", "--window"});
+    EXPECT_EQ(options.tablesDir, "t");
+    EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.snapshotsDir, "s");
+    EXPECT_TRUE(options.window);
+    EXPECT_TRUE(accepted({"--help"}).help);
+    EXPECT_TRUE(accepted({"-h"}).help);
+    EXPECT_TRUE(accepted({"--version"}).version);
+    EXPECT_FALSE(accepted({}).script.has_value());
+}
+
+TEST(CommandLine, HandsEverythingAfterDesignToTheDesignCommand) {
+    Options options = accepted({"design", "bifet", "--frequency", "--bogus"});
+    EXPECT_TRUE(options.design);
+    EXPECT_EQ(options.designArguments, (Arguments{"bifet", "--frequency", "--bogus"}));
+}
+
+TEST(CommandLine, HelpGivesEachOptionAndTheDesignCommandALine) {
+    const std::string usage = usageText;
+    for (const char* option : {"  --window ", "  --tables DIR ", "  --script FILE|- ",
+                               "  --snapshots DIR ", "  design ", "  --help, -h ", "  --version ",
+                               "    --frequency HZ ", "    --output VPP ", "    --supply VOLTS ",
+                               "    --tolerance PCT ", "    --json ", "    --png FILE "}) {
+        EXPECT_NE(usage.find(std::string("\n") + option), std::string::npos) << option;
+    }
+    EXPECT_NE(usage.find("exit status: 0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace astable

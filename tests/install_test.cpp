@@ -1,0 +1,156 @@
+// The program as a user meets it: installed into a temporary prefix, packaged, and started
+// with a good or a bad command line.
+
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "frontends/command_line.h"
+#include "support/table_files.h"
+
+namespace astable {
+namespace {
+
+using testing::TemporaryDirectory;
+
+const std::filesystem::path buildDir = std::filesystem::path(ASTABLE_BINARY).parent_path();
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+struct Ran {
+    int status = -1;
+    std::string output;  // standard output; standard error too where the command sends it there
+};
+
+Ran run(const std::string& command) {
+    Ran ran;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return ran;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
+        ran.output.append(buffer.data(), n);
+    }
+    const int wait = pclose(pipe);
+    ran.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return ran;
+}
+
+// The non-empty lines of `text`.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The installed files as the manifest of the last install names them, relative to `prefix`.
+std::vector<std::string> manifestFiles(const std::filesystem::path& prefix) {
+    std::ifstream file(buildDir / "install_manifest.txt");
+    std::vector<std::string> files;
+    for (std::string line; std::getline(file, line);) {
+        files.push_back(std::filesystem::path(line).lexically_relative(prefix).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The files (not the folders) that the package installs, relative to /usr.
+std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
+    const Ran listing = run("dpkg-deb -c " + quoted(deb));
+    EXPECT_EQ(listing.status, 0) << listing.output;
+    std::vector<std::string> files;
+    for (const std::string& line : linesOf(listing.output)) {
+        const std::string path = line.substr(line.rfind(' ') + 1);
+        if (path.ends_with('/')) continue;
+        EXPECT_TRUE(path.starts_with("./usr/")) << path;
+        files.push_back(path.substr(6));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A design pass up to its tolerance, then the next screen: the error screen when the tables
+// cannot be read, else what follows the calculation. The input ends there.
+const char* const designLines = "\n1\n1000\n10\n15\n5\n";
+const char* const tableFault = "Cannot use the 5% resistor table:";
+
+TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
+    TemporaryDirectory work;
+    const std::filesystem::path prefix = work.path() / "prefix";
+    const Ran install = run("cmake --install " + quoted(buildDir) + " --prefix " +
+                            quoted(prefix) + " 2>&1");
+    ASSERT_EQ(install.status, 0) << install.output;
+    const std::vector<std::string> installed = manifestFiles(prefix);
+    for (const char* file : {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT",
+                             "share/astable/VOLMERAK/5RESARY.DAT",
+                             "share/astable/VOLMERAK/10RESARY.DAT", "share/man/man1/astable.1",
+                             "share/doc/astable/README.md"}) {
+        EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
+    }
+
+    // Run from a folder that holds nothing but the script.
+    const std::string program = "cd " + quoted(work.path()) + " && " +
+                                quoted(prefix / "bin" / "astable");
+    work.write("design", designLines);
+    const Ran design = run(program + " --script design");
+    EXPECT_EQ(design.status, 3);
+    EXPECT_EQ(design.output.find(tableFault), std::string::npos) << "the tables were not found";
+    EXPECT_GE(linesOf(design.output).size(), 7u) << "no screen after the dialogue";
+    std::filesystem::create_directory(work.path() / "empty");
+    const Ran noTables = run(program + " --script design --tables empty");
+    EXPECT_NE(noTables.output.find(tableFault), std::string::npos) << "no error screen";
+
+    const Ran help = run(program + " --help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output, usageText);
+
+    // The package: the same files as the install, under /usr, with its libraries' packages.
+    const std::filesystem::path packages = work.path() / "packages";
+    const Ran cpack = run("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
+                          quoted(packages) + " 2>&1");
+    ASSERT_EQ(cpack.status, 0) << cpack.output;
+    std::vector<std::filesystem::path> debs;
+    for (const auto& entry : std::filesystem::directory_iterator(packages)) {
+        if (entry.path().extension() == ".deb") debs.push_back(entry.path());
+    }
+    ASSERT_EQ(debs.size(), 1u) << cpack.output;
+    const std::filesystem::path deb = debs.front();
+    EXPECT_TRUE(deb.filename().string().starts_with("astable_" ASTABLE_VERSION "_")) << deb;
+    EXPECT_EQ(packageFiles(deb), installed);
+    const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
+    for (const char* library : {"libc6", "libncursesw6", "libpng16-16", "libstdc++6"}) {
+        EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+    }
+}
+
+TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
+    const Ran version = run(quoted(ASTABLE_BINARY) + " --version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output, "astable " ASTABLE_VERSION "\n");
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--tables", "astable: --tables needs a value"},
+        {"--script", "astable: --script needs a value"},
+        {"--snapshots", "astable: --snapshots needs a value"},
+        {"--bogus", "astable: unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        // Standard error alone: its lines, while standard output goes nowhere.
+        const Ran ran = run(quoted(ASTABLE_BINARY) + " " + c.arguments + " 2>&1 >/dev/null");
+        EXPECT_EQ(ran.status, 1) << c.arguments;
+        EXPECT_EQ(linesOf(ran.output), std::vector<std::string>{c.message}) << c.arguments;
+    }
+}
+
+}  // namespace
+}  // namespace astable
