@@ -152,5 +152,16 @@ TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
     }
 }
 
+TEST(ManPage, RendersWithoutAWarningAndCarriesTheVersion) {
+    const std::filesystem::path page = std::filesystem::path(ASTABLE_TESTS_DIR) / "../doc/astable.1";
+    const Ran groff = run("groff -man -Tutf8 -ww -z " + quoted(page) + " 2>&1");
+    EXPECT_EQ(groff.status, 0);
+    EXPECT_EQ(groff.output, "");
+    std::ifstream file(page);
+    std::string title;
+    std::getline(file, title);
+    EXPECT_NE(title.find("\"astable " ASTABLE_VERSION "\""), std::string::npos) << title;
+}
+
 }  // namespace
 }  // namespace astable
