@@ -77,10 +77,12 @@ std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
     return files;
 }
 
-// A design pass up to its tolerance, then the next screen: the error screen when the tables
-// cannot be read, else what follows the calculation. The input ends there.
-const char* const designLines = "\n1\n1000\n10\n15\n5\n";
-const char* const tableFault = "Cannot use the 5% resistor table:";
+// The road of one design: the arguments of `design` and the value panel it prints.
+const char* const designArguments =
+    " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
+const char* const designPanel =
+    "R1       4.7 KΩ\nR2       330 KΩ\nR3       12 KΩ\nC1       1 uf\nIC1      NE531N\n"
+    "Freq     1 kHz\nVcc/ee  +- 15 Vdc\nVout     10 Vpk-pk\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;
@@ -96,17 +98,22 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
 
-    // Run from a folder that holds nothing but the script.
+    // Run from a folder that holds no tables.
     const std::string program = "cd " + quoted(work.path()) + " && " +
                                 quoted(prefix / "bin" / "astable");
-    work.write("design", designLines);
-    const Ran design = run(program + " --script design");
-    EXPECT_EQ(design.status, 3);
-    EXPECT_EQ(design.output.find(tableFault), std::string::npos) << "the tables were not found";
-    EXPECT_GE(linesOf(design.output).size(), 7u) << "no screen after the dialogue";
+    const Ran design = run(program + designArguments + " 2>&1");
+    EXPECT_EQ(design.status, 0);
+    EXPECT_EQ(design.output, designPanel);
     std::filesystem::create_directory(work.path() / "empty");
-    const Ran noTables = run(program + " --script design --tables empty");
-    EXPECT_NE(noTables.output.find(tableFault), std::string::npos) << "no error screen";
+    const Ran noTables = run(program + designArguments + " --tables empty 2>&1");
+    EXPECT_EQ(noTables.status, 1);
+    EXPECT_EQ(noTables.output,
+              "astable: cannot use the 5% resistor table empty/5RESARY.DAT: file not found\n");
+    // The same design through the screens, to the result screen and back to Quit.
+    work.write("design", "\n1\n1000\n10\n15\n5\n\n3\n");
+    const Ran screens = run(program + " --script design");
+    EXPECT_EQ(screens.status, 0);
+    EXPECT_NE(screens.output.find("\"mode\":12"), std::string::npos) << "no result screen";
 
     const Ran help = run(program + " --help");
     EXPECT_EQ(help.status, 0);
@@ -143,6 +150,8 @@ TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
         {"--script", "astable: --script needs a value"},
         {"--snapshots", "astable: --snapshots needs a value"},
         {"--bogus", "astable: unknown option --bogus"},
+        {"design bipolar --frequency", "astable: --frequency needs a value"},
+        {"design bipolar --bogus", "astable: unknown design option --bogus"},
     };
     for (const auto& c : cases) {
         // Standard error alone: its lines, while standard output goes nowhere.
