@@ -7,12 +7,15 @@
 
 #include "display/result_screen.h"
 #include "frontends/utf8.h"
+#include "support/designs.h"
 #include "support/fake_device.h"
 #include "support/pixels.h"
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
+
+using testing::roadOfOneDesign;
 
 using testing::columns;
 using testing::FakeDevice;
@@ -67,21 +70,6 @@ std::vector<std::string> paddedPanel(const std::vector<std::string>& texts) {
     std::vector<std::string> rows;
     for (const std::string& text : texts) rows.push_back(padded(text, 21));
     return rows;
-}
-
-DesignState roadOfOneDesign() {
-    DesignState state;
-    state.menuSelection = "1";
-    state.frequencyHz = 1000;
-    state.amplifierPart = "NE531N";
-    state.outputVpp = 10;
-    state.supplyVolts = 15;
-    state.tolerancePercent = 5;
-    state.capacitorFarads = 1e-6f;
-    state.r1Standard = 4700;
-    state.r2Standard = 330000;
-    state.r3Standard = 12000;
-    return state;
 }
 
 TEST(DesignSummary, WritesTheHeaderValuesAndPromptInYellow) {

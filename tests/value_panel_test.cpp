@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "frontends/utf8.h"
+#include "support/designs.h"
 
 namespace astable {
 namespace {
+
+using testing::roadOfOneDesign;
 
 struct RescaleCase {
     float DesignState::*field;
@@ -53,20 +56,6 @@ std::vector<std::string> panelTexts(const DesignState& state) {
     // As UTF-8, so that expectations show the ohm sign.
     for (const PanelRow& row : panelRows(state)) texts.push_back(toUtf8(panelText(row)));
     return texts;
-}
-
-DesignState roadOfOneDesign() {
-    DesignState state;
-    state.menuSelection = "1";
-    state.frequencyHz = 1000;
-    state.amplifierPart = "NE531N";
-    state.outputVpp = 10;
-    state.supplyVolts = 15;
-    state.capacitorFarads = 1e-6f;
-    state.r1Standard = 4700;
-    state.r2Standard = 330000;
-    state.r3Standard = 12000;
-    return state;
 }
 
 TEST(PanelRows, WriteEachValueWithItsUnit) {
