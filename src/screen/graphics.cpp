@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -132,25 +133,39 @@ void drawCircle(Screen& screen, int x, int y, float radius) {
 
 void floodFill(Screen& screen, int x, int y, int fill, int border) {
     screen.graphicsCursor = {x, y};
-    // Each pixel is pushed once, when first reached: the stack holds at most 640x480 entries.
-    std::vector<bool> reached(screen.pixels.size(), false);
-    std::vector<Point> pending;
-    auto reach = [&](Coordinate px, Coordinate py) {
-        if (!onScreen(screen, px, py)) return;
-        const std::size_t at = indexOf(px, py);
-        if (reached[at] || screen.pixels[at] == border) return;
-        reached[at] = true;
-        pending.push_back({static_cast<int>(px), static_cast<int>(py)});
-    };
-    reach(x, y);
-    while (!pending.empty()) {
-        const Point p = pending.back();
-        pending.pop_back();
-        screen.pixels[indexOf(p.x, p.y)] = static_cast<std::uint8_t>(fill);
-        reach(p.x + 1, p.y);
-        reach(p.x - 1, p.y);
-        reach(p.x, p.y + 1);
-        reach(p.x, p.y - 1);
+    if (!onScreen(screen, x, y)) return;
+    // Plain pointers and a local size: a byte store could otherwise alias the vectors' own
+    // members and make every step reload them.
+    std::uint8_t* const pixels = screen.pixels.data();
+    const std::size_t count = screen.pixels.size();
+    // 1 where the fill does not go: a border pixel, or one already filled.
+    std::vector<std::uint8_t> closedPixels(count);
+    std::uint8_t* const closed = closedPixels.data();
+    for (std::size_t at = 0; at < count; ++at) closed[at] = pixels[at] == border;
+    // Row by row: each run of open pixels is filled at once and seeds each run it touches in the
+    // rows above and below, so that a large area costs a few passes over its pixels.
+    std::vector<Point> seeds{{x, y}};
+    while (!seeds.empty()) {
+        const Point seed = seeds.back();
+        seeds.pop_back();
+        const std::size_t row = indexOf(0, seed.y);
+        if (closed[row + seed.x]) continue;  // filled from another seed meanwhile
+        std::size_t left = seed.x;
+        std::size_t right = seed.x;
+        while (left > 0 && !closed[row + left - 1]) --left;
+        while (right + 1 < pixelWidth && !closed[row + right + 1]) ++right;
+        std::memset(closed + row + left, 1, right - left + 1);
+        std::memset(pixels + row + left, static_cast<std::uint8_t>(fill), right - left + 1);
+        for (int py : {seed.y - 1, seed.y + 1}) {
+            if (py < 0 || py >= pixelHeight) continue;
+            const std::uint8_t* const next = closed + indexOf(0, py);
+            bool inRun = false;
+            for (std::size_t px = left; px <= right; ++px) {
+                const bool open = !next[px];
+                if (open && !inRun) seeds.push_back({static_cast<int>(px), py});
+                inRun = open;
+            }
+        }
     }
 }
 
