@@ -75,11 +75,16 @@ std::optional<Key> keyOfCode(int code) {
 }
 
 // What a cell shows: its character in its colours, or, on the graphics screen where no
-// character was written, its pixels reduced to one character.
-CellPicture pictureOf(const Screen& screen, int row, int column, bool utf8) {
+// character was written, its pixels reduced to one character. Such a cell of one colour shows
+// no foreground, so it keeps `lastForeground`, the one of the cell before: that spares the
+// terminal a change of colours at each end of a run of them.
+CellPicture pictureOf(const Screen& screen, int row, int column, bool utf8,
+                      std::uint8_t lastForeground) {
     const Cell& cell = screen.cell(row, column);
     if (screen.mode == 12 && !cell.written) {
-        return reduceCell(cellPixels(screen, row, column), utf8);
+        CellPicture picture = reduceCell(cellPixels(screen, row, column), utf8);
+        if (picture.character == U' ') picture.foreground = lastForeground;
+        return picture;
     }
     return {shownCharacter(cell.character, utf8), cell.foreground, cell.background};
 }
@@ -164,9 +169,11 @@ void TerminalDevice::present(const Screen& screen) {
 }
 
 void TerminalDevice::drawCells(const Screen& screen) {
+    std::uint8_t lastForeground = 0;
     for (int row = 1; row <= screen.rows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
-            CellPicture picture = pictureOf(screen, row, column, utf8_);
+            CellPicture picture = pictureOf(screen, row, column, utf8_, lastForeground);
+            lastForeground = picture.foreground;
             wchar_t text[2] = {static_cast<wchar_t>(picture.character), 0};
             TerminalColour fg = terminalColour(picture.foreground, colours_, COLORS);
             TerminalColour bg = terminalColour(picture.background, colours_, COLORS);
