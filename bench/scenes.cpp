@@ -88,11 +88,11 @@ std::size_t waitFor(int line) {
 const Screen& resultScreen() {
     static const Screen screen = [] {
         DesignState state = roadOfOneDesign();
-        EnterDevice device;
-        Console console(device);
+        Typist typist({""});
+        Console console(typist);
         drawSchematic(state, console);
         showDesignSummary(state, console);
-        return console.screen();
+        return typist.shown.at(0).screen;
     }();
     return screen;
 }
