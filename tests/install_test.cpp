@@ -119,7 +119,8 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output, usageText);
 
-    // The package: the same files as the install, under /usr, with its libraries' packages.
+    // The package: the same files as the install, under /usr. The binary carries its libraries,
+    // so it depends on the C library and the terminal database alone.
     const std::filesystem::path packages = work.path() / "packages";
     const Ran cpack = run("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
                           quoted(packages) + " 2>&1");
@@ -133,8 +134,11 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_TRUE(deb.filename().string().starts_with("astable_" ASTABLE_VERSION "_")) << deb;
     EXPECT_EQ(packageFiles(deb), installed);
     const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
-    for (const char* library : {"libc6", "libncursesw6", "libpng16-16", "libstdc++6"}) {
-        EXPECT_NE(depends.output.find(library), std::string::npos) << depends.output;
+    for (const char* package : {"libc6", "ncurses-base"}) {
+        EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
+    }
+    for (const char* carried : {"libncursesw6", "libpng16-16", "libstdc++6"}) {
+        EXPECT_EQ(depends.output.find(carried), std::string::npos) << depends.output;
     }
 }
 
