@@ -1,0 +1,50 @@
+#pragma once
+// The window that shows the screen (SDL2): the model's raster in the VGA palette, each pixel
+// scaled to a square of whole window pixels.
+
+#include "screen/raster.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace astable {
+
+// The whole factor by which a raster of `width` x `height` is shown on a display with
+// `displayWidth` x `displayHeight` usable pixels: 2 where that fits, else 1.
+int windowScale(int displayWidth, int displayHeight, int width, int height);
+
+// What the window shows for `screen`: its raster (see rasterOf) and, when `cursorOn`, the cursor
+// as an underline over the two bottom pixel rows of the cursor's cell in the current foreground
+// colour (a full line shows it in column 80).
+Raster shownRaster(const Screen& screen, bool cursorOn);
+
+class WindowView {
+public:
+    // Opens a window titled "astable" on SDL's video driver. Throws std::runtime_error with
+    // SDL's reason when it cannot.
+    WindowView();
+    ~WindowView();
+    WindowView(const WindowView&) = delete;
+    WindowView& operator=(const WindowView&) = delete;
+
+    // Shows shownRaster(screen, cursorOn), first sizing the window to the screen's mode.
+    void show(const Screen& screen, bool cursorOn);
+    // Fills the window with bright white for a moment, then shows the last screen again.
+    void flash();
+
+    // The window, for reading back what it shows.
+    SDL_Window* window() const { return window_; }
+
+private:
+    void present();
+    void release();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // pixelWidth x pixelHeight, the top `height_` rows shown
+    int height_ = 0;  // of the raster shown
+    int scale_ = 1;
+};
+
+}  // namespace astable
