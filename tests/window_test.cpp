@@ -1,21 +1,28 @@
 // The window front end on SDL's offscreen video driver and dummy audio driver: what the window
-// shows and the bell.
+// shows, the keys it takes, the bell, and the ways the session ends.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
+#include "frontends/png_writer.h"
+#include "frontends/window.h"
 #include "frontends/window_bell.h"
 #include "frontends/window_view.h"
 #include "shell/main_program.h"
 #include "support/fake_device.h"
+#include "support/table_files.h"
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
 
 using testing::FakeDevice;
+using testing::TemporaryDirectory;
 
 const std::vector<std::string> oneDesign = {"", "1", "1000", "10", "15", "5", "", "3"};
 
@@ -87,11 +94,52 @@ void expectShows(const Picture& picture, const Raster& raster) {
 
 class Window : public ::testing::Test {
 protected:
+    // Events can be pushed before the window opens: the program then takes them in order.
     Window() {
         useOffscreenDrivers();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(SDL_GetError());
     }
     ~Window() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+    static void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+    static void pushText(const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+        push(event);
+    }
+    static void pushKey(SDL_Keycode code) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = code;
+        push(event);
+    }
+    static void typeLine(const std::string& line) {
+        if (!line.empty()) pushText(line.c_str());
+        pushKey(SDLK_RETURN);
+    }
+
+    // Runs the program in the window on the events pushed; returns its exit status.
+    int run() { return runInWindow(testing::buildTablesDir(), snapshots_.path()); }
+
+    // Expects the window's snapshots to be the pictures of `screens`, in order.
+    void expectSnapshotsOf(const std::vector<Screen>& screens) const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(snapshots_.path())) {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        ASSERT_EQ(files.size(), screens.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            std::ifstream file(files[i], std::ios::binary);
+            std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(file), {});
+            EXPECT_EQ(bytes, encodePng(screens[i])) << files[i];
+        }
+    }
+
+private:
+    TemporaryDirectory snapshots_;
 };
 
 TEST(WindowScale, IsTwoWhereTheDoubledScreenFitsTheDisplayElseOne) {
@@ -148,6 +196,43 @@ TEST_F(Window, ShowsTheResultScreenAsTheModelsRasterAndFollowsTheMode) {
     expectShows(readBack(view), rasterOf(result));
     view.show(waits.back(), false);  // the menu again, at 640x400
     expectShows(readBack(view), rasterOf(waits.back()));
+}
+
+TEST_F(Window, RunsADesignFromTheMenuToTheResultScreenAndBackOnKeyEvents) {
+    for (const std::string& line : oneDesign) typeLine(line);
+    push(SDL_Event{SDL_QUIT});  // ends the run should a key be lost
+    EXPECT_EQ(run(), 0);
+    const std::vector<Screen> waits = waitsOf(oneDesign);
+    ASSERT_EQ(waits.size(), oneDesign.size());
+    EXPECT_EQ(waits[6].mode, 12);
+    EXPECT_EQ(testing::rowOf(waits[7], 13).substr(19, 25), "   (3) Quit this program.");
+    expectSnapshotsOf(waits);
+}
+
+TEST_F(Window, TakesBackspaceAndKeypadEnterAndRefusesACharacterOutsideCodePage437) {
+    typeLine("");
+    pushText("\u20AC12");  // the euro sign, which has no code page 437 form, is refused
+    pushKey(SDLK_BACKSPACE);  // erases the 2: the menu gets 1
+    pushKey(SDLK_KP_ENTER);
+    push(SDL_Event{SDL_QUIT});
+    EXPECT_EQ(run(), 0);
+    expectSnapshotsOf(waitsOf({"", "1"}));  // the title, the menu, the dialogue's first field
+}
+
+TEST_F(Window, EndsWithStatus0WhenTheWindowIsClosed) {
+    typeLine("");
+    push(SDL_Event{SDL_QUIT});
+    EXPECT_EQ(run(), 0);
+    expectSnapshotsOf(waitsOf({""}));
+}
+
+TEST_F(Window, EndsWithStatus0OnTheWindowsCloseEvent) {
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    push(close);
+    EXPECT_EQ(run(), 0);
+    expectSnapshotsOf(waitsOf({}));
 }
 
 TEST(WindowBell, RingsOnAnAudioOutput) {

@@ -1,0 +1,35 @@
+#include "frontends/window.h"
+
+#include <iostream>
+
+#include "frontends/window_device.h"
+#include "shell/main_program.h"
+
+namespace astable {
+namespace {
+
+constexpr int noWindow = 1;
+
+}  // namespace
+
+int runInWindow(const std::filesystem::path& tablesDir,
+                const std::optional<std::filesystem::path>& snapshotsDir) {
+    // The handlers come first, so that Ctrl-C in the launching terminal is told from a close.
+    SessionSignals signals;
+    try {
+        std::optional<Snapshots> snapshots;
+        if (snapshotsDir) snapshots.emplace(*snapshotsDir);
+        WindowDevice device(signals, snapshots ? &*snapshots : nullptr);
+        Console console(device);
+        try {
+            return runMainProgram(console, tablesDir);
+        } catch (const SessionEnded& ended) {
+            return ended.status;
+        }
+    } catch (const std::runtime_error& error) {
+        std::cerr << "astable: " << error.what() << '\n';
+        return noWindow;
+    }
+}
+
+}  // namespace astable
