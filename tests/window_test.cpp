@@ -3,11 +3,18 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "frontends/png_writer.h"
 #include "frontends/window.h"
@@ -16,7 +23,10 @@
 #include "shell/main_program.h"
 #include "support/fake_device.h"
 #include "support/table_files.h"
+#include "support/tmux.h"
 #include "support/transcript_run.h"
+
+extern char** environ;
 
 namespace astable {
 namespace {
@@ -246,6 +256,62 @@ TEST(WindowBell, DoesNotRingWithoutAnAudioOutput) {
     setenv("SDL_AUDIODRIVER", "none-such", 1);
     WindowBell bell;
     EXPECT_FALSE(bell.ring());
+}
+
+// The exit status of process `pid` once it ends, or nullopt (killing it) when it has not ended
+// within testing::terminalWait or was ended by a signal.
+std::optional<int> exitStatusOf(pid_t pid) {
+    const auto giveUp = std::chrono::steady_clock::now() + testing::terminalWait;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+}
+
+// The exit status of `astable --window` when SIGINT comes while it waits for the title's Enter.
+int statusAfterInterrupt() {
+    TemporaryDirectory snapshots;
+    useOffscreenDrivers();
+    std::string binary = ASTABLE_BINARY;
+    std::string folder = snapshots.path().string();
+    std::array<char*, 5> arguments = {binary.data(), const_cast<char*>("--window"),
+                                      const_cast<char*>("--snapshots"), folder.data(), nullptr};
+    pid_t pid;
+    if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, arguments.data(), environ) != 0) {
+        throw std::runtime_error("cannot start " + binary);
+    }
+    const bool waiting = testing::waitForFile(snapshots.path() / "0001.png").has_value();
+    if (waiting) kill(pid, SIGINT);
+    const std::optional<int> status = exitStatusOf(pid);
+    if (!waiting) throw std::runtime_error("the window did not wait for a line");
+    if (!status) throw std::runtime_error("the window did not end on SIGINT");
+    return *status;
+}
+
+TEST(WindowProgram, EndsWithStatus130OnCtrlCInTheLaunchingTerminal) {
+    EXPECT_EQ(statusAfterInterrupt(), 130);
+}
+
+// The shared libraries that the dynamic loader loads for `binary`.
+std::string librariesOf(const std::string& binary) {
+    std::FILE* out = popen(("LD_TRACE_LOADED_OBJECTS=1 '" + binary + "'").c_str(), "r");
+    if (!out) throw std::runtime_error("cannot run " + binary);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    pclose(out);
+    return text;
+}
+
+TEST(WindowProgram, IsTheOnlyProgramThatLoadsSdl) {
+    EXPECT_NE(librariesOf(ASTABLE_WINDOW_BINARY).find("libSDL2"), std::string::npos);
+    EXPECT_EQ(librariesOf(ASTABLE_BINARY).find("libSDL2"), std::string::npos);
 }
 
 }  // namespace

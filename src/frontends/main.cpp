@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -47,6 +50,17 @@ int runScript(const Options& options) {
                             snapshotsIn(options.snapshotsDir));
 }
 
+// The window front end is a program of its own, astable-window beside this one, so that only a
+// run with --window loads SDL; it takes the same arguments. Returns only when it cannot start.
+int runWindowProgram(char** argv) {
+    if (!ASTABLE_HAS_WINDOW) return fail("--window: this astable is built without the window front end (SDL2)");
+    std::error_code error;
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "astable-window";
+    execv(program.c_str(), argv);
+    return fail("--window: cannot start " + program.string() + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +83,7 @@ int main(int argc, char** argv) {
             return fail(failed.what());
         }
     }
+    if (options.window) return runWindowProgram(argv);
     if (!isatty(STDIN_FILENO)) {
         return fail("standard input is not a terminal; use --script FILE to run without one");
     }
