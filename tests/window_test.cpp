@@ -39,7 +39,10 @@ const std::vector<std::string> oneDesign = {"", "1", "1000", "10", "15", "5", ""
 void useOffscreenDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);  // keeps what was presented readable
+    // Renders into the window's own surface, which keeps what was presented readable, with no
+    // GL library loaded (whose thread-local storage the leak checker cannot follow).
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
 }
 
 // The screens at each wait for a line of the program run on `lines`.
