@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <thread>
 
 #include "frontends/png_writer.h"
@@ -203,7 +205,7 @@ TEST_F(Window, ShowsTheTextScreenAsTheModelsRasterInTheVgaPalette) {
 TEST_F(Window, ShowsTheResultScreenAsTheModelsRasterAndFollowsTheMode) {
     WindowView view;
     const std::vector<Screen> waits = waitsOf(oneDesign);
-    view.show(waits.front(), false);
+    view.show(waits.front(), false);  // the title at 640x400 first
     const Screen result = resultScreen();
     view.show(result, false);
     expectShows(readBack(view), rasterOf(result));
