@@ -57,23 +57,40 @@ void requireCursorOnScreen(const Screen& screen) {
 }
 
 // Keys from the input: Backspace for 0x08 and 0x7F, Enter for the other control bytes, else the
-// character. The session ends when the input does.
+// character. The session ends when the input does. Keeps its own copy of the line being typed and
+// counts the bells that must sound (one for each character past the 255th), to check the editor.
 class ByteKeys : public Device {
 public:
     explicit ByteKeys(Bytes& bytes) : bytes_(bytes) {}
-    Key nextKey(const Screen& screen, bool) override {
+    Key nextKey(const Screen& screen, bool lineStart) override {
         requireCursorOnScreen(screen);
         require(screen.cursorVisible, "cursor shown while a line is read");
+        if (lineStart) typed_.clear();
         if (bytes_.empty()) throw SessionEnded(3);
         std::uint8_t b = bytes_.next();
-        if (b == 0x08 || b == 0x7F) return {Key::Kind::backspace, 0};
+        if (b == 0x08 || b == 0x7F) {
+            if (!typed_.empty()) typed_.pop_back();
+            return {Key::Kind::backspace, 0};
+        }
         if (b < 0x20) return {Key::Kind::enter, 0};
+        if (typed_.size() < maxLineLength) {
+            typed_ += static_cast<char>(b);
+        } else {
+            expectBell();
+        }
         return {Key::Kind::character, b};
     }
-    void bell() override {}
+    void bell() override { ++bells_; }
+
+    const std::string& typed() const { return typed_; }
+    void expectBell() { ++expectedBells_; }
+    int unexpectedBells() const { return bells_ - expectedBells_; }
 
 private:
     Bytes& bytes_;
+    std::string typed_;
+    int expectedBells_ = 0;
+    int bells_ = 0;
 };
 
 // An item of at most one row ends just before the cursor, on the cursor's row.
@@ -101,7 +118,7 @@ void checkPrintForm(float x) {
     require(std::signbit(back) == std::signbit(value) || value == 0, "print form keeps the sign");
 }
 
-void runOperations(Console& console, Bytes& bytes) {
+void runOperations(Console& console, ByteKeys& keys, Bytes& bytes) {
     const Screen& screen = console.screen();
     while (!bytes.empty()) {
         switch (bytes.next() % 9) {
@@ -137,6 +154,7 @@ void runOperations(Console& console, Bytes& bytes) {
             case 5: {
                 std::string reply = console.readLine(bytes.text(bytes.next() % 100));
                 require(reply.size() <= maxLineLength, "reply at most 255 characters");
+                require(replyOf(keys.typed()) == reply, "the reply of the last line typed");
                 break;
             }
             case 6:
@@ -147,8 +165,10 @@ void runOperations(Console& console, Bytes& bytes) {
                 require(screen.cursorRow == 1 && screen.cursorColumn == 1, "clear homes the cursor");
                 break;
             default:
+                keys.expectBell();
                 console.beep();
         }
+        require(keys.unexpectedBells() == 0, "a bell for each beep and each character refused");
         requireCursorOnScreen(screen);
     }
 }
@@ -166,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteKeys keys(bytes);
     Console console(keys);
     try {
-        runOperations(console, bytes);
+        runOperations(console, keys, bytes);
     } catch (const SessionEnded&) {
         // The input ran out while a line was read.
     }
