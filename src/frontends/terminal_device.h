@@ -2,10 +2,13 @@
 // The terminal as a Device (ncursesw): shows the Screen value full screen and reads keys.
 
 #include <cstdio>
+#include <optional>
 
 #include "frontends/terminal_cells.h"
+#include "frontends/terminal_query.h"
 #include "frontends/terminal_signals.h"
 #include "screen/device.h"
+#include "screen/raster.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -15,6 +18,7 @@ class TerminalDevice : public Device {
 public:
     // Takes over the terminal that reads from `in` and writes to `out` (of type $TERM): full
     // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session.
+    // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
     // Throws std::runtime_error when the terminal cannot be used.
     TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals);
     // Gives the terminal back in the modes it had.
@@ -22,14 +26,21 @@ public:
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    // Shows `screen`, sending only what changed, and waits for a key. Throws SessionEnded with
-    // 3 for Ctrl-D at a line start or the end of the input, 130 for Ctrl-C, 128 + the signal's
-    // number for SIGINT, SIGTERM and SIGHUP.
+    // Shows `screen` when no key is waiting, then waits for a key: keys typed ahead are taken
+    // without drawing the screens between them. Throws SessionEnded with 3 for Ctrl-D at a
+    // line start or the end of the input, 130 for Ctrl-C, 128 + the signal's number for
+    // SIGINT, SIGTERM and SIGHUP.
     Key nextKey(const Screen& screen, bool lineStart) override;
     void bell() override;
 
+    // Shows `screen` now, sending only what changed: as characters, or, on the graphics screen
+    // of a terminal that shows pictures and has room for this one, as its exact pixels.
+    void show(const Screen& screen);
+
 private:
-    void present(const Screen& screen);
+    bool showsPixels(const Screen& screen) const;
+    void showPicture(const Screen& screen);
+    void hidePicture();
     void drawCells(const Screen& screen);
     void waitForInput();
     void resize();
@@ -40,6 +51,8 @@ private:
     const SessionSignals& signals_;
     ColourSupport colours_;
     bool utf8_;
+    PixelProtocol pixels_ = PixelProtocol::none;
+    std::optional<Raster> picture_;  // the pixels the terminal shows, while it shows a picture
 };
 
 }  // namespace astable
