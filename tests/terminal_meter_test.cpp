@@ -149,5 +149,15 @@ TEST_F(TerminalMeter, SendsATypedCharacterInFewerThan64Bytes) {
     }
 }
 
+TEST_F(TerminalMeter, SendsAWholeScreenInAFifthMoreThanTheBytesOfItsCells) {
+    std::vector<Screen> run = screensOfRun("\n");
+    std::vector<Screen> result = resultScreens();
+    for (const auto& [before, after] : {std::pair{run[0], run[1]}, {run[1], result[0]}}) {
+        StepBytes step = stepBytes(before, after);
+        EXPECT_GT(step.cells, 1500u);
+        EXPECT_LE(step.sent * 5, step.cells * 6) << step.sent << " bytes for " << step.cells;
+    }
+}
+
 }  // namespace
 }  // namespace astable

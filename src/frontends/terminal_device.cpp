@@ -29,8 +29,10 @@ constexpr std::chrono::milliseconds queryWait{200};
 constexpr std::string_view pictureStart = "\x1b" "7\x1b[H";
 constexpr std::string_view pictureEnd = "\x1b" "8";
 
+// Leaves pair 0 in the terminal's own colours, so that ending an update needs no colours set.
 ColourSupport colourSupport() {
     if (!has_colors() || start_color() != OK) return ColourSupport::none;
+    use_default_colors();
     if (COLORS >= 0x1000000) return ColourSupport::direct;
     if (COLORS >= 16 && can_change_color()) return ColourSupport::redefinable;
     if (COLORS >= 16) return ColourSupport::ansi16;
