@@ -85,8 +85,13 @@ std::optional<Key> keyOfCode(int code) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals)
-    : inFd_(fileno(in)), outFd_(fileno(out)), signals_(signals), utf8_(utf8Locale()) {
+TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
+                               Snapshot snapshot)
+    : inFd_(fileno(in)),
+      outFd_(fileno(out)),
+      signals_(signals),
+      snapshot_(std::move(snapshot)),
+      utf8_(utf8Locale()) {
     terminal_ = newterm(nullptr, out, in);
     if (terminal_ == nullptr) {
         const char* type = std::getenv("TERM");
@@ -116,6 +121,7 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::bell() { beep(); }
 
 Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
+    if (lineStart && snapshot_) snapshot_(screen);
     bool shown = false;
     for (;;) {
         if (int status = signals_.endingStatus()) throw SessionEnded(status);

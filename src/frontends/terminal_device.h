@@ -2,6 +2,7 @@
 // The terminal as a Device (ncursesw): shows the Screen value full screen and reads keys.
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "frontends/terminal_cells.h"
@@ -16,11 +17,15 @@ namespace astable {
 
 class TerminalDevice : public Device {
 public:
+    // Takes a picture of the screen at each wait for the first key of a line.
+    using Snapshot = std::function<void(const Screen&)>;
+
     // Takes over the terminal that reads from `in` and writes to `out` (of type $TERM): full
     // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session.
     // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
     // Throws std::runtime_error when the terminal cannot be used.
-    TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals);
+    TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
+                   Snapshot snapshot = {});
     // Gives the terminal back in the modes it had.
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
@@ -49,6 +54,7 @@ private:
     int inFd_;
     int outFd_;
     const SessionSignals& signals_;
+    Snapshot snapshot_;
     ColourSupport colours_;
     bool utf8_;
     PixelProtocol pixels_ = PixelProtocol::none;
