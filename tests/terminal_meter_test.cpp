@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <deque>
 
-#include "display/result_screen.h"
 #include "frontends/terminal_image.h"
 #include "frontends/terminal_query.h"
 #include "shell/main_program.h"
@@ -56,20 +56,13 @@ std::vector<Screen> screensOfRun(const std::string& typed) {
     return device.screens;
 }
 
-// The result screen of the overview's design, at its final prompt and with "x" typed there.
+// The result screen of the overview's design at its final prompt, then with "x" typed there.
 std::vector<Screen> resultScreens() {
-    RecordingDevice device("x");
-    Console console(device);
-    DesignState state;
-    state.menuSelection = "1";
-    drawSchematic(state, console);
-    console.setColor(14);
-    console.locate(30, 20);
-    try {
-        console.readLine(" Press <ENTER> to return to the MAIN MENU. ");
-    } catch (const SessionEnded&) {
-    }
-    return device.screens;
+    std::vector<Screen> screens = screensOfRun("\n1\n1000\n10\n15\n5\nx");
+    auto result = std::find_if(screens.begin(), screens.end(),
+                               [](const Screen& screen) { return screen.mode == 12; });
+    if (screens.end() - result < 2) throw std::runtime_error("no result screen");
+    return {result[0], result[1]};
 }
 
 class TerminalMeter : public ::testing::Test {
@@ -89,7 +82,7 @@ TEST_F(TerminalMeter, ATerminalThatDoesNotAnswerGetsCharactersAndNoPicture) {
             EXPECT_EQ(shown.find(sixelStart), std::string::npos);
             EXPECT_EQ(shown.find(kittyStart), std::string::npos);
         }
-        for (const char* label : {"R1", "C1", "IC1", "Output"}) {
+        for (const char* label : {"R1", "C1", "IC1", "Output", "NE531N", "Vpk-pk"}) {
             EXPECT_NE(output.shown[0].find(label), std::string::npos) << label;
         }
         EXPECT_NE(output.shown[0].find("⡏⠉⠉⠉"), std::string::npos);  // the frame's corner
@@ -135,27 +128,36 @@ struct StepBytes {
 };
 
 StepBytes stepBytes(const Screen& before, const Screen& after) {
-    TerminalOutput output = terminalOutput({before, after}, FakeTerminal::silent);
+    TerminalOutput output = terminalOutput({before, after}, FakeTerminal::plain);
     return {output.shown.at(1).size(), changedCellBytes(before, after, true)};
 }
 
 TEST_F(TerminalMeter, SendsATypedCharacterInFewerThan64Bytes) {
     std::vector<Screen> menu = screensOfRun("\n1");
     std::vector<Screen> result = resultScreens();
-    for (const auto& [before, after] : {std::pair{menu[1], menu[2]}, {result[0], result[1]}}) {
-        StepBytes step = stepBytes(before, after);
-        EXPECT_EQ(step.cells, 1u);
-        EXPECT_LT(step.sent, 64u);
+    for (const char* type : {"xterm-256color", "xterm", "linux"}) {
+        setenv("TERM", type, 1);
+        for (const auto& [before, after] : {std::pair{menu[1], menu[2]}, {result[0], result[1]}}) {
+            StepBytes step = stepBytes(before, after);
+            EXPECT_EQ(step.cells, 1u) << type;
+            EXPECT_LT(step.sent, 64u) << type;
+        }
     }
 }
 
+// On terminals whose colours take a few bytes: a 256-colour terminal whose palette is set
+// to the VGA colours takes 11 bytes for each, and ncurses sends both colours at each change.
 TEST_F(TerminalMeter, SendsAWholeScreenInAFifthMoreThanTheBytesOfItsCells) {
     std::vector<Screen> run = screensOfRun("\n");
     std::vector<Screen> result = resultScreens();
-    for (const auto& [before, after] : {std::pair{run[0], run[1]}, {run[1], result[0]}}) {
-        StepBytes step = stepBytes(before, after);
-        EXPECT_GT(step.cells, 1500u);
-        EXPECT_LE(step.sent * 5, step.cells * 6) << step.sent << " bytes for " << step.cells;
+    for (const char* type : {"xterm", "linux"}) {
+        setenv("TERM", type, 1);
+        for (const auto& [before, after] : {std::pair{run[0], run[1]}, {run[1], result[0]}}) {
+            StepBytes step = stepBytes(before, after);
+            EXPECT_GT(step.cells, 1500u);
+            EXPECT_LE(step.sent * 5, step.cells * 6)
+                << type << ": " << step.sent << " bytes for " << step.cells;
+        }
     }
 }
 

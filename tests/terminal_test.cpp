@@ -23,6 +23,9 @@ using testing::TmuxSession;
 
 const char* const titleText = "Press <ENTER> to continue.";
 const char* const menuText = "(3) Quit this program.";
+const char* const resultText = "Press <ENTER> to return to the MAIN MENU.";
+// The overview's design, typed at the title.
+const char* const designKeys = "Enter 1 Enter 1000 Enter 10 Enter 15 Enter 5 Enter";
 
 // The designer run in a tmux pane by a shell that notes its pid, its exit status and the
 // terminal's modes (stty -g) before and after it.
@@ -167,7 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineWait{"Title", "", titleText}, LineWait{"Menu", "Enter", menuText},
         LineWait{"DialogueField", "Enter 1 Enter", "Frequency of operation (in Hertz)="},
         LineWait{"TryAgainWait", "Enter 1 Enter 0 Enter", "Press <ENTER> to try again."},
-        LineWait{"ErrorScreen", "Enter 7 Enter", "You must select 1, 2, or 3"}),
+        LineWait{"ErrorScreen", "Enter 7 Enter", "You must select 1, 2, or 3"},
+        LineWait{"ResultPrompt", designKeys, resultText}),
     [](const ::testing::TestParamInfo<LineWait>& info) { return std::string(info.param.name); });
 
 TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
@@ -181,6 +185,48 @@ TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     run.session().resize(80, 25);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+// Expects each text in the pane.
+void expectShown(const std::string& pane, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+        EXPECT_NE(pane.find(text), std::string::npos) << text << "\n" << pane;
+    }
+}
+
+TEST(TerminalResultScreen, ShowsTheLabelsAndValuesAsTextAndTheSchematicAsBlocksAndBraille) {
+    TerminalRun run(80, 30);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys(designKeys);
+    ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
+    std::string pane = run.session().pane();
+    expectShown(pane, {"KELD - OP-AMP ASTABLE MULTIVIBRATOR", "R1", "C1", "IC1", "Output",
+                       "4.7 KΩ", "330 KΩ", "12 KΩ", "1 uf", "NE531N", "1 kHz", "+- 15 Vdc",
+                       "10 Vpk-pk", "⡏⠉⠉⠉⠉⠉⠉", "⣇⣀⣀⣀⣀⣀⣀", "▄▄▄▄▄▄"});
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    run.session().sendKeys("3 Enter");
+    EXPECT_EQ(run.result().status, 0);
+}
+
+TEST(TerminalResultScreen, AsksFor30RowsAndComesBackAfterAResize) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys(designKeys);
+    ASSERT_TRUE(run.session().waitForText("Please enlarge the terminal to 80x30 (it is 80x25)."))
+        << run.session().pane();
+    run.session().resize(80, 30);
+    ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
+    expectShown(run.session().pane(), {"R1", "IC1", "4.7 KΩ", "⡏⠉⠉⠉⠉⠉⠉"});
+    EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+TEST(TerminalResultScreen, UsesPlainCharactersWithoutAUtf8Locale) {
+    TerminalRun run(80, 30, "C");
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys(designKeys);
+    ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
+    expectShown(run.session().pane(), {"R1", "IC1", "4.7 KO", "+-----------", "######"});
 }
 
 // The peak resident memory of a process, in KiB.
