@@ -97,6 +97,7 @@ TEST(TerminalFrontEnd, ShowsTheTitleThenTheMenuAndQuitsWithStatusZero) {
     EXPECT_NE(title.find("╔═════"), std::string::npos) << title;
     EXPECT_NE(title.find("OP-AMP ASTABLE MULTIVIBRATOR       ║"), std::string::npos) << title;
     EXPECT_EQ(title.find(menuText), std::string::npos) << title;
+    EXPECT_EQ(title.find("i=31"), std::string::npos) << title;  // the query for pictures
 
     run.session().sendKeys("Enter");
     ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
