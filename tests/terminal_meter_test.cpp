@@ -56,13 +56,25 @@ std::vector<Screen> screensOfRun(const std::string& typed) {
     return device.screens;
 }
 
-// The result screen of the overview's design at its final prompt, then with "x" typed there.
+// The screens of the overview's design, one at each key, from the title to the menu after the
+// result screen; `result` is the first at the result screen's prompt, "x" typed there next.
+struct DesignRun {
+    std::vector<Screen> screens = screensOfRun("\n1\n1000\n10\n15\n5\nx\n");
+    long result = std::find_if(screens.begin(), screens.end(),
+                               [](const Screen& screen) { return screen.mode == 12; }) -
+                  screens.begin();
+    const Screen& menu() const { return screens.at(1); }
+    const Screen& menuWith1() const { return screens.at(2); }
+    const Screen& dialogue() const { return screens.at(3); }
+    const Screen& at(long fromResult) const {
+        return screens.at(static_cast<std::size_t>(result + fromResult));
+    }
+};
+
+// The result screen at its final prompt, then with "x" typed there.
 std::vector<Screen> resultScreens() {
-    std::vector<Screen> screens = screensOfRun("\n1\n1000\n10\n15\n5\nx");
-    auto result = std::find_if(screens.begin(), screens.end(),
-                               [](const Screen& screen) { return screen.mode == 12; });
-    if (screens.end() - result < 2) throw std::runtime_error("no result screen");
-    return {result[0], result[1]};
+    DesignRun run;
+    return {run.at(0), run.at(1)};
 }
 
 class TerminalMeter : public ::testing::Test {
@@ -133,11 +145,11 @@ StepBytes stepBytes(const Screen& before, const Screen& after) {
 }
 
 TEST_F(TerminalMeter, SendsATypedCharacterInFewerThan64Bytes) {
-    std::vector<Screen> menu = screensOfRun("\n1");
-    std::vector<Screen> result = resultScreens();
+    DesignRun run;
     for (const char* type : {"xterm-256color", "xterm", "linux"}) {
         setenv("TERM", type, 1);
-        for (const auto& [before, after] : {std::pair{menu[1], menu[2]}, {result[0], result[1]}}) {
+        for (const auto& [before, after] :
+             {std::pair{run.menu(), run.menuWith1()}, {run.at(0), run.at(1)}}) {
             StepBytes step = stepBytes(before, after);
             EXPECT_EQ(step.cells, 1u) << type;
             EXPECT_LT(step.sent, 64u) << type;
@@ -148,13 +160,14 @@ TEST_F(TerminalMeter, SendsATypedCharacterInFewerThan64Bytes) {
 // On terminals whose colours take a few bytes: a 256-colour terminal whose palette is set
 // to the VGA colours takes 11 bytes for each, and ncurses sends both colours at each change.
 TEST_F(TerminalMeter, SendsAWholeScreenInAFifthMoreThanTheBytesOfItsCells) {
-    std::vector<Screen> run = screensOfRun("\n");
-    std::vector<Screen> result = resultScreens();
+    DesignRun run;
     for (const char* type : {"xterm", "linux"}) {
         setenv("TERM", type, 1);
-        for (const auto& [before, after] : {std::pair{run[0], run[1]}, {run[1], result[0]}}) {
+        for (const auto& [before, after] : {std::pair{run.menuWith1(), run.dialogue()},
+                                            {run.at(-1), run.at(0)},
+                                            {run.at(1), run.at(2)}}) {
             StepBytes step = stepBytes(before, after);
-            EXPECT_GT(step.cells, 1500u);
+            EXPECT_GT(step.cells, 500u);
             EXPECT_LE(step.sent * 5, step.cells * 6)
                 << type << ": " << step.sent << " bytes for " << step.cells;
         }

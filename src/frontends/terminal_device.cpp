@@ -122,12 +122,12 @@ void TerminalDevice::bell() { beep(); }
 
 Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
     if (lineStart && snapshot_) snapshot_(screen);
-    bool shown = false;
+    show(screen);
     for (;;) {
         if (int status = signals_.endingStatus()) throw SessionEnded(status);
         if (signals_.takeResize()) {
             resize();
-            shown = false;
+            show(screen);
         }
         wint_t c;
         int got = get_wch(&c);
@@ -135,13 +135,7 @@ Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
         if (got == OK) key = keyOfCharacter(c, lineStart);
         if (got == KEY_CODE_YES) key = keyOfCode(static_cast<int>(c));
         if (key) return *key;
-        if (got != ERR) continue;
-        if (!shown) {
-            show(screen);
-            shown = true;
-        } else {
-            waitForInput();
-        }
+        if (got == ERR) waitForInput();
     }
 }
 
@@ -162,9 +156,11 @@ void TerminalDevice::resize() {
     }
     if (picture_) hidePicture();
     clearok(curscr, TRUE);
+    shown_.reset();
 }
 
 void TerminalDevice::show(const Screen& screen) {
+    if (shown_ == screen) return;  // a refused key, a beep: nothing to draw
     erase();
     bool fits = LINES >= screen.rows && COLS >= textColumns;
     bool pixels = fits && showsPixels(screen);
@@ -186,6 +182,7 @@ void TerminalDevice::show(const Screen& screen) {
     }
     refresh();
     if (pixels) showPicture(screen);
+    shown_ = screen;
 }
 
 // Sixel needs the terminal's pixel size, to be sure that the picture fits without scrolling;

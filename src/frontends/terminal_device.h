@@ -31,15 +31,15 @@ public:
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    // Shows `screen` when no key is waiting, then waits for a key: keys typed ahead are taken
-    // without drawing the screens between them. Throws SessionEnded with 3 for Ctrl-D at a
-    // line start or the end of the input, 130 for Ctrl-C, 128 + the signal's number for
+    // Shows `screen` (see show), then waits for a key. Throws SessionEnded with 3 for Ctrl-D at
+    // a line start or the end of the input, 130 for Ctrl-C, 128 + the signal's number for
     // SIGINT, SIGTERM and SIGHUP.
     Key nextKey(const Screen& screen, bool lineStart) override;
     void bell() override;
 
-    // Shows `screen` now, sending only what changed: as characters, or, on the graphics screen
-    // of a terminal that shows pictures and has room for this one, as its exact pixels.
+    // Shows `screen` now, sending only what changed, and nothing when it is the screen shown
+    // last: as characters, or, on the graphics screen of a terminal that shows pictures and has
+    // room for this one, as its exact pixels.
     void show(const Screen& screen);
 
 private:
@@ -58,6 +58,7 @@ private:
     ColourSupport colours_;
     bool utf8_;
     PixelProtocol pixels_ = PixelProtocol::none;
+    std::optional<Screen> shown_;    // the screen shown last, until the terminal's size changes
     std::optional<Raster> picture_;  // the pixels the terminal shows, while it shows a picture
 };
 

@@ -135,13 +135,23 @@ TerminalOutput terminalOutput(const std::vector<Screen>& screens, FakeTerminal t
     return output;
 }
 
+namespace {
+
+// True when the two pictures look the same: a blank shows no foreground.
+bool looksTheSame(const CellPicture& a, const CellPicture& b) {
+    return a.character == b.character && a.background == b.background &&
+           (a.foreground == b.foreground || a.character == U' ');
+}
+
+}  // namespace
+
 std::size_t changedCellBytes(const Screen& before, const Screen& after, bool utf8) {
     std::size_t bytes = 0;
     for (int row = 1; row <= after.rows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
             CellPicture now = cellPicture(after, row, column, utf8);
             bool same = before.mode == after.mode && row <= before.rows &&
-                        cellPicture(before, row, column, utf8) == now;
+                        looksTheSame(cellPicture(before, row, column, utf8), now);
             if (same) continue;
             std::string character;
             appendUtf8(character, now.character);

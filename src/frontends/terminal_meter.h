@@ -30,8 +30,9 @@ struct TerminalOutput {
 TerminalOutput terminalOutput(const std::vector<Screen>& screens, FakeTerminal terminal,
                               int columns = 80, int rows = 30);
 
-// The bytes of the characters (UTF-8) of the cells whose picture (cellPicture) differs between
-// the two screens: the least a terminal without pixels can be sent for the change.
+// The bytes of the characters (UTF-8) of the cells whose look (cellPicture: the character, the
+// background, and the foreground unless the character is a blank) differs between the two
+// screens: the least a terminal without pixels can be sent for the change.
 std::size_t changedCellBytes(const Screen& before, const Screen& after, bool utf8);
 
 }  // namespace astable
