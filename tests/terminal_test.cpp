@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "frontends/png_writer.h"
+#include "frontends/script_device.h"
 #include "frontends/terminal_cells.h"
+#include "screen/console.h"
 #include "support/tmux.h"
+#include "support/transcript_run.h"
 
 namespace astable {
 namespace {
@@ -17,18 +23,23 @@ using testing::TmuxSession;
 
 const char* const titleText = "Press <ENTER> to continue.";
 const char* const menuText = "(3) Quit this program.";
+const char* const resultText = "Press <ENTER> to return to the MAIN MENU.";
+// The overview's design, typed at the title.
+const char* const designKeys = "Enter 1 Enter 1000 Enter 10 Enter 15 Enter 5 Enter";
 
 // The designer run in a tmux pane by a shell that notes its pid, its exit status and the
 // terminal's modes (stty -g) before and after it.
 class TerminalRun {
 public:
-    TerminalRun(int columns, int rows, const std::string& locale = "C.UTF-8")
+    // `arguments` are words for the shell, without single quotes, after the program's name.
+    TerminalRun(int columns, int rows, const std::string& locale = "C.UTF-8",
+                const std::string& arguments = "")
         : dir_(std::filesystem::temp_directory_path() / uniqueName()) {
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "run.sh")
             << "b=$(stty -g)\n"
             << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env LANG=" << locale
-            << " LC_ALL=" << locale << " \"" << ASTABLE_BINARY << "\"'\n"
+            << " LC_ALL=" << locale << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
             << "s=$?\n"
             << "a=$(stty -g)\n"
             << "printf '%s\\n%s\\n%s\\n' \"$s\" \"$b\" \"$a\" > \"" << dir_.string()
@@ -42,6 +53,8 @@ public:
     }
 
     const TmuxSession& session() const { return *session_; }
+    // A folder of this run's own, removed with it.
+    const std::filesystem::path& dir() const { return dir_; }
 
     pid_t pid() const {
         std::optional<std::string> text = testing::waitForFile(dir_ / "pid");
@@ -84,6 +97,7 @@ TEST(TerminalFrontEnd, ShowsTheTitleThenTheMenuAndQuitsWithStatusZero) {
     EXPECT_NE(title.find("╔═════"), std::string::npos) << title;
     EXPECT_NE(title.find("OP-AMP ASTABLE MULTIVIBRATOR       ║"), std::string::npos) << title;
     EXPECT_EQ(title.find(menuText), std::string::npos) << title;
+    EXPECT_EQ(title.find("i=31"), std::string::npos) << title;  // the query for pictures
 
     run.session().sendKeys("Enter");
     ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
@@ -122,14 +136,49 @@ TEST_P(TerminalWayOut, RestoresTheTerminalModesAndEndsWithItsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, TerminalWayOut,
-    ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"CtrlDAtALineStart", "C-d", 0, 3},
-                      WayOut{"Sigint", nullptr, SIGINT, 130},
+    ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
                       WayOut{"Sigterm", nullptr, SIGTERM, 143},
                       WayOut{"Sighup", nullptr, SIGHUP, 129}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
+// Each kind of wait for a line, reached by typing `keys` at the title and known by `shown`.
+struct LineWait {
+    const char* name;
+    const char* keys;
+    const char* shown;
+};
+
+void PrintTo(const LineWait& wait, std::ostream* out) { *out << wait.name; }
+
+class TerminalEndOfInput : public ::testing::TestWithParam<LineWait> {};
+
+// Ctrl-D is the end of the input typed at a terminal.
+TEST_P(TerminalEndOfInput, AtTheStartOfALineEndsWithStatus3AndRestoresTheTerminal) {
+    const LineWait& wait = GetParam();
+    TerminalRun run(80, 30);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    if (*wait.keys) run.session().sendKeys(wait.keys);
+    ASSERT_TRUE(run.session().waitForText(wait.shown)) << run.session().pane();
+    run.session().sendKeys("C-d");
+    TerminalRun::Result result = run.result();
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.modesAfter, result.modesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKindOfLine, TerminalEndOfInput,
+    ::testing::Values(
+        LineWait{"Title", "", titleText}, LineWait{"Menu", "Enter", menuText},
+        LineWait{"DialogueField", "Enter 1 Enter", "Frequency of operation (in Hertz)="},
+        LineWait{"TryAgainWait", "Enter 1 Enter 0 Enter", "Press <ENTER> to try again."},
+        LineWait{"ErrorScreen", "Enter 7 Enter", "You must select 1, 2, or 3"},
+        LineWait{"ResultPrompt", designKeys, resultText}),
+    [](const ::testing::TestParamInfo<LineWait>& info) { return std::string(info.param.name); });
+
 TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
-    TerminalRun run(60, 20);
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().resize(60, 20);
     ASSERT_TRUE(run.session().waitForText("Please enlarge the terminal to 80x25 (it is 60x20)."))
         << run.session().pane();
     EXPECT_EQ(run.session().pane().find(titleText), std::string::npos);
@@ -137,6 +186,117 @@ TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     run.session().resize(80, 25);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+// Expects each text in the pane.
+void expectShown(const std::string& pane, std::initializer_list<const char*> texts) {
+    for (const char* text : texts) {
+        EXPECT_NE(pane.find(text), std::string::npos) << text << "\n" << pane;
+    }
+}
+
+TEST(TerminalResultScreen, ShowsTheLabelsAndValuesAsTextAndTheSchematicAsBlocksAndBraille) {
+    TerminalRun run(80, 30);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys(designKeys);
+    ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
+    std::string pane = run.session().pane();
+    expectShown(pane, {"KELD - OP-AMP ASTABLE MULTIVIBRATOR", "R1", "C1", "IC1", "Output",
+                       "4.7 KΩ", "330 KΩ", "12 KΩ", "1 uf", "NE531N", "1 kHz", "+- 15 Vdc",
+                       "10 Vpk-pk", "⡏⠉⠉⠉⠉⠉⠉", "⣇⣀⣀⣀⣀⣀⣀", "▄▄▄▄▄▄"});
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    run.session().sendKeys("3 Enter");
+    EXPECT_EQ(run.result().status, 0);
+}
+
+TEST(TerminalResultScreen, AsksFor30RowsAndComesBackAfterAResize) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys(designKeys);
+    ASSERT_TRUE(run.session().waitForText("Please enlarge the terminal to 80x30 (it is 80x25)."))
+        << run.session().pane();
+    run.session().resize(80, 30);
+    ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
+    expectShown(run.session().pane(), {"R1", "IC1", "4.7 KΩ", "⡏⠉⠉⠉⠉⠉⠉"});
+    EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+TEST(TerminalResultScreen, UsesPlainCharactersWithoutAUtf8Locale) {
+    TerminalRun run(80, 30, "C");
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys(designKeys);
+    ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
+    expectShown(run.session().pane(), {"R1", "IC1", "4.7 KO", "+-----------", "######"});
+}
+
+// The peak resident memory of a process, in KiB.
+long peakMemory(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    throw std::runtime_error("no VmHWM for process " + std::to_string(pid));
+}
+
+TEST(TerminalFrontEnd, KeepsThe255FirstCharactersOfAVeryLongLineInFlatMemory) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    long before = peakMemory(run.pid());
+    for (int chunk = 0; chunk < 20; ++chunk) run.session().sendText(std::string(5000, 'Z'));
+    auto typed = [](const std::string& pane) { return std::count(pane.begin(), pane.end(), 'Z'); };
+    ASSERT_TRUE(run.session().waitForPane([&](const std::string& pane) {
+        return typed(pane) == maxLineLength;
+    })) << run.session().pane();
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    EXPECT_LT(peakMemory(run.pid()) - before, 2048);
+    run.session().sendKeys("3 Enter");
+    EXPECT_EQ(run.result().status, 0);
+}
+
+TEST(LongLine, BeepsForEachCharacterPastThe255th) {
+    testing::Transcript transcript = testing::runLines({std::string(100000, 'Z')});
+    ASSERT_GE(transcript.screens.size(), 2u);
+    EXPECT_EQ(transcript.screens[1]["beeps"], 100000 - maxLineLength);
+}
+
+// A folder for one test, removed after it.
+struct TemporaryFolder {
+    explicit TemporaryFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() /
+               (name + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(path);
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
+    TemporaryFolder shown("astable-terminal-pictures");
+    TemporaryFolder scripted("astable-script-pictures");
+    TerminalRun run(80, 25, "C.UTF-8", "--snapshots " + shown.path.string());
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    run.session().sendKeys("3 Enter");
+    EXPECT_EQ(run.result().status, 0);
+
+    Snapshots snapshots(scripted.path);
+    std::ostringstream transcript;
+    runScriptSession("\n3\n", transcript, testing::buildTablesDir(),
+                     [&](const Screen& screen) { return snapshots.take(screen); });
+    for (const char* picture : {"0001.png", "0002.png"}) {
+        std::string taken = contentsOf(shown.path / picture);
+        EXPECT_FALSE(taken.empty()) << picture;
+        EXPECT_EQ(taken, contentsOf(scripted.path / picture)) << picture;
+    }
+    EXPECT_FALSE(std::filesystem::exists(shown.path / "0003.png"));
 }
 
 TEST(TerminalFrontEnd, DrawsBoxesInPlainCharactersWithoutAUtf8Locale) {

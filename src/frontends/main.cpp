@@ -76,16 +76,14 @@ int main(int argc, char** argv) {
         std::cout << "astable " ASTABLE_VERSION "\n";
         return 0;
     }
-    if (options.script) {
-        try {
-            return runScript(options);
-        } catch (const SnapshotFailed& failed) {
-            return fail(failed.what());
+    try {
+        if (options.script) return runScript(options);
+        if (options.window) return runWindowProgram(argv);
+        if (!isatty(STDIN_FILENO)) {
+            return fail("standard input is not a terminal; use --script FILE to run without one");
         }
+        return runInTerminal(findTablesDir(options.tablesDir), snapshotsIn(options.snapshotsDir));
+    } catch (const SnapshotFailed& failed) {
+        return fail(failed.what());
     }
-    if (options.window) return runWindowProgram(argv);
-    if (!isatty(STDIN_FILENO)) {
-        return fail("standard input is not a terminal; use --script FILE to run without one");
-    }
-    return runInTerminal(findTablesDir(options.tablesDir));
 }

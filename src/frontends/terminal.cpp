@@ -14,12 +14,12 @@ constexpr int noUsableTerminal = 1;
 
 }  // namespace
 
-int runInTerminal(const std::filesystem::path& tablesDir) {
+int runInTerminal(const std::filesystem::path& tablesDir, TerminalDevice::Snapshot snapshot) {
     std::setlocale(LC_ALL, "");
     // The handlers come first, so that ncurses leaves these signals to us.
     SessionSignals signals;
     try {
-        TerminalDevice device(stdin, stdout, signals);
+        TerminalDevice device(stdin, stdout, signals, std::move(snapshot));
         Console console(device);
         try {
             return runMainProgram(console, tablesDir);

@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "frontends/png_writer.h"
+#include "frontends/terminal_image.h"
 #include "frontends/terminal_picture.h"
 #include "screen/cp437.h"
 
@@ -21,9 +23,16 @@ constexpr int inputEndedStatus = 3;
 constexpr int interruptedStatus = 130;
 constexpr char32_t ctrlC = 0x03;
 constexpr char32_t ctrlD = 0x04;
+constexpr std::chrono::milliseconds queryWait{200};
+// A picture is drawn from the top left corner with the cursor saved and restored around it, so
+// that ncurses still knows where the cursor is.
+constexpr std::string_view pictureStart = "\x1b" "7\x1b[H";
+constexpr std::string_view pictureEnd = "\x1b" "8";
 
+// Leaves pair 0 in the terminal's own colours, so that ending an update needs no colours set.
 ColourSupport colourSupport() {
     if (!has_colors() || start_color() != OK) return ColourSupport::none;
+    use_default_colors();
     if (COLORS >= 0x1000000) return ColourSupport::direct;
     if (COLORS >= 16 && can_change_color()) return ColourSupport::redefinable;
     if (COLORS >= 16) return ColourSupport::ansi16;
@@ -74,25 +83,15 @@ std::optional<Key> keyOfCode(int code) {
     return std::nullopt;
 }
 
-// What a cell shows: its character in its colours, or, on the graphics screen where no
-// character was written, its pixels reduced to one character. Such a cell of one colour shows
-// no foreground, so it keeps `lastForeground`, the one of the cell before: that spares the
-// terminal a change of colours at each end of a run of them.
-CellPicture pictureOf(const Screen& screen, int row, int column, bool utf8,
-                      std::uint8_t lastForeground) {
-    const Cell& cell = screen.cell(row, column);
-    if (screen.mode == 12 && !cell.written) {
-        CellPicture picture = reduceCell(cellPixels(screen, row, column), utf8);
-        if (picture.character == U' ') picture.foreground = lastForeground;
-        return picture;
-    }
-    return {shownCharacter(cell.character, utf8), cell.foreground, cell.background};
-}
-
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals)
-    : inFd_(fileno(in)), outFd_(fileno(out)), signals_(signals), utf8_(utf8Locale()) {
+TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
+                               Snapshot snapshot)
+    : inFd_(fileno(in)),
+      outFd_(fileno(out)),
+      signals_(signals),
+      snapshot_(std::move(snapshot)),
+      utf8_(utf8Locale()) {
     terminal_ = newterm(nullptr, out, in);
     if (terminal_ == nullptr) {
         const char* type = std::getenv("TERM");
@@ -105,9 +104,16 @@ TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSigna
     nodelay(stdscr, TRUE);
     colours_ = colourSupport();
     if (colours_ == ColourSupport::redefinable) redefinePalette();
+    QueryReply reply = askForPixels(inFd_, outFd_, queryWait);
+    pixels_ = reply.protocol;
+    // ncurses returns the last key given back first.
+    for (auto key = reply.keys.rbegin(); key != reply.keys.rend(); ++key) {
+        ungetch(static_cast<unsigned char>(*key));
+    }
 }
 
 TerminalDevice::~TerminalDevice() {
+    if (picture_ && pixels_ == PixelProtocol::kitty) writeAll(outFd_, kittyRemoval);
     endwin();
     delscreen(terminal_);
 }
@@ -115,12 +121,13 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::bell() { beep(); }
 
 Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
-    present(screen);
+    if (lineStart && snapshot_) snapshot_(screen);
+    show(screen);
     for (;;) {
         if (int status = signals_.endingStatus()) throw SessionEnded(status);
         if (signals_.takeResize()) {
             resize();
-            present(screen);
+            show(screen);
         }
         wint_t c;
         int got = get_wch(&c);
@@ -140,24 +147,32 @@ void TerminalDevice::waitForInput() {
     if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(inputEndedStatus);
 }
 
-// Takes the terminal's new size; the next refresh repaints every cell, since a terminal may
-// have moved its text about while resizing.
+// Takes the terminal's new size; the next refresh repaints every cell and the next picture is
+// drawn whole, since a terminal may have moved its text about while resizing.
 void TerminalDevice::resize() {
     winsize size{};
     if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         resize_term(size.ws_row, size.ws_col);
     }
+    if (picture_) hidePicture();
     clearok(curscr, TRUE);
+    shown_.reset();
 }
 
-void TerminalDevice::present(const Screen& screen) {
+void TerminalDevice::show(const Screen& screen) {
+    if (shown_ == screen) return;  // a refused key, a beep: nothing to draw
     erase();
-    if (LINES < screen.rows || COLS < textColumns) {
+    bool fits = LINES >= screen.rows && COLS >= textColumns;
+    bool pixels = fits && showsPixels(screen);
+    if (picture_ && !pixels) hidePicture();
+    if (!fits) {
         std::string request = "Please enlarge the terminal to " + std::to_string(textColumns) +
                               "x" + std::to_string(screen.rows) + " (it is " +
                               std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
         mvaddnstr(0, 0, request.c_str(), COLS);
         curs_set(0);
+    } else if (pixels) {
+        curs_set(0);  // the picture shows the cursor
     } else {
         drawCells(screen);
         curs_set(screen.cursorVisible ? 1 : 0);
@@ -166,13 +181,56 @@ void TerminalDevice::present(const Screen& screen) {
         }
     }
     refresh();
+    if (pixels) showPicture(screen);
+    shown_ = screen;
+}
+
+// Sixel needs the terminal's pixel size, to be sure that the picture fits without scrolling;
+// a kitty picture is scaled to the 80x30 cells.
+bool TerminalDevice::showsPixels(const Screen& screen) const {
+    if (screen.mode != 12 || pixels_ == PixelProtocol::none) return false;
+    if (pixels_ == PixelProtocol::kitty) return true;
+    winsize size{};
+    return ioctl(outFd_, TIOCGWINSZ, &size) == 0 &&
+           sixelFits(size.ws_row, size.ws_xpixel, size.ws_ypixel);
+}
+
+// Sends the picture over the blank cells that ncurses keeps under it: for sixel only the pixels
+// that changed since the last one, for kitty the whole picture when any pixel changed.
+void TerminalDevice::showPicture(const Screen& screen) {
+    Screen shown = withCursor(screen);
+    Raster raster = rasterOf(shown);
+    std::string image;
+    if (pixels_ == PixelProtocol::sixel) {
+        image = sixelImage(raster, picture_ ? &*picture_ : nullptr);
+    } else if (!picture_ || picture_->indexes != raster.indexes) {
+        image = kittyImage(encodePng(shown), textColumns, graphicsModeRows);
+    }
+    picture_ = std::move(raster);
+    if (!image.empty()) {
+        writeAll(outFd_, std::string(pictureStart) + image + std::string(pictureEnd));
+    }
+}
+
+// Takes the picture away; the next refresh repaints every cell, which clears sixel pixels.
+void TerminalDevice::hidePicture() {
+    if (pixels_ == PixelProtocol::kitty) writeAll(outFd_, kittyRemoval);
+    picture_.reset();
+    clearok(curscr, TRUE);
 }
 
 void TerminalDevice::drawCells(const Screen& screen) {
     std::uint8_t lastForeground = 0;
     for (int row = 1; row <= screen.rows; ++row) {
         for (int column = 1; column <= textColumns; ++column) {
-            CellPicture picture = pictureOf(screen, row, column, utf8_, lastForeground);
+            CellPicture picture = cellPicture(screen, row, column, utf8_);
+            // A cell of the graphics screen that shows a blank has no foreground to show: it
+            // keeps the one of the cell before, which spares the terminal a change of colours
+            // at each end of a run of them.
+            if (screen.mode == 12 && !screen.cell(row, column).written &&
+                picture.character == U' ') {
+                picture.foreground = lastForeground;
+            }
             lastForeground = picture.foreground;
             wchar_t text[2] = {static_cast<wchar_t>(picture.character), 0};
             TerminalColour fg = terminalColour(picture.foreground, colours_, COLORS);

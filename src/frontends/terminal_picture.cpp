@@ -176,4 +176,12 @@ CellPicture reduceCell(const CellPixels& pixels, bool utf8) {
     return {character, foreground, background};
 }
 
+CellPicture cellPicture(const Screen& screen, int row, int column, bool utf8) {
+    const Cell& cell = screen.cell(row, column);
+    if (screen.mode == 12 && !cell.written) {
+        return reduceCell(cellPixels(screen, row, column), utf8);
+    }
+    return {shownCharacter(cell.character, utf8), cell.foreground, cell.background};
+}
+
 }  // namespace astable

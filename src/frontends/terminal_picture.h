@@ -17,10 +17,16 @@ struct CellPicture {
     char32_t character = U' ';
     std::uint8_t foreground = 0;
     std::uint8_t background = 0;
+    bool operator==(const CellPicture&) const = default;
 };
 
 // The pixels of text cell (row, column) of a mode 12 screen.
 CellPixels cellPixels(const Screen& screen, int row, int column);
+
+// What text cell (row, column) of `screen` shows in a terminal without pixels: its character
+// in its colours, or, on the graphics screen where no character was written, its pixels reduced
+// to one character (reduceCell).
+CellPicture cellPicture(const Screen& screen, int row, int column, bool utf8);
 
 // Reduces a cell's pixels to one character: the background is the most frequent colour, the
 // foreground the one that stands out most from it (count times contrast), and every pixel goes

@@ -28,6 +28,13 @@ std::string run(const std::string& command) {
     return output;
 }
 
+// `text` as one word of the shell.
+std::string quoted(const std::string& text) {
+    std::string word = "'";
+    for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
 std::string uniqueSocket() {
     static std::atomic<int> sessions{0};
     return "astable-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
@@ -55,6 +62,10 @@ TmuxSession::~TmuxSession() { std::system((tmux_ + " kill-server >/dev/null 2>&1
 
 void TmuxSession::sendKeys(const std::string& keys) const { run(tmux_ + " send-keys " + keys); }
 
+void TmuxSession::sendText(const std::string& text) const {
+    run(tmux_ + " send-keys -l " + quoted(text));
+}
+
 void TmuxSession::resize(int columns, int rows) const {
     run(tmux_ + " resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
@@ -62,7 +73,12 @@ void TmuxSession::resize(int columns, int rows) const {
 std::string TmuxSession::pane() const { return run(tmux_ + " capture-pane -p"); }
 
 bool TmuxSession::waitForText(const std::string& text) const {
-    return waitUntil([&] { return pane().find(text) != std::string::npos; });
+    return waitForPane(
+        [&](const std::string& shown) { return shown.find(text) != std::string::npos; });
+}
+
+bool TmuxSession::waitForPane(const std::function<bool(const std::string&)>& done) const {
+    return waitUntil([&] { return done(pane()); });
 }
 
 std::optional<std::string> waitForFile(const std::filesystem::path& file) {

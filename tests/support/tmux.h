@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,11 +25,15 @@ public:
 
     // Types keys, named as tmux send-keys names them ("Enter", "C-c", "3").
     void sendKeys(const std::string& keys) const;
+    // Types `text` as it is, character by character (at most a few thousand at a time).
+    void sendText(const std::string& text) const;
     void resize(int columns, int rows) const;
     // The pane's text, its rows joined by '\n'.
     std::string pane() const;
     // Waits until the pane shows `text`; false when it did not within terminalWait.
     bool waitForText(const std::string& text) const;
+    // Waits until `done` holds for the pane's text; false when it did not within terminalWait.
+    bool waitForPane(const std::function<bool(const std::string&)>& done) const;
 
 private:
     std::string tmux_;  // the tmux command line with this session's socket
