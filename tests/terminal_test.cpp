@@ -323,12 +323,11 @@ TEST(TerminalColours, MapPcColoursToAnsiAndVga) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pc);
         EXPECT_EQ(ansiColour(c.pc), c.ansi);
-        EXPECT_EQ(terminalColour(c.pc, ColourSupport::direct, 0x1000000).number,
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::direct).number,
                   static_cast<int>(c.rgb));
-        EXPECT_EQ(terminalColour(c.pc, ColourSupport::ansi16, 16).number, c.ansi);
-        EXPECT_EQ(terminalColour(c.pc, ColourSupport::redefinable, 16).number, c.ansi);
-        EXPECT_EQ(terminalColour(c.pc, ColourSupport::redefinable, 256).number, 16 + c.ansi);
-        TerminalColour eight = terminalColour(c.pc, ColourSupport::ansi8, 8);
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::ansi16).number, c.ansi);
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::redefinable).number, c.ansi);
+        TerminalColour eight = terminalColour(c.pc, ColourSupport::ansi8);
         EXPECT_EQ(eight.number, c.ansi & 7);
         EXPECT_EQ(eight.bold, c.pc >= 8);
     }

@@ -20,14 +20,11 @@ int ansiColour(int pcColour) {
     return dark[pcColour & 7] + (pcColour & 8);
 }
 
-int firstRedefinedSlot(int colours) { return colours >= 32 ? 16 : 0; }
-
-TerminalColour terminalColour(int pcColour, ColourSupport support, int colours) {
+TerminalColour terminalColour(int pcColour, ColourSupport support) {
     switch (support) {
     case ColourSupport::direct:
         return {static_cast<int>(vgaRgb(pcColour)), false};
     case ColourSupport::redefinable:
-        return {firstRedefinedSlot(colours) + ansiColour(pcColour), false};
     case ColourSupport::ansi16:
         return {ansiColour(pcColour), false};
     case ColourSupport::ansi8:

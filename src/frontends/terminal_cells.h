@@ -26,12 +26,11 @@ std::uint32_t vgaRgb(int pcColour);
 // The ANSI colour that stands for PC colour 0-15 (PC 1 blue is ANSI 4, PC 4 red is ANSI 1, ...).
 int ansiColour(int pcColour);
 
-// The first palette slot that a redefinable palette of `colours` slots gives to the PC colours:
-// above the 16 ANSI slots where there is room, so that the user's own colours stay as they are.
-int firstRedefinedSlot(int colours);
-
-// How PC colour 0-15 is asked of a terminal with `support` and `colours` palette slots.
-TerminalColour terminalColour(int pcColour, ColourSupport support, int colours);
+// How PC colour 0-15 is asked of a terminal with `support`. A redefinable palette has its 16
+// ANSI slots set to the VGA colours while the program runs (and given back when it ends): their
+// colour codes are the shortest a terminal takes, so a screen change costs little more than its
+// characters.
+TerminalColour terminalColour(int pcColour, ColourSupport support);
 
 // The Unicode character that shows code page 437 character `character`: its own form under a
 // UTF-8 locale, else a plain ASCII stand-in ('+' corners, '=' and '|' double lines, 'O' for Ω).

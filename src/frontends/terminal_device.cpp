@@ -49,7 +49,7 @@ void redefinePalette() {
     };
     for (int pc = 0; pc < 16; ++pc) {
         std::uint32_t rgb = vgaRgb(pc);
-        int slot = terminalColour(pc, ColourSupport::redefinable, COLORS).number;
+        int slot = terminalColour(pc, ColourSupport::redefinable).number;
         init_extended_color(slot, scaled(rgb, 16), scaled(rgb, 8), scaled(rgb, 0));
     }
 }
@@ -233,8 +233,8 @@ void TerminalDevice::drawCells(const Screen& screen) {
             }
             lastForeground = picture.foreground;
             wchar_t text[2] = {static_cast<wchar_t>(picture.character), 0};
-            TerminalColour fg = terminalColour(picture.foreground, colours_, COLORS);
-            TerminalColour bg = terminalColour(picture.background, colours_, COLORS);
+            TerminalColour fg = terminalColour(picture.foreground, colours_);
+            TerminalColour bg = terminalColour(picture.background, colours_);
             int pair = colours_ == ColourSupport::none
                            ? 0
                            : std::max(0, alloc_pair(fg.number, bg.number));
