@@ -70,12 +70,7 @@ int runScriptSession(std::string script, std::ostream& out, const std::filesyste
                      ScriptDevice::Snapshot snapshot) {
     ScriptDevice device(std::move(script), out, std::move(snapshot));
     Console console(device);
-    int status;
-    try {
-        status = runMainProgram(console, tablesDir);
-    } catch (const SessionEnded& ended) {
-        status = ended.status;
-    }
+    const int status = runToEnd(console, tablesDir);
     device.finish(console.screen(), status);
     return status;
 }

@@ -21,11 +21,7 @@ int runInTerminal(const std::filesystem::path& tablesDir, TerminalDevice::Snapsh
     try {
         TerminalDevice device(stdin, stdout, signals, std::move(snapshot));
         Console console(device);
-        try {
-            return runMainProgram(console, tablesDir);
-        } catch (const SessionEnded& ended) {
-            return ended.status;
-        }
+        return runToEnd(console, tablesDir);
     } catch (const std::runtime_error& error) {
         std::cerr << "astable: " << error.what() << '\n';
         return noUsableTerminal;

@@ -21,11 +21,7 @@ int runInWindow(const std::filesystem::path& tablesDir,
         if (snapshotsDir) snapshots.emplace(*snapshotsDir);
         WindowDevice device(signals, snapshots ? &*snapshots : nullptr);
         Console console(device);
-        try {
-            return runMainProgram(console, tablesDir);
-        } catch (const SessionEnded& ended) {
-            return ended.status;
-        }
+        return runToEnd(console, tablesDir);
     } catch (const std::runtime_error& error) {
         std::cerr << "astable: " << error.what() << '\n';
         return noWindow;

@@ -75,4 +75,12 @@ int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
     }
 }
 
+int runToEnd(Console& console, const std::filesystem::path& tablesDir) {
+    try {
+        return runMainProgram(console, tablesDir);
+    } catch (const SessionEnded& ended) {
+        return ended.status;
+    }
+}
+
 }  // namespace astable

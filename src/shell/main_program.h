@@ -13,6 +13,10 @@ namespace astable {
 // status, 0. `tablesDir` holds the standard-value tables.
 int runMainProgram(Console& console, const std::filesystem::path& tablesDir);
 
+// runMainProgram to the end of the session: its status after Quit, or the status of a session
+// that ended without it (the input ended, the window closed, an interrupt).
+int runToEnd(Console& console, const std::filesystem::path& tablesDir);
+
 // Draws the main menu on the text screen and reads the reply into state.menuSelection. Leaves the
 // colours 15 on 1 and the cursor at the start of row 16.
 void showMainMenu(Console& console, DesignState& state);
