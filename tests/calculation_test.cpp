@@ -1,6 +1,7 @@
 #include "calc/calculation.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <limits>
 #include <string>
@@ -213,6 +214,13 @@ TEST(ComputeDesign, ShowsWhyATableCannotBeUsedAndReturnsToTheMenu) {
     expectTableFault(empty.path(), "file not found");
     std::filesystem::create_directory(empty.path() / "5RESARY.DAT");
     expectTableFault(empty.path(), "not a regular file");
+
+    TemporaryDirectory fifo;
+    ASSERT_EQ(mkfifo((fifo.path() / "5RESARY.DAT").c_str(), 0600), 0);
+    expectTableFault(fifo.path(), "not a regular file");  // and no wait for a writer
+    TemporaryDirectory sparse;
+    std::filesystem::resize_file(sparse.write("5RESARY.DAT", ""), std::uintmax_t{1} << 30);
+    expectTableFault(sparse.path(), "larger than 1 MiB");
 }
 
 TEST(ComputeDesign, ReadsTheTableAgainForEachDesign) {
