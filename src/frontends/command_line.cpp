@@ -26,7 +26,8 @@ const char* const usageText =
     "  --version            show the version\n"
     "\n"
     "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
-    "             2 design refused a value, 3 input ended before quit, 130 interrupted\n";
+    "             2 design refused a value, 3 input ended before quit, 130 interrupted,\n"
+    "             143 SIGTERM, 129 SIGHUP\n";
 
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
