@@ -33,14 +33,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        // An option in place of the value is taken as the value missing, so that a slip
-        // such as `--script --tables DIR` does not read a file named "--tables".
-        auto value = [&](std::optional<std::string>& into) -> std::optional<std::string> {
-            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-                return argument + " needs a value";
-            }
-            into = arguments[++i];
-            return std::nullopt;
+        auto value = [&](std::optional<std::string>& into) {
+            return takeValue(arguments, i, into, {.optionIsNoValue = true});
         };
         std::optional<std::string> problem;
         if (argument == "design" && i == 0) {
@@ -65,6 +59,17 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         if (problem) return *problem;
     }
     return options;
+}
+
+std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                     std::optional<std::string>& into, ValueRules rules) {
+    const std::string& option = arguments[i];
+    if (rules.once && into) return option + " is given twice";
+    if (i + 1 >= arguments.size() || (rules.optionIsNoValue && arguments[i + 1].starts_with("--"))) {
+        return option + " needs a value";
+    }
+    into = arguments[++i];
+    return std::nullopt;
 }
 
 }  // namespace astable

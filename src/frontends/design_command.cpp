@@ -14,6 +14,7 @@
 #include "display/result_screen.h"
 #include "display/value_panel.h"
 #include "entry/checks.h"
+#include "frontends/command_line.h"
 #include "frontends/png_writer.h"
 #include "frontends/tables_dir.h"
 #include "frontends/utf8.h"
@@ -46,11 +47,8 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
     std::optional<std::string> type, frequency, output, supply;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&](std::optional<std::string>& into) -> std::optional<std::string> {
-            if (into) return argument + " is given twice";
-            if (i + 1 >= arguments.size()) return argument + " needs a value";
-            into = arguments[++i];
-            return std::nullopt;
+        auto value = [&](std::optional<std::string>& into) {
+            return takeValue(arguments, i, into, {.once = true});
         };
         std::optional<std::string> problem;
         if (argument == "--frequency") {
