@@ -39,13 +39,8 @@ void blankPanelRow(Console& console, int row) {
 }
 
 void drawScreen(Console& console, DesignType type) {
-    console.setColor(0, 3);
-    console.clearScreen();
-    console.setColor(15, 1);
-    printLineAt(console, 2, 1, programHeader);
-    // The footer's line end scrolls rows 1 to 24: the header moves up to row 1.
-    printLineAt(console, 25, 1,
-                "       Provide the required parameters then <ENTER>;     <M> for MAIN MENU      ");
+    drawHeaderAndFooter(
+        console, "       Provide the required parameters then <ENTER>;     <M> for MAIN MENU      ");
     printLineAt(console, 6, panelColumn,
                 type == DesignType::bipolar ? "                  BIPOLAR DESIGN                  "
                                             : "                   BIFET DESIGN                   ");

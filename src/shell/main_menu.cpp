@@ -7,12 +7,8 @@ namespace astable {
 
 void showMainMenu(Console& console, DesignState& state) {
     console.setScreenMode(0);
-    console.setColor(0, 3);
-    console.clearScreen();
-    console.setColor(15, 1);
-    printLineAt(console, 2, 1, programHeader);
-    printLineAt(console, 25, 1,
-                "                 Make a selection from the MAIN MENU then <ENTER>.              ");
+    drawHeaderAndFooter(
+        console, "                 Make a selection from the MAIN MENU then <ENTER>.              ");
     console.setColor(14, 9);
     drawDoubleBox(console, {5, 20, 7, 59});
     printLineAt(console, 6, 21, "              MAIN MENU               ");

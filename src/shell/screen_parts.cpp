@@ -17,6 +17,14 @@ void drawDoubleBox(Console& console, BoxEdges box) {
     printLineAt(console, box.bottom, box.right, std::string(1, cp437::doubleBottomRight));
 }
 
+void drawHeaderAndFooter(Console& console, std::string_view footer) {
+    console.setColor(0, 3);
+    console.clearScreen();
+    console.setColor(15, 1);
+    printLineAt(console, 2, 1, programHeader);
+    printLineAt(console, 25, 1, footer);
+}
+
 std::string centred(std::string_view text, int width) {
     size_t before = (static_cast<size_t>(width) - text.size()) / 2;
     std::string line(before, ' ');

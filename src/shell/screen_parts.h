@@ -25,4 +25,9 @@ std::string centred(std::string_view text, int width);
 inline constexpr std::string_view programHeader =
     "                      KELD - OP-AMP ASTABLE MULTIVIBRATOR                       ";
 
+// Clears the text screen in 0 on 3, then writes, in 15 on 1, programHeader at row 2 and the
+// 80-column `footer` at row 25, whose line end scrolls rows 1 to 24 up: the header ends on row
+// 1. Leaves the colours 15 on 1.
+void drawHeaderAndFooter(Console& console, std::string_view footer);
+
 }  // namespace astable
