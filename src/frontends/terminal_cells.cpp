@@ -1,17 +1,17 @@
 #include "frontends/terminal_cells.h"
 
 #include <array>
+#include <cassert>
 
 #include "screen/cp437.h"
+#include "screen/raster.h"
 
 namespace astable {
 
 std::uint32_t vgaRgb(int pcColour) {
-    static constexpr std::array<std::uint32_t, 16> palette = {
-        0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-    };
-    return palette[pcColour];
+    assert(pcColour >= 0 && pcColour <= 15);
+    const Rgb& rgb = vgaPalette[static_cast<std::size_t>(pcColour)];
+    return std::uint32_t{rgb.red} << 16 | std::uint32_t{rgb.green} << 8 | rgb.blue;
 }
 
 int ansiColour(int pcColour) {
