@@ -76,13 +76,7 @@ const char* const kittyRemoval = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
 Screen withCursor(const Screen& screen) {
     Screen shown = screen;
-    if (screen.mode != 12 || !screen.cursorVisible) return shown;
-    int left = (std::min(screen.cursorColumn, textColumns) - 1) * cellWidth;
-    int bottom = screen.cursorRow * cellHeight - 1;
-    for (int y = bottom - 1; y <= bottom; ++y) {
-        auto row = shown.pixels.begin() + y * pixelWidth + left;
-        std::fill(row, row + cellWidth, static_cast<std::uint8_t>(screen.foreground & 15));
-    }
+    if (screen.mode == 12 && screen.cursorVisible) paintCursor(shown.pixels, screen);
     return shown;
 }
 

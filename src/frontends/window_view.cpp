@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,7 +9,6 @@
 namespace astable {
 namespace {
 
-constexpr int cursorLines = 2;
 constexpr Uint32 flashMilliseconds = 80;
 
 std::runtime_error sdlFailure(const std::string& what) {
@@ -32,13 +30,7 @@ int windowScale(int displayWidth, int displayHeight, int width, int height) {
 
 Raster shownRaster(const Screen& screen, bool cursorOn) {
     Raster raster = rasterOf(screen);
-    if (!cursorOn) return raster;
-    int left = (std::min(screen.cursorColumn, textColumns) - 1) * cellWidth;
-    int bottom = screen.cursorRow * cellHeight;
-    for (int y = bottom - cursorLines; y < bottom; ++y) {
-        std::fill_n(raster.indexes.begin() + y * raster.width + left, cellWidth,
-                    static_cast<std::uint8_t>(screen.foreground));
-    }
+    if (cursorOn) paintCursor(raster.indexes, screen);
     return raster;
 }
 

@@ -35,6 +35,16 @@ Raster rasterOf(const Screen& screen) {
     return raster;
 }
 
+void paintCursor(std::vector<std::uint8_t>& indexes, const Screen& screen) {
+    constexpr int cursorLines = 2;
+    const int left = (std::min(screen.cursorColumn, textColumns) - 1) * cellWidth;
+    const int bottom = screen.cursorRow * cellHeight;
+    for (int y = bottom - cursorLines; y < bottom; ++y) {
+        std::fill_n(indexes.begin() + y * pixelWidth + left, cellWidth,
+                    static_cast<std::uint8_t>(screen.foreground & 15));
+    }
+}
+
 void paintCell(Screen& screen, int row, int column) {
     const Cell& cell = screen.cell(row, column);
     paintGlyph(screen.pixels, row, column, cell.character, cell.foreground, 0);

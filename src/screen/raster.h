@@ -43,6 +43,11 @@ struct Raster {
 // foreground on its background; the graphics screen at 640x480, its pixels as they are.
 Raster rasterOf(const Screen& screen);
 
+// Paints the cursor of `screen` into `indexes`, an image of its cells 640 pixels wide: an
+// underline over the two bottom pixel rows of the cursor's cell in the current foreground colour
+// (a full line shows it in column 80). Whether the cursor shows is the caller's choice.
+void paintCursor(std::vector<std::uint8_t>& indexes, const Screen& screen);
+
 // Paints the character of text cell (row, column) of the graphics screen over its 8x16 pixels:
 // the glyph in the cell's foreground, the rest of the cell in colour 0.
 void paintCell(Screen& screen, int row, int column);
