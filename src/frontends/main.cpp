@@ -55,8 +55,10 @@ int runScript(const Options& options) {
 int runWindowProgram(char** argv) {
     if (!ASTABLE_HAS_WINDOW) return fail("--window: this astable is built without the window front end (SDL2)");
     std::error_code error;
-    const std::filesystem::path program =
-        std::filesystem::read_symlink("/proc/self/exe", error).parent_path() / "astable-window";
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Without its own folder the program would be looked for in the working directory.
+    if (error) return fail("--window: cannot find this program's folder: " + error.message());
+    const std::filesystem::path program = self.parent_path() / "astable-window";
     execv(program.c_str(), argv);
     return fail("--window: cannot start " + program.string() + ": " + std::strerror(errno));
 }
