@@ -9,7 +9,6 @@
 #include <iostream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "frontends/command_line.h"
 #include "frontends/design_command.h"

@@ -1,8 +1,6 @@
 #include "numbers.h"
 
-#include <cctype>
 #include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
