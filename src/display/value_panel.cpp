@@ -1,6 +1,6 @@
 #include "display/value_panel.h"
 
-#include "screen/console.h"
+#include "screen/cp437.h"
 #include "screen/numbers.h"
 
 namespace astable {

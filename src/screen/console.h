@@ -13,17 +13,6 @@
 
 namespace astable {
 
-// Code page 437 characters that the screens draw.
-namespace cp437 {
-inline constexpr char doubleTopLeft = '\xC9';      // ╔
-inline constexpr char doubleTopRight = '\xBB';     // ╗
-inline constexpr char doubleBottomLeft = '\xC8';   // ╚
-inline constexpr char doubleBottomRight = '\xBC';  // ╝
-inline constexpr char doubleVertical = '\xBA';     // ║
-inline constexpr char doubleHorizontal = '\xCD';   // ═
-inline constexpr char omega = '\xEA';              // Ω
-}  // namespace cp437
-
 inline constexpr int maxLineLength = 255;
 
 // The reply that a typed line gives: leading blanks skipped; a quoted reply runs to the closing

@@ -1,6 +1,7 @@
 #include "cp437.h"
 
 #include <algorithm>
+#include <array>
 
 namespace astable::cp437 {
 namespace {

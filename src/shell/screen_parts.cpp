@@ -1,5 +1,9 @@
 #include "shell/screen_parts.h"
 
+#include <string>
+
+#include "screen/cp437.h"
+
 namespace astable {
 
 void drawDoubleBox(Console& console, BoxEdges box) {
