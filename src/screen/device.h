@@ -16,7 +16,8 @@ struct Key {
 };
 
 // Thrown by a device when the session ends without a key: the input ended (status 3), the window
-// was closed (0) or the user interrupted (130). main() turns it into the exit status.
+// was closed (0), the user interrupted (130) or an ending signal came (128 + its number).
+// runToEnd turns it into the exit status.
 struct SessionEnded : std::runtime_error {
     explicit SessionEnded(int exitStatus)
         : std::runtime_error("session ended"), status(exitStatus) {}
