@@ -55,7 +55,7 @@ bool waitUntil(Done done) {
 TmuxSession::TmuxSession(int columns, int rows, const std::filesystem::path& script)
     : tmux_("tmux -u -f /dev/null -L " + uniqueSocket()) {
     run(tmux_ + " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-        " 'sh " + script.string() + "'");
+        " " + quoted("sh " + quoted(script.string())));
 }
 
 TmuxSession::~TmuxSession() { std::system((tmux_ + " kill-server >/dev/null 2>&1").c_str()); }
