@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/screen_parts.h"
 #include "support/transcript_run.h"
 
 namespace astable {
@@ -87,6 +88,14 @@ TEST(TitleScreen, OwnLineIsCentredInItsBox) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_LE(first - (40 - last), 1u) << line;
     EXPECT_NE(line.find("astable"), std::string::npos);
+}
+
+TEST(Centred, PadsBothSidesTheOddBlankAfterAndCutsAWiderText) {
+    EXPECT_EQ(centred("ab", 6), "  ab  ");
+    EXPECT_EQ(centred("ab", 5), " ab  ");
+    EXPECT_EQ(centred("abcd", 4), "abcd");
+    EXPECT_EQ(centred("abcdef", 4), "abcd");
+    EXPECT_EQ(centred("ab", 0), "");
 }
 
 TEST(MainMenu, ShowsItsPanelFieldAndShadowOnTheTextScreen) {

@@ -1,5 +1,6 @@
 #include "shell/screen_parts.h"
 
+#include <algorithm>
 #include <string>
 
 #include "screen/cp437.h"
@@ -30,10 +31,11 @@ void drawHeaderAndFooter(Console& console, std::string_view footer) {
 }
 
 std::string centred(std::string_view text, int width) {
-    size_t before = (static_cast<size_t>(width) - text.size()) / 2;
+    const size_t columns = static_cast<size_t>(std::max(width, 0));
+    const size_t before = text.size() < columns ? (columns - text.size()) / 2 : 0;
     std::string line(before, ' ');
     line += text;
-    line.resize(static_cast<size_t>(width), ' ');
+    line.resize(columns, ' ');
     return line;
 }
 

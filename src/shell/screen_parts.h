@@ -18,7 +18,8 @@ struct BoxEdges {
 // A double-line frame in the current colours; the cells inside keep what they hold.
 void drawDoubleBox(Console& console, BoxEdges box);
 
-// `text` with blanks on both sides to `width` columns, the odd blank after it.
+// `text` with blanks on both sides to `width` columns, the odd blank after it; a text wider
+// than `width` is cut to its first `width` characters.
 std::string centred(std::string_view text, int width);
 
 // The 80-column header that the menu and the dialogue write at row 2.
