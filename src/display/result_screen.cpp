@@ -16,7 +16,6 @@ namespace {
 
 constexpr int summaryColour = 14;  // yellow: header, values and prompt
 constexpr int flagColour = 12;     // light red: a resistor rounded to its table's end
-constexpr int labelColumn = 3;
 constexpr int firstFlagRow = 24;
 constexpr int flagColumn = 26;
 
@@ -31,7 +30,7 @@ void showDesignSummary(DesignState& state, Console& console) {
     console.setColor(summaryColour);
     printLineAt(console, 1, 1, programHeader);
     for (const PanelRow& row : rows) {
-        printLineAt(console, row.row, labelColumn, row.label);
+        printLineAt(console, row.row, panelLabelColumn, row.label);
         printLineAt(console, row.row, row.valueColumn, row.value);
     }
     console.setColor(flagColour);

@@ -1,5 +1,7 @@
 #include "display/value_panel.h"
 
+#include <algorithm>
+
 #include "screen/cp437.h"
 #include "screen/numbers.h"
 
@@ -70,9 +72,8 @@ std::array<PanelRow, 8> panelRows(const DesignState& state) {
 }
 
 std::string panelText(const PanelRow& row) {
-    constexpr int labelColumn = 3;
     std::string line = row.label;
-    line.resize(row.valueColumn - labelColumn, ' ');
+    line.resize(static_cast<std::size_t>(std::max(row.valueColumn - panelLabelColumn, 0)), ' ');
     line += row.value;
     line.erase(line.find_last_not_of(' ') + 1);
     return line;

@@ -35,8 +35,11 @@ PanelValues rescaleForPanel(const DesignState& state);
 // r1Standard holds 10 for a 10000-ohm R1 and frequencyHz 36 for a 36 MHz design.
 void rescaleInPlace(DesignState& state);
 
-// One row of the panel: the label written at column 3 and the value text (code page 437) at
-// `valueColumn`, 11, or 12 for the amplifier part.
+// The column at which every label of the panel is written.
+inline constexpr int panelLabelColumn = 3;
+
+// One row of the panel: the label written at panelLabelColumn and the value text (code page 437)
+// at `valueColumn`, 11, or 12 for the amplifier part.
 struct PanelRow {
     int row;  // 19 to 26
     std::string label;
