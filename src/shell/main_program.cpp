@@ -43,10 +43,10 @@ void showTitleScreen(Console& console) {
     console.readLine("");
 }
 
-void runDesignPass(DesignState& state, Console& console, double designType,
-                   const std::filesystem::path& tablesDir) {
+// One design pass for menu choice 1 or 2, in the order of its parts.
+void runDesignPass(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
     parameterDialogue(state, console);
-    if (designType == 1) {
+    if (designTypeOf(state) == DesignType::bipolar) {
         computeBipolarDesign(state, console, tablesDir);
     } else {
         computeBifetDesign(state, console, tablesDir);
@@ -65,7 +65,7 @@ int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
         showMainMenu(console, state);
         double choice = toNumber(state.menuSelection);
         if (choice == 1 || choice == 2) {
-            runDesignPass(state, console, choice, tablesDir);
+            runDesignPass(state, console, tablesDir);
         } else if (choice == 3) {
             console.clearScreen();
             return 0;
