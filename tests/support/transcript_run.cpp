@@ -30,9 +30,13 @@ Transcript runLines(const std::vector<std::string>& lines, const std::filesystem
 
 std::string columns(const std::string& row, int column, int width) {
     std::size_t at = 0;
-    for (int skipped = 1; skipped < column; ++skipped) at += decodeUtf8(row, at).length;
+    for (int skipped = 1; skipped < column && at < row.size(); ++skipped) {
+        at += decodeUtf8(row, at).length;
+    }
     std::size_t from = at;
-    for (int taken = 0; taken < width; ++taken) at += decodeUtf8(row, at).length;
+    for (int taken = 0; taken < width && at < row.size(); ++taken) {
+        at += decodeUtf8(row, at).length;
+    }
     return row.substr(from, at - from);
 }
 

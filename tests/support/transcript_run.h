@@ -24,7 +24,8 @@ std::filesystem::path buildTablesDir();
 Transcript runLines(const std::vector<std::string>& lines,
                     const std::filesystem::path& tablesDir = buildTablesDir());
 
-// `text` from column `column` (from 1) of `row`, `width` characters; for UTF-8 rows.
+// `text` from column `column` (from 1) of `row`, `width` characters; for UTF-8 rows. What lies
+// beyond the end of the row is left out.
 std::string columns(const std::string& row, int column, int width);
 
 }  // namespace astable::testing
