@@ -24,9 +24,6 @@
 namespace astable {
 namespace {
 
-constexpr int done = 0;
-constexpr int failed = 1;
-constexpr int refused = 2;
 
 // The arguments of one `design` run, as texts.
 struct DesignRequest {
@@ -202,7 +199,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     auto parsed = parseDesignArguments(arguments);
     if (auto* reason = std::get_if<std::string>(&parsed)) {
         err << "astable: " << *reason << '\n';
-        return failed;
+        return exitStatus::failed;
     }
     const DesignRequest& request = std::get<DesignRequest>(parsed);
 
@@ -215,18 +212,18 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         } else {
             err << refusal->refusal.oneLine() << '\n';
         }
-        return refused;
+        return exitStatus::refused;
     }
 
     const std::filesystem::path tablesDir = findTablesDir(request.tablesDir);
     if (std::optional<TableFault> fault = computeAndRound(request.type, state, tablesDir)) {
         err << "astable: cannot use the " << fault->table.percent << "% resistor table "
             << fault->path.string() << ": " << fault->reason << '\n';
-        return failed;
+        return exitStatus::failed;
     }
     if (request.png && !writePng(resultScreenOf(state), *request.png)) {
         err << "astable: cannot write " << *request.png << '\n';
-        return failed;
+        return exitStatus::failed;
     }
     if (request.json) {
         out << designJson(state, range, tableForTolerance(state.tolerancePercent));
@@ -234,7 +231,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         for (const std::string& line : panelLines(state)) out << line << '\n';
         for (const std::string& line : beyondTableWarnings(state)) out << line << '\n';
     }
-    return done;
+    return exitStatus::quit;
 }
 
 }  // namespace astable

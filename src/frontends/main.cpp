@@ -21,11 +21,10 @@ namespace {
 
 using namespace astable;
 
-constexpr int badArguments = 1;
 
 int fail(const std::string& reason) {
     std::cerr << "astable: " << reason << '\n';
-    return badArguments;
+    return exitStatus::failed;
 }
 
 std::optional<std::string> readScript(const std::string& name) {
@@ -84,7 +83,7 @@ int main(int argc, char** argv) {
             return fail("standard input is not a terminal; use --script FILE to run without one");
         }
         return runInTerminal(findTablesDir(options.tablesDir), snapshotsIn(options.snapshotsDir));
-    } catch (const SnapshotFailed& failed) {
-        return fail(failed.what());
+    } catch (const SnapshotFailed& failure) {
+        return fail(failure.what());
     }
 }

@@ -7,12 +7,6 @@
 #include "shell/main_program.h"
 
 namespace astable {
-namespace {
-
-constexpr int inputEndedStatus = 3;
-
-}  // namespace
-
 ScriptDevice::ScriptDevice(std::string script, std::ostream& out, Snapshot snapshot)
     : script_(std::move(script)), out_(out), snapshot_(std::move(snapshot)) {}
 
@@ -53,10 +47,10 @@ bool ScriptDevice::loadNextLine() {
 Key ScriptDevice::nextKey(const Screen& screen, bool lineStart) {
     if (lineStart) {
         emit(screen, nullptr);
-        if (!loadNextLine()) throw SessionEnded(inputEndedStatus);
+        if (!loadNextLine()) throw SessionEnded(exitStatus::inputEnded);
     }
     for (;;) {
-        if (pending_.empty()) throw SessionEnded(inputEndedStatus);
+        if (pending_.empty()) throw SessionEnded(exitStatus::inputEnded);
         Key key = pending_.front();
         pending_.pop_front();
         if (key.kind != Key::Kind::character || key.character != 0) return key;

@@ -8,12 +8,6 @@
 #include "shell/main_program.h"
 
 namespace astable {
-namespace {
-
-constexpr int noUsableTerminal = 1;
-
-}  // namespace
-
 int runInTerminal(const std::filesystem::path& tablesDir, TerminalDevice::Snapshot snapshot) {
     std::setlocale(LC_ALL, "");
     // The handlers come first, so that ncurses leaves these signals to us.
@@ -24,7 +18,7 @@ int runInTerminal(const std::filesystem::path& tablesDir, TerminalDevice::Snapsh
         return runToEnd(console, tablesDir);
     } catch (const std::runtime_error& error) {
         std::cerr << "astable: " << error.what() << '\n';
-        return noUsableTerminal;
+        return exitStatus::failed;
     }
 }
 

@@ -19,8 +19,6 @@
 namespace astable {
 namespace {
 
-constexpr int inputEndedStatus = 3;
-constexpr int interruptedStatus = 130;
 constexpr char32_t ctrlC = 0x03;
 constexpr char32_t ctrlD = 0x04;
 constexpr std::chrono::milliseconds queryWait{200};
@@ -65,8 +63,8 @@ bool atEnd(int fd) {
 // The key for a decoded character, if it is one the console takes. Ctrl-C, Ctrl-D at a line
 // start and a character with no code page 437 form are handled here.
 std::optional<Key> keyOfCharacter(char32_t c, bool lineStart) {
-    if (c == ctrlC) throw SessionEnded(interruptedStatus);
-    if (c == ctrlD && lineStart) throw SessionEnded(inputEndedStatus);
+    if (c == ctrlC) throw SessionEnded(exitStatus::interrupted);
+    if (c == ctrlD && lineStart) throw SessionEnded(exitStatus::inputEnded);
     if (c == 0x7F || c == 0x08) return Key{Key::Kind::backspace, 0};
     if (c == '\n' || c == '\r') return Key{Key::Kind::enter, 0};
     if (c < 0x20) return std::nullopt;
@@ -144,7 +142,7 @@ void TerminalDevice::waitForInput() {
     pollfd fds[] = {{inFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) return;  // interrupted: the caller looks at the signals
     if (fds[1].revents != 0) signals_.drainWake();
-    if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(inputEndedStatus);
+    if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(exitStatus::inputEnded);
 }
 
 // Takes the terminal's new size; the next refresh repaints every cell and the next picture is

@@ -6,12 +6,6 @@
 #include "shell/main_program.h"
 
 namespace astable {
-namespace {
-
-constexpr int noWindow = 1;
-
-}  // namespace
-
 int runInWindow(const std::filesystem::path& tablesDir,
                 const std::optional<std::filesystem::path>& snapshotsDir) {
     // The handlers come first, so that Ctrl-C in the launching terminal is told from a close.
@@ -24,7 +18,7 @@ int runInWindow(const std::filesystem::path& tablesDir,
         return runToEnd(console, tablesDir);
     } catch (const std::runtime_error& error) {
         std::cerr << "astable: " << error.what() << '\n';
-        return noWindow;
+        return exitStatus::failed;
     }
 }
 

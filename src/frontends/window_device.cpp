@@ -10,7 +10,6 @@
 namespace astable {
 namespace {
 
-constexpr int windowClosedStatus = 0;
 constexpr Uint32 blinkMilliseconds = 250;  // the cursor is on this long, then off as long
 
 std::optional<Key> keyOf(SDL_Keycode code) {
@@ -63,9 +62,9 @@ Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
 std::optional<Key> WindowDevice::takeEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        throw SessionEnded(windowClosedStatus);
+        throw SessionEnded(exitStatus::quit);
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw SessionEnded(windowClosedStatus);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw SessionEnded(exitStatus::quit);
         return std::nullopt;
     case SDL_KEYDOWN:
         return keyOf(event.key.keysym.sym);

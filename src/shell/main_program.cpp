@@ -68,7 +68,7 @@ int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
             runDesignPass(state, console, tablesDir);
         } else if (choice == 3) {
             console.clearScreen();
-            return 0;
+            return exitStatus::quit;
         } else {
             showInvalidSelection(console);
         }
