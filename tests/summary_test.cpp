@@ -270,6 +270,28 @@ TEST(ResultScreen, ShowsTheRoadOfOneDesignAndReturnsToTheMenu) {
     expectTheMenuAgain(run);
 }
 
+// Leaving a design with M at any of its four fields leaves nothing set for the next pass: the
+// next design reaches the same result screen as a first one.
+TEST(ResultScreen, FollowsADesignLeftWithMAtAnyField) {
+    const nlohmann::json expected = designRun("1", "5").screens[6];
+    const std::vector<std::string> values = {"1000", "10", "15", "5"};
+    for (std::size_t field = 0; field < values.size(); ++field) {
+        std::vector<std::string> lines = {"", "1"};
+        lines.insert(lines.end(), values.begin(), values.begin() + static_cast<long>(field));
+        lines.push_back("M");
+        lines.push_back("1");
+        lines.insert(lines.end(), values.begin(), values.end());
+        lines.insert(lines.end(), {"", "3"});
+        const Transcript run = runLines(lines);
+        ASSERT_GE(run.screens.size(), 3u);
+        const nlohmann::json& result = run.screens[run.screens.size() - 3];
+        EXPECT_EQ(result["mode"], 12) << "M at field " << field + 1;
+        EXPECT_EQ(result["rows"], expected["rows"]) << "M at field " << field + 1;
+        EXPECT_EQ(result["pixels"], expected["pixels"]) << "M at field " << field + 1;
+        EXPECT_EQ(run.exitStatus, 0);
+    }
+}
+
 // Bifet, 1000 Hz, 10 V pk-pk, tolerance by a bare Enter: the 1% table, C1 of 100 nF, R1
 // 247500 to 249 K, R3 10101.011 to 10.2 K.
 TEST(ResultScreen, ShowsABifetDesign) {
