@@ -38,6 +38,9 @@ TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
         {{"stray"}, "unknown option stray"},
         {{"--script", "-", "design"}, "unknown option design"},
         {{"--help", "--bogus"}, "unknown option --bogus"},
+        {{"--script", "a", "--script", "b"}, "--script is given twice"},
+        {{"--tables", "a", "--tables", "a"}, "--tables is given twice"},
+        {{"--window", "--script", "-"}, "--window and --script cannot be used together"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(refusal(c.arguments), c.reason) << ::testing::PrintToString(c.arguments);
@@ -45,11 +48,12 @@ TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
 }
 
 TEST(CommandLine, TakesEachOptionAndItsValue) {
-    Options options = accepted({"--tables", "t", "--script", "-", "--snapshots", "s", "--window"});
+    Options options = accepted({"--tables", "t", "--script", "-", "--snapshots", "s"});
     EXPECT_EQ(options.tablesDir, "t");
     EXPECT_EQ(options.script, "-");
     EXPECT_EQ(options.snapshotsDir, "s");
-    EXPECT_TRUE(options.window);
+    EXPECT_FALSE(options.window);
+    EXPECT_TRUE(accepted({"--window", "--tables", "t"}).window);
     EXPECT_TRUE(accepted({"--help"}).help);
     EXPECT_TRUE(accepted({"-h"}).help);
     EXPECT_TRUE(accepted({"--version"}).version);

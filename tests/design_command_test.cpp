@@ -233,6 +233,8 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
         {{"design", "bipolar", "--frequency", "1000", "--output", "10"},
          "design needs --supply VOLTS"},
         {{"design", "bipolar", "--frequency"}, "--frequency needs a value"},
+        {{"design", "bipolar", "--frequency", "--output", "10", "--supply", "15"},
+         "--frequency needs a value"},
         {with(roadOfOneDesign, {"--tolerance", "10"}), "--tolerance is given twice"},
         {with(roadOfOneDesign, {"--colour"}), "unknown design option --colour"},
     };

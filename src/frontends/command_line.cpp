@@ -34,7 +34,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::optional<std::string>& into) {
-            return takeValue(arguments, i, into, {.optionIsNoValue = true});
+            return takeValue(arguments, i, into);
         };
         std::optional<std::string> problem;
         if (argument == "design" && i == 0) {
@@ -58,14 +58,15 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         }
         if (problem) return *problem;
     }
+    if (options.window && options.script) return "--window and --script cannot be used together";
     return options;
 }
 
 std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                     std::optional<std::string>& into, ValueRules rules) {
+                                     std::optional<std::string>& into) {
     const std::string& option = arguments[i];
-    if (rules.once && into) return option + " is given twice";
-    if (i + 1 >= arguments.size() || (rules.optionIsNoValue && arguments[i + 1].starts_with("--"))) {
+    if (into) return option + " is given twice";
+    if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
         return option + " needs a value";
     }
     into = arguments[++i];

@@ -26,19 +26,11 @@ extern const char* const usageText;
 // option that is wrong.
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments);
 
-// How an option takes the argument after it as its value.
-struct ValueRules {
-    // An option in place of the value ("--...") is taken as the value missing, so that a slip
-    // such as `--script --tables DIR` does not read a file named "--tables".
-    bool optionIsNoValue = false;
-    // A second use of the option is refused; otherwise the last value holds.
-    bool once = false;
-};
-
 // Takes the argument after option `arguments[i]` into `into` and moves `i` onto it. Otherwise
-// leaves both as they are and returns the reason: "OPTION is given twice" (with `once`) or
-// "OPTION needs a value".
+// leaves both as they are and returns the reason: "OPTION is given twice", or "OPTION needs a
+// value" when no argument follows or an option ("--...") stands in its place, so that a slip
+// such as `--script --tables DIR` does not read a file named "--tables".
 std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                     std::optional<std::string>& into, ValueRules rules);
+                                     std::optional<std::string>& into);
 
 }  // namespace astable

@@ -45,7 +45,7 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::optional<std::string>& into) {
-            return takeValue(arguments, i, into, {.once = true});
+            return takeValue(arguments, i, into);
         };
         std::optional<std::string> problem;
         if (argument == "--frequency") {
