@@ -98,6 +98,22 @@ TEST(ConsoleColours, ABrightBackgroundShowsAsItsDarkForm) {
     EXPECT_EQ(console.screen().cell(10, 10).foreground, 14);
 }
 
+// Positions and colours outside their ranges stop the program in every build, never clamped.
+TEST(ConsoleRanges, StopTheProgramOnAPositionOrColourOutOfRange) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FakeDevice device;
+    Console console(device);
+    EXPECT_DEATH(console.locate(0, 1), "locate position out of range");
+    EXPECT_DEATH(console.locate(26, 1), "locate position out of range");
+    EXPECT_DEATH(console.locate(1, 81), "locate position out of range");
+    EXPECT_DEATH(console.setColor(16, 1), "colour out of range");
+    EXPECT_DEATH(console.setColor(1, -1), "colour out of range");
+    EXPECT_DEATH(console.setScreenMode(13), "screen mode out of range");
+    console.setScreenMode(12);
+    console.locate(30, 80);  // the graphics screen's text grid has 30 rows
+    EXPECT_DEATH(console.locate(31, 1), "locate position out of range");
+}
+
 struct ReplyCase {
     const char* typed;
     std::optional<std::string> reply;

@@ -1,7 +1,8 @@
 #include "console.h"
 
 #include <algorithm>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 
 #include "graphics.h"
 #include "numbers.h"
@@ -15,6 +16,16 @@ Cell blankCell(const Screen& screen) {
     return Cell{' ', static_cast<std::uint8_t>(screen.foreground),
                 static_cast<std::uint8_t>(screen.background & 7), true};
 }
+
+// A mode, colour or position outside its range is a caller's mistake that would write outside
+// the screen: it stops the program at once, in every build, rather than being clamped.
+void require(bool holds, const char* what) {
+    if (holds) return;
+    std::fprintf(stderr, "astable: %s out of range\n", what);
+    std::abort();
+}
+
+bool isColour(int value) { return value >= 0 && value <= 15; }
 
 }  // namespace
 
@@ -41,7 +52,7 @@ std::optional<std::string> replyOf(std::string_view typed) {
 Console::Console(Device& device) : device_(device) { clearScreen(); }
 
 void Console::setScreenMode(int mode) {
-    assert(mode == 0 || mode == 12);
+    require(mode == 0 || mode == 12, "screen mode");
     if (mode == screen_.mode) return;
     screen_.mode = mode;
     if (mode == 12) {
@@ -64,13 +75,13 @@ void Console::clearScreen() {
 }
 
 void Console::setColor(int foreground, int background) {
-    assert(foreground >= 0 && foreground <= 15 && background >= 0 && background <= 15);
+    require(isColour(foreground) && isColour(background), "colour");
     screen_.foreground = foreground;
     screen_.background = background;
 }
 
 void Console::setColor(int foreground) {
-    assert(foreground >= 0 && foreground <= 15);
+    require(isColour(foreground), "colour");
     screen_.foreground = foreground;
 }
 
@@ -95,7 +106,8 @@ void Console::floodFill(int x, int y, int fill, int border) {
 void Console::drawPath(std::string_view path) { astable::drawPath(screen_, path); }
 
 void Console::locate(int row, int column) {
-    assert(row >= 1 && row <= screen_.rows && column >= 1 && column <= textColumns);
+    require(row >= 1 && row <= screen_.rows && column >= 1 && column <= textColumns,
+            "locate position");
     screen_.cursorRow = row;
     screen_.cursorColumn = column;
 }
