@@ -281,8 +281,8 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
 
 // The last result screen of a whole program run of `lines`, at its final prompt.
 Screen lastResultScreen(const std::vector<std::string>& lines) {
-    std::string script;
-    for (const std::string& line : lines) script += line + "\n";
+    std::stringstream script;
+    for (const std::string& line : lines) script << line << '\n';
     std::vector<Screen> screens;
     std::ostringstream transcript;
     runScriptSession(script, transcript, testing::buildTablesDir(), [&](const Screen& screen) {

@@ -156,6 +156,8 @@ TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
         {"--bogus", "astable: unknown option --bogus"},
         {"design bipolar --frequency", "astable: --frequency needs a value"},
         {"design bipolar --bogus", "astable: unknown design option --bogus"},
+        {"--script /", "astable: cannot read the script /"},
+        {"--script /nonexistent/script", "astable: cannot read the script /nonexistent/script"},
     };
     for (const auto& c : cases) {
         // Standard error alone: its lines, while standard output goes nowhere.

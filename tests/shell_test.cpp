@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <streambuf>
+
+#include "frontends/script_device.h"
 #include "shell/screen_parts.h"
 #include "support/transcript_run.h"
 
@@ -194,6 +199,38 @@ TEST(InvalidSelection, BeepsShowsItsTwoLinesAndReturnsToTheMenu) {
     EXPECT_EQ(error["cursor"], nlohmann::json::array({13, 62}));
     EXPECT_EQ(columns(run.row(3, 9), 20, 40), "   (1) Bipolar Astable Multivibrator.   ");
     EXPECT_EQ(run.exitStatus, 0);
+}
+
+// Hands out one line at each read and notes how many transcript objects were written before it.
+class LineByLine : public std::streambuf {
+public:
+    LineByLine(std::vector<std::string> lines, const std::ostringstream& out)
+        : lines_(std::move(lines)), out_(out) {}
+    std::vector<long> objectsBeforeLine;
+
+protected:
+    int_type underflow() override {
+        if (next_ == lines_.size()) return traits_type::eof();
+        const std::string written = out_.str();
+        objectsBeforeLine.push_back(std::count(written.begin(), written.end(), '\n'));
+        current_ = lines_[next_++] + "\n";
+        setg(current_.data(), current_.data(), current_.data() + current_.size());
+        return traits_type::to_int_type(current_[0]);
+    }
+
+private:
+    std::vector<std::string> lines_;
+    const std::ostringstream& out_;
+    std::size_t next_ = 0;
+    std::string current_;
+};
+
+TEST(Transcript, ReadsEachLineOnlyWhenTheProgramWaitsForIt) {
+    std::ostringstream out;
+    LineByLine lines({"", "3"}, out);
+    std::istream script(&lines);
+    EXPECT_EQ(runScriptSession(script, out, testing::buildTablesDir()), 0);
+    EXPECT_EQ(lines.objectsBeforeLine, (std::vector<long>{1, 2}));  // the title, then the menu
 }
 
 TEST(Transcript, EndsWithStatusThreeWhenTheInputRunsOut) {

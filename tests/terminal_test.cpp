@@ -289,7 +289,8 @@ TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
 
     Snapshots snapshots(scripted.path);
     std::ostringstream transcript;
-    runScriptSession("\n3\n", transcript, testing::buildTablesDir(),
+    std::istringstream script("\n3\n");
+    runScriptSession(script, transcript, testing::buildTablesDir(),
                      [&](const Screen& screen) { return snapshots.take(screen); });
     for (const char* picture : {"0001.png", "0002.png"}) {
         std::string taken = contentsOf(shown.path / picture);

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 #include "frontends/command_line.h"
@@ -27,13 +26,6 @@ int fail(const std::string& reason) {
     return exitStatus::failed;
 }
 
-std::optional<std::string> readScript(const std::string& name) {
-    if (name == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // A picture of each transcript object in `folder`, or none without one.
 ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
     if (!folder) return {};
@@ -42,10 +34,16 @@ ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
 }
 
 int runScript(const Options& options) {
-    std::optional<std::string> script = readScript(*options.script);
-    if (!script) return fail("cannot read the script " + *options.script);
-    return runScriptSession(std::move(*script), std::cout, findTablesDir(options.tablesDir),
-                            snapshotsIn(options.snapshotsDir));
+    const std::string& name = *options.script;
+    const std::filesystem::path tablesDir = findTablesDir(options.tablesDir);
+    if (name == "-") {
+        return runScriptSession(std::cin, std::cout, tablesDir, snapshotsIn(options.snapshotsDir));
+    }
+    std::error_code error;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(name, error)) file.open(name, std::ios::binary);
+    if (!file.is_open()) return fail("cannot read the script " + name);
+    return runScriptSession(file, std::cout, tablesDir, snapshotsIn(options.snapshotsDir));
 }
 
 // The window front end is a program of its own, astable-window beside this one, so that only a

@@ -7,8 +7,8 @@
 #include "shell/main_program.h"
 
 namespace astable {
-ScriptDevice::ScriptDevice(std::string script, std::ostream& out, Snapshot snapshot)
-    : script_(std::move(script)), out_(out), snapshot_(std::move(snapshot)) {}
+ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot)
+    : script_(script), out_(out), snapshot_(std::move(snapshot)) {}
 
 void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
     auto object = transcriptObject(screen, ++screens_, beeps_);
@@ -23,11 +23,8 @@ void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
 // Queues the keys of the next script line and its Enter; false at the end of the script.
 // A character with no code page 437 form is queued as a refused character (character 0).
 bool ScriptDevice::loadNextLine() {
-    if (readAt_ >= script_.size()) return false;
-    std::size_t end = script_.find('\n', readAt_);
-    if (end == std::string::npos) end = script_.size();
-    std::string_view line = std::string_view(script_).substr(readAt_, end - readAt_);
-    readAt_ = end + 1;
+    std::string line;
+    if (!std::getline(script_, line)) return false;
     for (std::size_t at = 0; at < line.size();) {
         Utf8Step step = decodeUtf8(line, at);
         at += step.length;
@@ -60,9 +57,9 @@ Key ScriptDevice::nextKey(const Screen& screen, bool lineStart) {
 
 void ScriptDevice::finish(const Screen& screen, int exitStatus) { emit(screen, &exitStatus); }
 
-int runScriptSession(std::string script, std::ostream& out, const std::filesystem::path& tablesDir,
+int runScriptSession(std::istream& script, std::ostream& out, const std::filesystem::path& tablesDir,
                      ScriptDevice::Snapshot snapshot) {
-    ScriptDevice device(std::move(script), out, std::move(snapshot));
+    ScriptDevice device(script, out, std::move(snapshot));
     Console console(device);
     const int status = runToEnd(console, tablesDir);
     device.finish(console.screen(), status);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 
@@ -16,8 +17,9 @@ public:
     // Writes a picture of a screen and returns its path; empty when no pictures are taken.
     using Snapshot = std::function<std::string(const Screen&)>;
 
-    // `script` is the whole input: each line is typed, then Enter. The transcript goes to `out`.
-    ScriptDevice(std::string script, std::ostream& out, Snapshot snapshot = {});
+    // Each line of `script` is typed, then Enter, read as the program asks for it. The
+    // transcript goes to `out`.
+    ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot = {});
 
     Key nextKey(const Screen& screen, bool lineStart) override;
     void bell() override { ++beeps_; }
@@ -28,8 +30,7 @@ private:
     void emit(const Screen& screen, const int* exitStatus);
     bool loadNextLine();
 
-    std::string script_;
-    std::size_t readAt_ = 0;
+    std::istream& script_;
     std::deque<Key> pending_;
     std::ostream& out_;
     Snapshot snapshot_;
@@ -38,7 +39,7 @@ private:
 };
 
 // Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.
-int runScriptSession(std::string script, std::ostream& out, const std::filesystem::path& tablesDir,
+int runScriptSession(std::istream& script, std::ostream& out, const std::filesystem::path& tablesDir,
                      ScriptDevice::Snapshot snapshot = {});
 
 }  // namespace astable

@@ -12,7 +12,7 @@
 #include "frontends/script_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string script(reinterpret_cast<const char*>(data), size);
+    std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream transcript;
     int status = astable::runScriptSession(script, transcript, ASTABLE_BUILD_TABLES_DIR);
     std::string text = transcript.str();

@@ -16,8 +16,8 @@ std::filesystem::path buildTablesDir() {
 }
 
 Transcript runLines(const std::vector<std::string>& lines, const std::filesystem::path& tablesDir) {
-    std::string script;
-    for (const std::string& line : lines) script += line + "\n";
+    std::stringstream script;
+    for (const std::string& line : lines) script << line << '\n';
     std::ostringstream out;
     Transcript transcript;
     transcript.exitStatus = runScriptSession(script, out, tablesDir);
