@@ -175,6 +175,18 @@ INSTANTIATE_TEST_SUITE_P(
         LineWait{"ResultPrompt", designKeys, resultText}),
     [](const ::testing::TestParamInfo<LineWait>& info) { return std::string(info.param.name); });
 
+TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
+    const std::filesystem::path errors = std::filesystem::temp_directory_path() /
+                                         ("astable-stdout-test-" + std::to_string(getpid()));
+    TerminalRun run(80, 25, "C.UTF-8", "> /dev/null 2> \"" + errors.string() + "\"");
+    EXPECT_EQ(run.result().status, 1);
+    std::ifstream file(errors);
+    const std::string said((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(said, "astable: standard output is not a terminal; use --script FILE to run "
+                    "without one\n");
+    std::filesystem::remove(errors);
+}
+
 TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     TerminalRun run(80, 25);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();

@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
         if (!isatty(STDIN_FILENO)) {
             return fail("standard input is not a terminal; use --script FILE to run without one");
         }
+        if (!isatty(STDOUT_FILENO)) {
+            return fail("standard output is not a terminal; use --script FILE to run without one");
+        }
         return runInTerminal(findTablesDir(options.tablesDir), snapshotsIn(options.snapshotsDir));
     } catch (const SnapshotFailed& failure) {
         return fail(failure.what());
