@@ -15,6 +15,7 @@
 namespace astable {
 namespace {
 
+using testing::rangeEndsDesign;
 using testing::roadOfOneDesign;
 
 using testing::columns;
@@ -120,16 +121,7 @@ TEST(DesignSummary, LeavesThePanelsDividerWhole) {
 // but still with Ω, 999 ohms in kilohms, 998 in ohms, 5 pF, 36 MHz; the bifet supply label; the
 // part number from column 12.
 TEST(DesignSummary, ShowsTheEndsOfTheRangesAtTheirColumns) {
-    DesignState state;
-    state.menuSelection = "2";
-    state.frequencyHz = 36000000;
-    state.amplifierPart = "OP-42FZ";
-    state.outputVpp = 0.5f;
-    state.supplyVolts = 5;
-    state.capacitorFarads = 5e-12f;
-    state.r1Standard = 22100000;
-    state.r2Standard = 999;
-    state.r3Standard = 998;
+    DesignState state = rangeEndsDesign();
     const Screen screen = summaryOf(state).atPrompt;
     EXPECT_EQ(panelOf(screen), paddedPanel({
                                    "R1       2.21E+07 Ω",

@@ -11,6 +11,7 @@
 namespace astable {
 namespace {
 
+using testing::rangeEndsDesign;
 using testing::roadOfOneDesign;
 
 struct RescaleCase {
@@ -72,16 +73,7 @@ TEST(PanelRows, WriteEachValueWithItsUnit) {
 }
 
 TEST(PanelRows, ShowTheEndsOfTheRangesAndTheBifetSupply) {
-    DesignState state;
-    state.menuSelection = "2";
-    state.frequencyHz = 36000000;
-    state.amplifierPart = "OP-42FZ";
-    state.outputVpp = 0.5f;
-    state.supplyVolts = 5;
-    state.capacitorFarads = 5e-12f;
-    state.r1Standard = 22100000;
-    state.r2Standard = 999;
-    state.r3Standard = 998;
+    DesignState state = rangeEndsDesign();
     EXPECT_EQ(panelTexts(state), (std::vector<std::string>{
                                      "R1       2.21E+07 Ω",
                                      "R2       .9990001 KΩ",

@@ -17,4 +17,18 @@ DesignState roadOfOneDesign() {
     return state;
 }
 
+DesignState rangeEndsDesign() {
+    DesignState state;
+    state.menuSelection = "2";
+    state.frequencyHz = 36000000;
+    state.amplifierPart = "OP-42FZ";
+    state.outputVpp = 0.5f;
+    state.supplyVolts = 5;
+    state.capacitorFarads = 5e-12f;
+    state.r1Standard = 22100000;
+    state.r2Standard = 999;
+    state.r3Standard = 998;
+    return state;
+}
+
 }  // namespace astable::testing

@@ -9,4 +9,8 @@ namespace astable::testing {
 // 4.7 K, 330 K and 12 K with C1 = 1 uF.
 DesignState roadOfOneDesign();
 
+// A bifet design at the ends of the panel's ranges: 36 MHz, C1 of 5 pF, R1 of 22100000 ohms
+// (shown in ohms again), R2 of 999 ohms (already kilohms) and R3 of 998 (still ohms).
+DesignState rangeEndsDesign();
+
 }  // namespace astable::testing
