@@ -1,0 +1,24 @@
+#pragma once
+// How a fault travels: a function that can fail returns Result<T>, either its value or a Failure
+// that says in one line what went wrong (what, the path, the OS reason) and the exit status it
+// ends the run with. Only the front end that started the work reports it (reportFailure prints
+// "astable: <message>" on stderr) and turns it into the status. Exceptions are kept for
+// SessionEnded, which leaves the console's loop from any depth.
+
+#include <string>
+#include <variant>
+
+#include "common/exit_status.h"
+
+namespace astable {
+
+struct Failure {
+    std::string message;
+    int status = exitStatus::failed;
+};
+
+// The value of a step, or why there is none. Result<> is a step with no value.
+template <class T = std::monostate>
+using Result = std::variant<T, Failure>;
+
+}  // namespace astable
