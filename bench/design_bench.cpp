@@ -60,7 +60,7 @@ BENCHMARK_CAPTURE(pureDesignPath, bifet, DesignType::bifet);
 // roundToStandardValues as a design calls it: the table file opened, read whole, closed and
 // decoded, then the three resistors rounded.
 void roundingWithFile(benchmark::State& state, const char* fileName) {
-    const DesignState road = roadOfOneDesign();
+    const DesignState road = testing::roadOfOneDesign();
     const std::filesystem::path path = tablesDir / fileName;
     for (auto _ : state) {
         DesignState design = road;

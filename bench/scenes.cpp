@@ -1,67 +1,29 @@
 #include "scenes.h"
 
-#include <deque>
-#include <stdexcept>
 #include <string>
 
-#include "calc/formulas.h"
-#include "calc/standard_values.h"
-#include "display/result_screen.h"
-#include "entry/swing_limits.h"
+#include "display/schematic.h"
+#include "display/summary.h"
 #include "screen/console.h"
 #include "shell/main_program.h"
+#include "support/designs.h"
+#include "support/fake_device.h"
 
 namespace astable::bench {
 namespace {
 
-// Types each line and Enter, keeping every screen it is shown; ends the session when the lines
-// run out.
-class Typist : public Device {
+// The one fake device, keeping every screen it is shown.
+class Typist : public testing::FakeDevice {
 public:
-    explicit Typist(const std::vector<std::string>& lines) : lines_(lines.begin(), lines.end()) {}
-
+    using FakeDevice::FakeDevice;
     Key nextKey(const Screen& screen, bool lineStart) override {
         shown.push_back({screen, lineStart});
-        if (lineStart) {
-            if (lines_.empty()) throw SessionEnded(3);
-            typing_ = lines_.front();
-            lines_.pop_front();
-        }
-        if (typing_.empty()) return {};
-        Key key{Key::Kind::character, static_cast<std::uint8_t>(typing_.front())};
-        typing_.erase(0, 1);
-        return key;
+        return FakeDevice::nextKey(screen, lineStart);
     }
-    void bell() override {}
-
     std::vector<Shown> shown;
-
-private:
-    std::deque<std::string> lines_;
-    std::string typing_;
 };
 
 }  // namespace
-
-DesignState roadOfOneDesign() {
-    DesignState state;
-    state.menuSelection = "1";
-    state.frequencyHz = frequencyHz;
-    state.amplifierPart = ne531n;
-    state.maxOutputVpp = lookUpSwingLimit(ne531n, frequencyHz);
-    state.outputVpp = outputVpp;
-    state.supplyVolts = supplyVolts;
-    state.tolerancePercent = tolerancePercent;
-    Components c = bipolarComponents(frequencyHz, outputVpp, supplyVolts);
-    state.capacitorFarads = c.capacitorFarads;
-    state.r1Ohms = c.r1Ohms;
-    state.r2Ohms = c.r2Ohms;
-    state.r3Ohms = c.r3Ohms;
-    if (auto fault = roundToStandardValues(state, tablesDir / "5RESARY.DAT")) {
-        throw std::runtime_error("the 5% table cannot be used: " + *fault);
-    }
-    return state;
-}
 
 const std::vector<Shown>& dialogueSession() {
     static const std::vector<Shown> shown = [] {
@@ -87,7 +49,7 @@ std::size_t waitFor(int line) {
 
 const Screen& resultScreen() {
     static const Screen screen = [] {
-        DesignState state = roadOfOneDesign();
+        DesignState state = testing::roadOfOneDesign();
         Typist typist({""});
         Console console(typist);
         drawSchematic(state, console);

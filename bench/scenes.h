@@ -1,23 +1,18 @@
 #pragma once
-// What the benchmarks work on: the road of one design (1000 Hz, 10 V pk-pk, 15 V, 5%) and the
-// screens of a whole session that designs it.
+// What the benchmarks work on: the screens of a whole session that designs the road of one design
+// (support/designs.h).
 
-#include <filesystem>
 #include <vector>
 
+#include "support/designs.h"
 #include "screen/device.h"
-#include "shell/design_state.h"
 
 namespace astable::bench {
 
-// The tables that the build generates.
-inline const std::filesystem::path tablesDir = ASTABLE_TABLES_DIR;
-
-// The values that the session types into the dialogue.
-inline constexpr float frequencyHz = 1000;
-inline constexpr float outputVpp = 10;
-inline constexpr float supplyVolts = 15;
-inline constexpr float tolerancePercent = 5;
+using testing::frequencyHz;
+using testing::outputVpp;
+using testing::supplyVolts;
+using testing::tablesDir;
 
 // A device that answers every wait with Enter.
 class EnterDevice : public Device {
@@ -25,9 +20,6 @@ public:
     Key nextKey(const Screen&, bool) override { return {}; }
     void bell() override {}
 };
-
-// The design state as the dialogue and the rounding leave it, ready for the result screen.
-DesignState roadOfOneDesign();
 
 // A screen as the device saw it when asked for a key.
 struct Shown {

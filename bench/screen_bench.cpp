@@ -2,9 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "display/result_screen.h"
-#include "frontends/png_writer.h"
 #include "scenes.h"
+#include "display/schematic.h"
+#include "display/summary.h"
+#include "edge/png_writer.h"
 #include "screen/console.h"
 
 namespace astable::bench {
@@ -13,7 +14,7 @@ namespace {
 // The schematic and the summary of one design, from the text screen the calculation leaves to
 // the wait for the final Enter.
 void resultScreenIntoModel(benchmark::State& state) {
-    const DesignState road = roadOfOneDesign();
+    const DesignState road = testing::roadOfOneDesign();
     EnterDevice device;
     for (auto _ : state) {
         DesignState design = road;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "frontends/terminal_meter.h"
+#include "support/terminal_meter.h"
 #include "scenes.h"
 
 namespace astable::bench {

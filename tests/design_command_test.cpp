@@ -1,7 +1,5 @@
 // `astable design`, run as the real binary.
 
-#include "frontends/design_command.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,8 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontends/png_writer.h"
-#include "frontends/script_device.h"
+#include "cli/design_command.h"
+#include "edge/png_writer.h"
+#include "script/script_device.h"
 #include "support/binary_run.h"
 #include "support/table_files.h"
 #include "support/transcript_run.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "frontends/command_line.h"
+#include "cli/command_line.h"
 #include "support/table_files.h"
 
 namespace astable {

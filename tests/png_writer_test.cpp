@@ -1,4 +1,3 @@
-#include "frontends/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +10,9 @@
 #include <iterator>
 #include <string_view>
 
-#include "display/result_screen.h"
+#include "display/schematic.h"
+#include "display/summary.h"
+#include "edge/png_writer.h"
 #include "support/fake_device.h"
 
 namespace astable {

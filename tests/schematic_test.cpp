@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "display/result_screen.h"
+#include "display/schematic.h"
+#include "display/summary.h"
 #include "screen/graphics.h"
 #include "support/fake_device.h"
 #include "support/pixels.h"

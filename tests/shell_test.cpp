@@ -4,8 +4,8 @@
 #include <sstream>
 #include <streambuf>
 
-#include "frontends/script_device.h"
-#include "shell/screen_parts.h"
+#include "common/screen_parts.h"
+#include "script/script_device.h"
 #include "support/transcript_run.h"
 
 namespace astable {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "display/result_screen.h"
-#include "frontends/utf8.h"
+#include "display/schematic.h"
+#include "display/summary.h"
+#include "edge/utf8.h"
 #include "support/designs.h"
 #include "support/fake_device.h"
 #include "support/pixels.h"

@@ -1,7 +1,7 @@
 // The pictures for terminals that show pixels: sixel images of what changed, kitty commands,
 // the cursor painted in, and whether a sixel picture fits.
 
-#include "frontends/terminal_image.h"
+#include "terminal/terminal_image.h"
 
 #include <gtest/gtest.h>
 

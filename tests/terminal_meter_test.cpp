@@ -1,8 +1,6 @@
 // The bytes the terminal front end sends, read on a pseudo-terminal: the answer to the query for
 // pictures decides between characters, sixel and kitty, and a key costs a few bytes.
 
-#include "frontends/terminal_meter.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +8,12 @@
 #include <cstdlib>
 #include <deque>
 
-#include "frontends/terminal_image.h"
-#include "frontends/terminal_query.h"
+#include "common/exit_status.h"
 #include "shell/main_program.h"
+#include "support/terminal_meter.h"
 #include "support/transcript_run.h"
+#include "terminal/terminal_image.h"
+#include "terminal/terminal_query.h"
 
 namespace astable {
 namespace {
@@ -32,7 +32,7 @@ public:
     }
     Key nextKey(const Screen& screen, bool) override {
         screens.push_back(screen);
-        if (keys_.empty()) throw SessionEnded(3);
+        if (keys_.empty()) throw SessionEnded(exitStatus::inputEnded);
         Key key = keys_.front();
         keys_.pop_front();
         return key;

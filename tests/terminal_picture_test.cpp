@@ -1,4 +1,4 @@
-#include "frontends/terminal_picture.h"
+#include "terminal/terminal_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The query for pictures: what the terminal's answer means, and waiting for it a bounded time.
 
-#include "frontends/terminal_query.h"
+#include "terminal/terminal_query.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -9,12 +9,12 @@
 #include <iterator>
 #include <sstream>
 
-#include "frontends/png_writer.h"
-#include "frontends/script_device.h"
-#include "frontends/terminal_cells.h"
+#include "edge/png_writer.h"
 #include "screen/console.h"
+#include "script/script_device.h"
 #include "support/tmux.h"
 #include "support/transcript_run.h"
+#include "terminal/terminal_cells.h"
 
 namespace astable {
 namespace {

@@ -1,11 +1,11 @@
-#include "display/value_panel.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "frontends/utf8.h"
+#include "display/value_panel.h"
+#include "edge/utf8.h"
 #include "support/designs.h"
 
 namespace astable {

@@ -18,15 +18,15 @@
 #include <optional>
 #include <thread>
 
-#include "frontends/png_writer.h"
-#include "frontends/window.h"
-#include "frontends/window_bell.h"
-#include "frontends/window_view.h"
+#include "edge/png_writer.h"
 #include "shell/main_program.h"
 #include "support/fake_device.h"
 #include "support/table_files.h"
 #include "support/tmux.h"
 #include "support/transcript_run.h"
+#include "window/window.h"
+#include "window/window_bell.h"
+#include "window/window_view.h"
 
 extern char** environ;
 

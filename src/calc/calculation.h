@@ -6,8 +6,8 @@
 #include <string>
 
 #include "calc/standard_values.h"
+#include "common/design_state.h"
 #include "screen/console.h"
-#include "shell/design_state.h"
 
 namespace astable {
 

@@ -3,7 +3,7 @@
 // numbered step is worked out in double precision and stored in single precision (through
 // toSingle) before the next step uses it.
 
-#include "shell/design_state.h"
+#include "common/design_state.h"
 
 namespace astable {
 

@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "shell/design_state.h"
+#include "common/design_state.h"
 
 namespace astable {
 

@@ -1,7 +1,7 @@
 // drawSchematic: the circuit of the multivibrator on the graphics screen, the same picture for
 // every design.
 
-#include "display/result_screen.h"
+#include "display/schematic.h"
 
 namespace astable {
 namespace {

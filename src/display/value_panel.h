@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "shell/design_state.h"
+#include "common/design_state.h"
 
 namespace astable {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/design_state.h"
+#include "common/design_state.h"
 
 namespace astable {
 

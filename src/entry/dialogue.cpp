@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/screen_parts.h"
 #include "entry/checks.h"
 #include "screen/numbers.h"
-#include "shell/screen_parts.h"
 
 namespace astable {
 namespace {

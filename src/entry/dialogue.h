@@ -1,8 +1,8 @@
 #pragma once
 // The parameter dialogue: frequency, output swing, supply and tolerance, each checked as typed.
 
+#include "common/design_state.h"
 #include "screen/console.h"
-#include "shell/design_state.h"
 
 namespace astable {
 

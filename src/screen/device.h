@@ -15,15 +15,6 @@ struct Key {
     std::uint8_t character = 0;  // code page 437, 32-255, for Kind::character
 };
 
-// The program's exit statuses; an ending signal gives 128 + its number.
-namespace exitStatus {
-inline constexpr int quit = 0;           // menu choice 3, a design done, the window closed
-inline constexpr int failed = 1;         // bad arguments, no usable terminal or window, no table
-inline constexpr int refused = 2;        // `design` refused a value
-inline constexpr int inputEnded = 3;     // the input ended before Quit
-inline constexpr int interrupted = 130;  // Ctrl-C
-}  // namespace exitStatus
-
 // Thrown by a device when the session ends without a key: the input ended, the window was
 // closed, the user interrupted or an ending signal came. runToEnd turns it into the exit status.
 struct SessionEnded : std::runtime_error {

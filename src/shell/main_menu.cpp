@@ -1,7 +1,7 @@
 #include <string>
 
-#include "shell/main_program.h"
-#include "shell/screen_parts.h"
+#include "shell/main_menu.h"
+#include "common/screen_parts.h"
 
 namespace astable {
 

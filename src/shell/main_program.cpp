@@ -3,10 +3,13 @@
 #include <string>
 
 #include "calc/calculation.h"
-#include "display/result_screen.h"
+#include "common/exit_status.h"
+#include "common/screen_parts.h"
+#include "display/schematic.h"
+#include "display/summary.h"
 #include "entry/dialogue.h"
 #include "screen/numbers.h"
-#include "shell/screen_parts.h"
+#include "shell/main_menu.h"
 
 namespace astable {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/exit_status.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
 
@@ -66,7 +67,7 @@ public:
         requireCursorOnScreen(screen);
         require(screen.cursorVisible, "cursor shown while a line is read");
         if (lineStart) typed_.clear();
-        if (bytes_.empty()) throw SessionEnded(3);
+        if (bytes_.empty()) throw SessionEnded(exitStatus::inputEnded);
         std::uint8_t b = bytes_.next();
         if (b == 0x08 || b == 0x7F) {
             if (!typed_.empty()) typed_.pop_back();

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frontends/script_device.h"
+#include "script/script_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::istringstream script(std::string(reinterpret_cast<const char*>(data), size));

@@ -1,19 +1,23 @@
 #include "support/designs.h"
 
+#include <stdexcept>
+
+#include "calc/calculation.h"
+#include "entry/checks.h"
+
 namespace astable::testing {
 
 DesignState roadOfOneDesign() {
     DesignState state;
     state.menuSelection = "1";
-    state.frequencyHz = 1000;
-    state.amplifierPart = "NE531N";
-    state.outputVpp = 10;
-    state.supplyVolts = 15;
-    state.tolerancePercent = 5;
-    state.capacitorFarads = 1e-6f;
-    state.r1Standard = 4700;
-    state.r2Standard = 330000;
-    state.r3Standard = 12000;
+    state.frequencyHz = frequencyHz;
+    acceptFrequency(state, DesignType::bipolar);
+    state.outputVpp = outputVpp;
+    state.supplyVolts = supplyVolts;
+    state.tolerancePercent = tolerancePercent;
+    if (auto fault = computeAndRound(DesignType::bipolar, state, tablesDir)) {
+        throw std::runtime_error("the 5% table cannot be used: " + fault->reason);
+    }
     return state;
 }
 

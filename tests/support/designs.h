@@ -1,12 +1,22 @@
 #pragma once
 // Designs that several tests start from.
 
-#include "shell/design_state.h"
+#include <filesystem>
+
+#include "common/design_state.h"
 
 namespace astable::testing {
 
-// The bipolar design at 1000 Hz, 10 V pk-pk, 15 V and 5%, computed and rounded to the E24 table:
-// 4.7 K, 330 K and 12 K with C1 = 1 uF.
+// The tables that the build generates.
+inline const std::filesystem::path tablesDir = ASTABLE_TABLES_DIR;
+
+// The road of one design: the bipolar design at 1000 Hz, 10 V pk-pk, 15 V and 5%, as the dialogue
+// leaves it, computed and rounded by the program's own computeAndRound to the E24 table: 4.7 K,
+// 330 K and 12 K with C1 = 1 uF.
+inline constexpr float frequencyHz = 1000;
+inline constexpr float outputVpp = 10;
+inline constexpr float supplyVolts = 15;
+inline constexpr float tolerancePercent = 5;
 DesignState roadOfOneDesign();
 
 // A bifet design at the ends of the panel's ranges: 36 MHz, C1 of 5 pF, R1 of 22100000 ohms

@@ -1,5 +1,7 @@
 #include "support/fake_device.h"
 
+#include "common/exit_status.h"
+
 namespace astable::testing {
 
 FakeDevice::FakeDevice(std::vector<std::string> lines) {
@@ -22,7 +24,7 @@ void FakeDevice::type(const std::string& line) {
 Key FakeDevice::nextKey(const Screen& screen, bool lineStart) {
     if (lineStart) {
         waits.push_back(screen);
-        if (lines_.empty()) throw SessionEnded(3);
+        if (lines_.empty()) throw SessionEnded(exitStatus::inputEnded);
         keys_ = std::move(lines_.front());
         lines_.pop_front();
     }

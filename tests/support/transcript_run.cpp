@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "frontends/script_device.h"
-#include "frontends/utf8.h"
+#include "edge/utf8.h"
+#include "script/script_device.h"
 
 namespace astable::testing {
 

@@ -1,0 +1,76 @@
+#include "cli/command_line.h"
+
+namespace astable {
+
+const char* const usageText =
+    "usage: astable [--window] [--tables DIR] [--snapshots DIR]\n"
+    "       astable --script FILE|- [--tables DIR] [--snapshots DIR]\n"
+    "       astable design bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
+    "               [--tolerance PCT] [--json] [--png FILE] [--tables DIR]\n"
+    "\n"
+    "  (no option)          the interactive designer in this terminal\n"
+    "  --window             the designer in a 640x480 window (when built with SDL2)\n"
+    "  --tables DIR         read 1RESARY.DAT, 5RESARY.DAT and 10RESARY.DAT from DIR\n"
+    "  --script FILE|-      headless run: typed lines from FILE, JSON transcript on stdout\n"
+    "  --snapshots DIR      also write every screen that waits for a line as DIR/NNNN.png\n"
+    "  design               check, compute and round one design and print its values:\n"
+    "    bipolar|bifet      the bipolar-input or the bifet-input design\n"
+    "    --frequency HZ     the frequency of operation in hertz\n"
+    "    --output VPP       the output swing in volts peak-to-peak\n"
+    "    --supply VOLTS     the supply voltage of each rail\n"
+    "    --tolerance PCT    5 or 10 for E24 or E12 values; otherwise, or left out, E96\n"
+    "    --json             print every value of the design as JSON\n"
+    "    --png FILE         also write the result screen as a PNG picture\n"
+    "    --tables DIR       as above\n"
+    "  --help, -h           show this text\n"
+    "  --version            show the version\n"
+    "\n"
+    "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
+    "             2 design refused a value, 3 input ended before quit, 130 interrupted,\n"
+    "             143 SIGTERM, 129 SIGHUP\n";
+
+std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {
+    Options options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::optional<std::string>& into) {
+            return takeValue(arguments, i, into);
+        };
+        std::optional<std::string> problem;
+        if (argument == "design" && i == 0) {
+            options.design = true;
+            options.designArguments.assign(arguments.begin() + 1, arguments.end());
+            return options;
+        } else if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--window") {
+            options.window = true;
+        } else if (argument == "--tables") {
+            problem = value(options.tablesDir);
+        } else if (argument == "--script") {
+            problem = value(options.script);
+        } else if (argument == "--snapshots") {
+            problem = value(options.snapshotsDir);
+        } else {
+            problem = "unknown option " + argument;
+        }
+        if (problem) return *problem;
+    }
+    if (options.window && options.script) return "--window and --script cannot be used together";
+    return options;
+}
+
+std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                     std::optional<std::string>& into) {
+    const std::string& option = arguments[i];
+    if (into) return option + " is given twice";
+    if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
+        return option + " needs a value";
+    }
+    into = arguments[++i];
+    return std::nullopt;
+}
+
+}  // namespace astable

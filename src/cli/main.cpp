@@ -1,0 +1,90 @@
+// astable: the op-amp astable multivibrator designer.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "cli/command_line.h"
+#include "cli/design_command.h"
+#include "cli/tables_dir.h"
+#include "common/exit_status.h"
+#include "edge/png_writer.h"
+#include "script/script_device.h"
+#include "terminal/terminal.h"
+
+namespace {
+
+using namespace astable;
+
+int fail(const std::string& reason) {
+    std::cerr << "astable: " << reason << '\n';
+    return exitStatus::failed;
+}
+
+// A picture of each transcript object in `folder`, or none without one.
+ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
+    if (!folder) return {};
+    auto snapshots = std::make_shared<Snapshots>(*folder);
+    return [snapshots](const Screen& screen) { return snapshots->take(screen); };
+}
+
+int runScript(const Options& options) {
+    const std::string& name = *options.script;
+    const std::filesystem::path tablesDir = findTablesDir(options.tablesDir);
+    if (name == "-") {
+        return runScriptSession(std::cin, std::cout, tablesDir, snapshotsIn(options.snapshotsDir));
+    }
+    std::error_code error;
+    std::ifstream file;
+    if (!std::filesystem::is_directory(name, error)) file.open(name, std::ios::binary);
+    if (!file.is_open()) return fail("cannot read the script " + name);
+    return runScriptSession(file, std::cout, tablesDir, snapshotsIn(options.snapshotsDir));
+}
+
+// The window front end is a program of its own, astable-window beside this one, so that only a
+// run with --window loads SDL; it takes the same arguments. Returns only when it cannot start.
+int runWindowProgram(char** argv) {
+    if (!ASTABLE_HAS_WINDOW) return fail("--window: this astable is built without the window front end (SDL2)");
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    // Without its own folder the program would be looked for in the working directory.
+    if (error) return fail("--window: cannot find this program's folder: " + error.message());
+    const std::filesystem::path program = self.parent_path() / "astable-window";
+    execv(program.c_str(), argv);
+    return fail("--window: cannot start " + program.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
+    const Options& options = std::get<Options>(parsed);
+    if (options.design) return runDesignCommand(options.designArguments, std::cout, std::cerr);
+    if (options.help) {
+        std::cout << usageText;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "astable " ASTABLE_VERSION "\n";
+        return 0;
+    }
+    try {
+        if (options.script) return runScript(options);
+        if (options.window) return runWindowProgram(argv);
+        if (!isatty(STDIN_FILENO)) {
+            return fail("standard input is not a terminal; use --script FILE to run without one");
+        }
+        if (!isatty(STDOUT_FILENO)) {
+            return fail("standard output is not a terminal; use --script FILE to run without one");
+        }
+        return runInTerminal(findTablesDir(options.tablesDir), snapshotsIn(options.snapshotsDir));
+    } catch (const SnapshotFailed& failure) {
+        return fail(failure.what());
+    }
+}

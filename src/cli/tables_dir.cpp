@@ -1,0 +1,21 @@
+#include "cli/tables_dir.h"
+
+#include <system_error>
+
+namespace astable {
+
+std::filesystem::path findTablesDir(const std::optional<std::string>& flag) {
+    if (flag) return *flag;
+    const std::filesystem::path installed = ASTABLE_DATA_DIR;
+    std::error_code error;
+    if (std::filesystem::is_directory(installed, error)) return installed;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return installed;
+    for (const char* relative : {ASTABLE_DATA_DIR_FROM_BIN, "VOLMERAK"}) {
+        std::filesystem::path candidate = executable.parent_path() / relative;
+        if (std::filesystem::is_directory(candidate, error)) return candidate.lexically_normal();
+    }
+    return installed;
+}
+
+}  // namespace astable

@@ -1,0 +1,45 @@
+// showDesignSummary: the header, the value panel, any flag lines and the final prompt, written
+// on the schematic's graphics screen.
+
+#include "display/summary.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "calc/standard_values.h"
+#include "common/screen_parts.h"
+#include "display/value_panel.h"
+
+namespace astable {
+namespace {
+
+constexpr int summaryColour = 14;  // yellow: header, values and prompt
+constexpr int flagColour = 12;     // light red: a resistor rounded to its table's end
+constexpr int firstFlagRow = 24;
+constexpr int flagColumn = 26;
+
+}  // namespace
+
+void showDesignSummary(DesignState& state, Console& console) {
+    if (state.leftForMenu()) return;
+    const std::array<PanelRow, 8> rows = panelRows(state);
+    const std::vector<std::string> flags = beyondTableWarnings(state);
+    rescaleInPlace(state);
+
+    console.setColor(summaryColour);
+    printLineAt(console, 1, 1, programHeader);
+    for (const PanelRow& row : rows) {
+        printLineAt(console, row.row, panelLabelColumn, row.label);
+        printLineAt(console, row.row, row.valueColumn, row.value);
+    }
+    console.setColor(flagColour);
+    for (std::size_t i = 0; i < flags.size(); ++i) {
+        printLineAt(console, firstFlagRow + static_cast<int>(i), flagColumn, flags[i]);
+    }
+    console.setColor(summaryColour);
+    console.locate(30, 20);
+    console.readLine(" Press <ENTER> to return to the MAIN MENU. ");
+}
+
+}  // namespace astable

@@ -1,0 +1,42 @@
+#pragma once
+// The window as a Device (SDL2): shows the Screen value in a window and reads keys from it.
+
+#include <deque>
+#include <optional>
+
+#include "edge/png_writer.h"
+#include "edge/session_signals.h"
+#include "screen/device.h"
+#include "window/window_bell.h"
+#include "window/window_view.h"
+
+union SDL_Event;
+
+namespace astable {
+
+class WindowDevice : public Device {
+public:
+    // Opens the window and the bell. Ending signals noted by `signals` end the session; with
+    // `snapshots`, each screen that waits for the first key of a line is also written as a
+    // picture. Throws std::runtime_error when no window can be opened.
+    WindowDevice(const SessionSignals& signals, Snapshots* snapshots);
+
+    // Shows `screen`, the cursor blinking while it is visible, and waits for a key: a printable
+    // character typed (text input, as code page 437; one without a code page 437 form is
+    // refused with the bell), Backspace, Enter or keypad Enter. Throws SessionEnded with 0 when
+    // the window is closed and 128 + the signal's number for SIGINT, SIGTERM and SIGHUP.
+    Key nextKey(const Screen& screen, bool lineStart) override;
+    // The tone, or a flash of the window where there is no audio output.
+    void bell() override;
+
+private:
+    std::optional<Key> takeEvent(const SDL_Event& event);
+
+    const SessionSignals& signals_;
+    Snapshots* snapshots_;
+    WindowView view_;
+    WindowBell bell_;
+    std::deque<Key> typed_;  // the characters of one text input event not yet taken
+};
+
+}  // namespace astable

@@ -1,0 +1,98 @@
+#include "window/window_view.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace astable {
+namespace {
+
+constexpr Uint32 flashMilliseconds = 80;
+
+std::runtime_error sdlFailure(const std::string& what) {
+    return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// The scale for the largest screen, so that the window keeps it when the mode changes.
+int displayScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return windowScale(usable.w, usable.h, pixelWidth, pixelHeight);
+}
+
+}  // namespace
+
+int windowScale(int displayWidth, int displayHeight, int width, int height) {
+    return displayWidth >= 2 * width && displayHeight >= 2 * height ? 2 : 1;
+}
+
+Raster shownRaster(const Screen& screen, bool cursorOn) {
+    Raster raster = rasterOf(screen);
+    if (cursorOn) paintCursor(raster.indexes, screen);
+    return raster;
+}
+
+WindowView::WindowView() {
+    // SIGINT and SIGTERM belong to the session (SessionSignals): SDL must not turn them into
+    // SDL_QUIT, which means that the user closed the window.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure("cannot open a window");
+    scale_ = displayScale();
+    window_ = SDL_CreateWindow("astable", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               pixelWidth * scale_, textModeRows * cellHeight * scale_, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_) {
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
+                                     SDL_TEXTUREACCESS_STREAMING, pixelWidth, pixelHeight);
+    }
+    if (!texture_) {
+        std::runtime_error failure = sdlFailure("cannot open a window");
+        release();
+        throw failure;
+    }
+}
+
+WindowView::~WindowView() { release(); }
+
+void WindowView::release() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowView::show(const Screen& screen, bool cursorOn) {
+    Raster raster = shownRaster(screen, cursorOn);
+    if (raster.height != height_) {
+        height_ = raster.height;
+        SDL_SetWindowSize(window_, pixelWidth * scale_, height_ * scale_);
+    }
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(raster.indexes.size() * 3);
+    for (std::uint8_t index : raster.indexes) {
+        const Rgb& colour = vgaPalette[index];
+        rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+    }
+    SDL_Rect shown{0, 0, raster.width, raster.height};
+    SDL_UpdateTexture(texture_, &shown, rgb.data(), raster.width * 3);
+    present();
+}
+
+void WindowView::flash() {
+    const Rgb& white = vgaPalette[15];
+    SDL_SetRenderDrawColor(renderer_, white.red, white.green, white.blue, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    SDL_Delay(flashMilliseconds);
+    present();
+}
+
+void WindowView::present() {
+    SDL_Rect shown{0, 0, pixelWidth, height_};
+    SDL_RenderCopy(renderer_, texture_, &shown, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+}  // namespace astable
