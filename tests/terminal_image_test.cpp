@@ -58,7 +58,7 @@ TEST(KittyImage, SendsThePngInBase64ChunksOfAtMost4096) {
                            "\x1b_Gm=0;AA==\x1b\\");
 }
 
-TEST(WithCursor, UnderlinesTheCursorCellInTheCurrentColourWhileALineIsRead) {
+TEST(RasterWithCursor, UnderlinesTheCursorCellInTheCurrentColourWhileALineIsRead) {
     Screen screen;
     screen.mode = 12;
     screen.rows = 30;
@@ -66,13 +66,13 @@ TEST(WithCursor, UnderlinesTheCursorCellInTheCurrentColourWhileALineIsRead) {
     screen.cursorRow = 30;
     screen.cursorColumn = 63;
     screen.foreground = 14;
-    EXPECT_EQ(withCursor(screen), screen);
+    EXPECT_EQ(rasterWithCursor(screen).indexes, screen.pixels);
     screen.cursorVisible = true;
-    Screen shown = withCursor(screen);
+    const Raster shown = rasterWithCursor(screen);
     for (int y = 0; y < pixelHeight; ++y) {
         for (int x = 0; x < pixelWidth; ++x) {
             bool underline = y >= 478 && x >= 496 && x < 504;
-            ASSERT_EQ(shown.pixels[y * pixelWidth + x], underline ? 14 : 1) << x << "," << y;
+            ASSERT_EQ(shown.indexes[y * pixelWidth + x], underline ? 14 : 1) << x << "," << y;
         }
     }
 }

@@ -166,12 +166,11 @@ TEST(WindowScale, IsTwoWhereTheDoubledScreenFitsTheDisplayElseOne) {
     EXPECT_EQ(windowScale(320, 200, 640, 480), 1);
 }
 
-TEST(ShownRaster, IsTheScreensRasterWithTheCursorAsAnUnderlineInTheForeground) {
+TEST(RasterWithCursor, IsTheScreensRasterWithTheCursorAsAnUnderlineInTheForeground) {
     const Screen title = waitsOf({}).front();  // the prompt at row 25, column 55, 15 on 1
     ASSERT_TRUE(title.cursorVisible);
     const Raster plain = rasterOf(title);
-    EXPECT_EQ(shownRaster(title, false).indexes, plain.indexes);
-    const Raster shown = shownRaster(title, true);
+        const Raster shown = rasterWithCursor(title);
     for (int y = 0; y < plain.height; ++y) {
         for (int x = 0; x < plain.width; ++x) {
             const bool underline = x / 8 == 54 && y >= 24 * 16 + 14 && y < 25 * 16;
@@ -181,12 +180,12 @@ TEST(ShownRaster, IsTheScreensRasterWithTheCursorAsAnUnderlineInTheForeground) {
     }
 }
 
-TEST(ShownRaster, ShowsTheCursorOfAFullLineInColumn80) {
+TEST(RasterWithCursor, ShowsTheCursorOfAFullLineInColumn80) {
     Screen screen = resultScreen();
     screen.cursorRow = 30;
     screen.cursorColumn = 81;
     screen.foreground = 14;
-    const Raster shown = shownRaster(screen, true);
+    const Raster shown = rasterWithCursor(screen);
     for (int x = 632; x < 640; ++x) {
         EXPECT_EQ(shown.indexes[static_cast<std::size_t>(478 * 640 + x)], 14);
         EXPECT_EQ(shown.indexes[static_cast<std::size_t>(479 * 640 + x)], 14);
@@ -199,7 +198,7 @@ TEST_F(Window, ShowsTheTextScreenAsTheModelsRasterInTheVgaPalette) {
     view.show(title, false);
     expectShows(readBack(view), rasterOf(title));
     view.show(title, true);
-    expectShows(readBack(view), shownRaster(title, true));
+    expectShows(readBack(view), rasterWithCursor(title));
 }
 
 TEST_F(Window, ShowsTheResultScreenAsTheModelsRasterAndFollowsTheMode) {

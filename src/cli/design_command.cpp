@@ -18,6 +18,7 @@
 #include "display/summary.h"
 #include "display/value_panel.h"
 #include "edge/png_writer.h"
+#include "edge/report.h"
 #include "edge/utf8.h"
 #include "entry/checks.h"
 #include "screen/console.h"
@@ -199,8 +200,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                      std::ostream& err) {
     auto parsed = parseDesignArguments(arguments);
     if (auto* reason = std::get_if<std::string>(&parsed)) {
-        err << "astable: " << *reason << '\n';
-        return exitStatus::failed;
+        return reportFailure({*reason}, err);
     }
     const DesignRequest& request = std::get<DesignRequest>(parsed);
 
@@ -218,13 +218,12 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
     const std::filesystem::path tablesDir = findTablesDir(request.tablesDir);
     if (std::optional<TableFault> fault = computeAndRound(request.type, state, tablesDir)) {
-        err << "astable: cannot use the " << fault->table.percent << "% resistor table "
-            << fault->path.string() << ": " << fault->reason << '\n';
-        return exitStatus::failed;
+        return reportFailure({"cannot use the " + std::to_string(fault->table.percent) +
+                              "% resistor table " + fault->path.string() + ": " + fault->reason},
+                             err);
     }
     if (request.png && !writePng(resultScreenOf(state), *request.png)) {
-        err << "astable: cannot write " << *request.png << '\n';
-        return exitStatus::failed;
+        return reportFailure({"cannot write " + *request.png}, err);
     }
     if (request.json) {
         out << designJson(state, range, tableForTolerance(state.tolerancePercent));

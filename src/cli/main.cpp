@@ -5,15 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <memory>
 
 #include "cli/command_line.h"
 #include "cli/design_command.h"
 #include "cli/tables_dir.h"
-#include "common/exit_status.h"
-#include "edge/png_writer.h"
+#include "edge/report.h"
 #include "script/script_device.h"
 #include "terminal/terminal.h"
 
@@ -21,30 +18,7 @@ namespace {
 
 using namespace astable;
 
-int fail(const std::string& reason) {
-    std::cerr << "astable: " << reason << '\n';
-    return exitStatus::failed;
-}
-
-// A picture of each transcript object in `folder`, or none without one.
-ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
-    if (!folder) return {};
-    auto snapshots = std::make_shared<Snapshots>(*folder);
-    return [snapshots](const Screen& screen) { return snapshots->take(screen); };
-}
-
-int runScript(const Options& options) {
-    const std::string& name = *options.script;
-    const std::filesystem::path tablesDir = findTablesDir(options.tablesDir);
-    if (name == "-") {
-        return runScriptSession(std::cin, std::cout, tablesDir, snapshotsIn(options.snapshotsDir));
-    }
-    std::error_code error;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(name, error)) file.open(name, std::ios::binary);
-    if (!file.is_open()) return fail("cannot read the script " + name);
-    return runScriptSession(file, std::cout, tablesDir, snapshotsIn(options.snapshotsDir));
-}
+int fail(const std::string& reason) { return reportFailure({reason}); }
 
 // The window front end is a program of its own, astable-window beside this one, so that only a
 // run with --window loads SDL; it takes the same arguments. Returns only when it cannot start.
@@ -74,17 +48,15 @@ int main(int argc, char** argv) {
         std::cout << "astable " ASTABLE_VERSION "\n";
         return 0;
     }
-    try {
-        if (options.script) return runScript(options);
-        if (options.window) return runWindowProgram(argv);
-        if (!isatty(STDIN_FILENO)) {
-            return fail("standard input is not a terminal; use --script FILE to run without one");
-        }
-        if (!isatty(STDOUT_FILENO)) {
-            return fail("standard output is not a terminal; use --script FILE to run without one");
-        }
-        return runInTerminal(findTablesDir(options.tablesDir), snapshotsIn(options.snapshotsDir));
-    } catch (const SnapshotFailed& failure) {
-        return fail(failure.what());
+    if (options.script) {
+        return runScript(*options.script, findTablesDir(options.tablesDir), options.snapshotsDir);
     }
+    if (options.window) return runWindowProgram(argv);
+    if (!isatty(STDIN_FILENO)) {
+        return fail("standard input is not a terminal; use --script FILE to run without one");
+    }
+    if (!isatty(STDOUT_FILENO)) {
+        return fail("standard output is not a terminal; use --script FILE to run without one");
+    }
+    return runInTerminal(findTablesDir(options.tablesDir), options.snapshotsDir);
 }

@@ -9,8 +9,9 @@
 
 namespace astable {
 
-std::vector<std::uint8_t> encodePng(const Screen& screen) {
-    const Raster raster = rasterOf(screen);
+std::vector<std::uint8_t> encodePng(const Screen& screen) { return encodePng(rasterOf(screen)); }
+
+std::vector<std::uint8_t> encodePng(const Raster& raster) {
     std::vector<std::uint8_t> colormap;
     for (const Rgb& colour : vgaPalette) {
         colormap.insert(colormap.end(), {colour.red, colour.green, colour.blue});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/raster.h"
 #include "screen/screen.h"
 
 namespace astable {
@@ -16,6 +17,8 @@ namespace astable {
 // pixel, libpng's fixed default compression and no time stamp, so the same screen always gives
 // the same bytes. Empty if libpng fails.
 std::vector<std::uint8_t> encodePng(const Screen& screen);
+// The same for a raster of the screen as shown, such as rasterWithCursor gives.
+std::vector<std::uint8_t> encodePng(const Raster& raster);
 
 // Writes encodePng(screen) to `path`, replacing the file; false when it cannot.
 bool writePng(const Screen& screen, const std::filesystem::path& path);

@@ -35,14 +35,17 @@ Raster rasterOf(const Screen& screen) {
     return raster;
 }
 
-void paintCursor(std::vector<std::uint8_t>& indexes, const Screen& screen) {
+Raster rasterWithCursor(const Screen& screen) {
+    Raster raster = rasterOf(screen);
+    if (!screen.cursorVisible) return raster;
     constexpr int cursorLines = 2;
     const int left = (std::min(screen.cursorColumn, textColumns) - 1) * cellWidth;
     const int bottom = screen.cursorRow * cellHeight;
     for (int y = bottom - cursorLines; y < bottom; ++y) {
-        std::fill_n(indexes.begin() + y * pixelWidth + left, cellWidth,
+        std::fill_n(raster.indexes.begin() + y * pixelWidth + left, cellWidth,
                     static_cast<std::uint8_t>(screen.foreground & 15));
     }
+    return raster;
 }
 
 void paintCell(Screen& screen, int row, int column) {

@@ -43,10 +43,10 @@ struct Raster {
 // foreground on its background; the graphics screen at 640x480, its pixels as they are.
 Raster rasterOf(const Screen& screen);
 
-// Paints the cursor of `screen` into `indexes`, an image of its cells 640 pixels wide: an
-// underline over the two bottom pixel rows of the cursor's cell in the current foreground colour
-// (a full line shows it in column 80). Whether the cursor shows is the caller's choice.
-void paintCursor(std::vector<std::uint8_t>& indexes, const Screen& screen);
+// rasterOf(screen) with the cursor, when the screen shows it, as the window and the terminal's
+// pictures draw it: an underline over the two bottom pixel rows of the cursor's cell in the
+// current foreground colour (a full line shows it in column 80).
+Raster rasterWithCursor(const Screen& screen);
 
 // Paints the character of text cell (row, column) of the graphics screen over its 8x16 pixels:
 // the glyph in the cell's foreground, the rest of the cell in colour 0.

@@ -1,6 +1,13 @@
 #include "script/script_device.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
 #include "common/exit_status.h"
+#include "edge/png_writer.h"
+#include "edge/report.h"
 #include "edge/utf8.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
@@ -65,6 +72,34 @@ int runScriptSession(std::istream& script, std::ostream& out, const std::filesys
     const int status = runToEnd(console, tablesDir);
     device.finish(console.screen(), status);
     return status;
+}
+
+}  // namespace astable
+
+namespace astable {
+namespace {
+
+// A picture of each transcript object in `folder`, or none without one.
+ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
+    if (!folder) return {};
+    auto snapshots = std::make_shared<Snapshots>(*folder);
+    return [snapshots](const Screen& screen) { return snapshots->take(screen); };
+}
+
+}  // namespace
+
+int runScript(const std::string& name, const std::filesystem::path& tablesDir,
+              const std::optional<std::string>& snapshotsDir) {
+    try {
+        if (name == "-") return runScriptSession(std::cin, std::cout, tablesDir, snapshotsIn(snapshotsDir));
+        std::error_code error;
+        std::ifstream file;
+        if (!std::filesystem::is_directory(name, error)) file.open(name, std::ios::binary);
+        if (!file.is_open()) return reportFailure({"cannot read the script " + name});
+        return runScriptSession(file, std::cout, tablesDir, snapshotsIn(snapshotsDir));
+    } catch (const SnapshotFailed& failure) {
+        return reportFailure({failure.what()});
+    }
 }
 
 }  // namespace astable

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -41,5 +42,11 @@ private:
 // Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.
 int runScriptSession(std::istream& script, std::ostream& out, const std::filesystem::path& tablesDir,
                      ScriptDevice::Snapshot snapshot = {});
+
+// runScriptSession on the file `name`, or on standard input for "-", with the transcript on
+// standard output and, with `snapshotsDir`, a picture of each transcript object there. A script
+// or a snapshot that cannot be written is reported, with status 1.
+int runScript(const std::string& name, const std::filesystem::path& tablesDir,
+              const std::optional<std::string>& snapshotsDir);
 
 }  // namespace astable

@@ -2,25 +2,25 @@
 
 #include <clocale>
 #include <cstdio>
-#include <iostream>
 
-#include "common/exit_status.h"
-#include "shell/main_program.h"
+#include "edge/png_writer.h"
+#include "edge/session.h"
 #include "terminal/terminal_device.h"
 
 namespace astable {
-int runInTerminal(const std::filesystem::path& tablesDir, TerminalDevice::Snapshot snapshot) {
+
+int runInTerminal(const std::filesystem::path& tablesDir,
+                  const std::optional<std::filesystem::path>& snapshotsDir) {
     std::setlocale(LC_ALL, "");
-    // The handlers come first, so that ncurses leaves these signals to us.
-    SessionSignals signals;
-    try {
-        TerminalDevice device(stdin, stdout, signals, std::move(snapshot));
-        Console console(device);
-        return runToEnd(console, tablesDir);
-    } catch (const std::runtime_error& error) {
-        std::cerr << "astable: " << error.what() << '\n';
-        return exitStatus::failed;
-    }
+    std::optional<Snapshots> snapshots;
+    return runSession(tablesDir, [&](const SessionSignals& signals) {
+        TerminalDevice::Snapshot snapshot;
+        if (snapshotsDir) {
+            snapshots.emplace(*snapshotsDir);
+            snapshot = [&](const Screen& screen) { snapshots->take(screen); };
+        }
+        return std::make_unique<TerminalDevice>(stdin, stdout, signals, std::move(snapshot));
+    });
 }
 
 }  // namespace astable

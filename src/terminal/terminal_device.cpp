@@ -197,13 +197,12 @@ bool TerminalDevice::showsPixels(const Screen& screen) const {
 // Sends the picture over the blank cells that ncurses keeps under it: for sixel only the pixels
 // that changed since the last one, for kitty the whole picture when any pixel changed.
 void TerminalDevice::showPicture(const Screen& screen) {
-    Screen shown = withCursor(screen);
-    Raster raster = rasterOf(shown);
+    Raster raster = rasterWithCursor(screen);
     std::string image;
     if (pixels_ == PixelProtocol::sixel) {
         image = sixelImage(raster, picture_ ? &*picture_ : nullptr);
     } else if (!picture_ || picture_->indexes != raster.indexes) {
-        image = kittyImage(encodePng(shown), textColumns, graphicsModeRows);
+        image = kittyImage(encodePng(raster), textColumns, graphicsModeRows);
     }
     picture_ = std::move(raster);
     if (!image.empty()) {

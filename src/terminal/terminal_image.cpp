@@ -74,12 +74,6 @@ std::string base64(const std::vector<std::uint8_t>& bytes) {
 
 const char* const kittyRemoval = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
-Screen withCursor(const Screen& screen) {
-    Screen shown = screen;
-    if (screen.mode == 12 && screen.cursorVisible) paintCursor(shown.pixels, screen);
-    return shown;
-}
-
 std::string sixelImage(const Raster& now, const Raster* before) {
     std::array<bool, 16> used{};
     std::string bands;

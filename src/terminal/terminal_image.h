@@ -10,11 +10,6 @@
 
 namespace astable {
 
-// The copy of a mode 12 screen that the terminal shows: while a line is read, the cursor is
-// painted into its cell as an underline (the cell's two lowest pixel rows) in the current
-// foreground colour. Any other screen is returned as it is.
-Screen withCursor(const Screen& screen);
-
 // A sixel image, for the top left corner of the terminal, of the pixels of `now` that differ
 // from `before` (every pixel when `before` is null; both of one size). The other pixels are
 // transparent, so the terminal keeps what it shows there; the image ends after the last

@@ -1,21 +1,18 @@
 // astable-window: the designer in a window. `astable --window` runs it with its own arguments,
 // so that SDL is loaded only by a run that asks for the window.
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/tables_dir.h"
+#include "edge/report.h"
 #include "window/window.h"
 
 int main(int argc, char** argv) {
     using namespace astable;
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto* reason = std::get_if<std::string>(&parsed)) {
-        std::cerr << "astable: " << *reason << '\n';
-        return 1;
-    }
+    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason});
     const Options& options = std::get<Options>(parsed);
     return runInWindow(findTablesDir(options.tablesDir), options.snapshotsDir);
 }

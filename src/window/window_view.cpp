@@ -28,12 +28,6 @@ int windowScale(int displayWidth, int displayHeight, int width, int height) {
     return displayWidth >= 2 * width && displayHeight >= 2 * height ? 2 : 1;
 }
 
-Raster shownRaster(const Screen& screen, bool cursorOn) {
-    Raster raster = rasterOf(screen);
-    if (cursorOn) paintCursor(raster.indexes, screen);
-    return raster;
-}
-
 WindowView::WindowView() {
     // SIGINT and SIGTERM belong to the session (SessionSignals): SDL must not turn them into
     // SDL_QUIT, which means that the user closed the window.
@@ -64,7 +58,7 @@ void WindowView::release() {
 }
 
 void WindowView::show(const Screen& screen, bool cursorOn) {
-    Raster raster = shownRaster(screen, cursorOn);
+    Raster raster = cursorOn ? rasterWithCursor(screen) : rasterOf(screen);
     if (raster.height != height_) {
         height_ = raster.height;
         SDL_SetWindowSize(window_, pixelWidth * scale_, height_ * scale_);

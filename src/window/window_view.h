@@ -14,11 +14,6 @@ namespace astable {
 // `displayWidth` x `displayHeight` usable pixels: 2 where that fits, else 1.
 int windowScale(int displayWidth, int displayHeight, int width, int height);
 
-// What the window shows for `screen`: its raster (see rasterOf) and, when `cursorOn`, the cursor
-// as an underline over the two bottom pixel rows of the cursor's cell in the current foreground
-// colour (a full line shows it in column 80).
-Raster shownRaster(const Screen& screen, bool cursorOn);
-
 class WindowView {
 public:
     // Opens a window titled "astable" on SDL's video driver. Throws std::runtime_error with
@@ -28,7 +23,7 @@ public:
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
 
-    // Shows shownRaster(screen, cursorOn), first sizing the window to the screen's mode.
+    // Shows the screen's raster, with its cursor (rasterWithCursor) when `cursorOn`, first sizing the window to the screen's mode.
     void show(const Screen& screen, bool cursorOn);
     // Fills the window with bright white for a moment, then shows the last screen again.
     void flash();
