@@ -1,5 +1,10 @@
 #pragma once
 // Pieces that the text screens share.
+//
+// The screens' fixed texts (here, and in the title, the menu, the dialogue and its checks, the
+// schematic's labels and the summary) are data, not prose: they are kept letter for letter,
+// spelling and spacing included ("should not more then", "uf"), tests pin every one of them,
+// and they are not to be corrected. Each file that holds some says so with a pointer here.
 
 #include <string>
 #include <string_view>

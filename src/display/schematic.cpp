@@ -3,6 +3,7 @@
 
 #include "display/schematic.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 namespace {
 

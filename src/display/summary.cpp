@@ -1,6 +1,5 @@
 // showDesignSummary: the header, the value panel, any flag lines and the final prompt, written
 // on the schematic's graphics screen.
-
 #include "display/summary.h"
 
 #include <array>
@@ -11,6 +10,7 @@
 #include "common/screen_parts.h"
 #include "display/value_panel.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 namespace {
 

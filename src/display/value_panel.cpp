@@ -5,6 +5,7 @@
 #include "screen/cp437.h"
 #include "screen/numbers.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 namespace {
 

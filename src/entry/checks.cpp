@@ -3,6 +3,7 @@
 #include "entry/swing_limits.h"
 #include "screen/numbers.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 namespace {
 

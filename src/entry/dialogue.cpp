@@ -8,6 +8,7 @@
 #include "entry/checks.h"
 #include "screen/numbers.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 namespace {
 

@@ -3,6 +3,7 @@
 #include "shell/main_menu.h"
 #include "common/screen_parts.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 
 void showMainMenu(Console& console, DesignState& state) {

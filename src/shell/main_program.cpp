@@ -11,6 +11,7 @@
 #include "screen/numbers.h"
 #include "shell/main_menu.h"
 
+// Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
 namespace {
 
