@@ -41,6 +41,10 @@ TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
         {{"--script", "a", "--script", "b"}, "--script is given twice"},
         {{"--tables", "a", "--tables", "a"}, "--tables is given twice"},
         {{"--window", "--script", "-"}, "--window and --script cannot be used together"},
+        {{"--window", "--window"}, "--window is given twice"},
+        {{"--tables", ""}, "--tables needs a path, not an empty one"},
+        {{"--script", ""}, "--script needs a path, not an empty one"},
+        {{"--snapshots", ""}, "--snapshots needs a path, not an empty one"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(refusal(c.arguments), c.reason) << ::testing::PrintToString(c.arguments);

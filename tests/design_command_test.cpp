@@ -119,6 +119,7 @@ struct RefusalCase {
     std::vector<std::string> arguments;
     const char* step;
     const char* message;
+    std::string warning = "";  // on stderr before the message: text the number rule ignores
 };
 
 // The first refusal, in the dialogue's order: a bad output or supply does not matter while the
@@ -127,7 +128,8 @@ TEST(DesignCommand, EndsAtTheFirstRefusalWithStatus2) {
     const RefusalCase cases[] = {
         {designArguments("bipolar", "-1", "0", "0"), "frequency", "Frequency must be positive."},
         {designArguments("bipolar", "M", "10", "15"), "frequency",
-         "Frequeny must be greater then zero."},
+         "Frequeny must be greater then zero.",
+         "astable: --frequency \"M\" reads as 0 (the dialogue ignores the text from \"M\")\n"},
         {designArguments("bipolar", "4e7", "10", "15"), "frequency",
          "Frequency out of design range, use FET design."},
         {designArguments("bifet", "1.2e8", "10", "15"), "frequency",
@@ -148,11 +150,11 @@ TEST(DesignCommand, EndsAtTheFirstRefusalWithStatus2) {
     for (const RefusalCase& c : cases) {
         const BinaryRun plain = runBinary(c.arguments);
         EXPECT_EQ(plain.status, 2) << c.message;
-        EXPECT_EQ(plain.err, std::string(c.message) + "\n");
+        EXPECT_EQ(plain.err, c.warning + c.message + "\n");
         EXPECT_EQ(plain.out, "");
         const BinaryRun json = runBinary(with(c.arguments, {"--json"}));
         EXPECT_EQ(json.status, 2) << c.message;
-        EXPECT_EQ(json.err, "");
+        EXPECT_EQ(json.err, c.warning);
         EXPECT_EQ(nlohmann::json::parse(json.out),
                   (nlohmann::json{{"refused", c.step}, {"message", c.message}}));
     }
@@ -236,6 +238,10 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
          "--frequency needs a value"},
         {with(roadOfOneDesign, {"--tolerance", "10"}), "--tolerance is given twice"},
         {with(roadOfOneDesign, {"--colour"}), "unknown design option --colour"},
+        {with(roadOfOneDesign, {"--json", "--json"}), "--json is given twice"},
+        {with(roadOfOneDesign, {"--png", ""}), "--png needs a path, not an empty one"},
+        {with(roadOfOneDesign, {"--tables", ""}), "--tables needs a path, not an empty one"},
+        {with(roadOfOneDesign, {"--tables", "/etc/passwd"}), "--tables /etc/passwd is not a folder"},
     };
     for (const auto& [arguments, reason] : cases) {
         const BinaryRun run = runBinary(arguments);
@@ -243,6 +249,23 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
         EXPECT_EQ(run.err, "astable: " + std::string(reason) + "\n");
         EXPECT_EQ(run.out, "");
     }
+}
+
+TEST(DesignCommand, WarnsOfTextThatTheDialoguesNumberRuleIgnoresAndGoesOn) {
+    const BinaryRun run = runBinary({"design", "bipolar", "--frequency", "1,000", "--output",
+                                     "10 V", "--supply", "15", "--tolerance", "5"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "astable: --frequency \"1,000\" reads as 1 (the dialogue ignores the text from \",\")\n"
+              "astable: --output \"10 V\" reads as 10 (the dialogue ignores the text from \"V\")\n");
+    EXPECT_NE(run.out.find("Freq     1 Hz"), std::string::npos);
+    const BinaryRun refused =
+        runBinary({"design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "1€5"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "astable: --supply \"1€5\" reads as 1 (the dialogue ignores the text from \"€\")\n"
+              "Supply voltage can not be less then 6 volts.\n");
+    EXPECT_EQ(runBinary(roadOfOneDesign).err, "");
 }
 
 TEST(DesignCommand, GivesTheReasonATableCannotBeUsedWithStatus1) {

@@ -48,6 +48,12 @@ TEST(NumericPrintForm, MatchesTheConsoleForm) {
     }
 }
 
+TEST(QuotedNumber, IsThePrintFormWithoutItsBlanks) {
+    EXPECT_EQ(quotedNumber(0.5f), ".5");
+    EXPECT_EQ(quotedNumber(-2.5f), "-2.5");
+    EXPECT_EQ(quotedNumber(1e7f), "1E+07");
+}
+
 TEST(NumericPrintForm, NamesNanAndInfinities) {
     EXPECT_EQ(numericPrintForm(std::numeric_limits<float>::quiet_NaN()), " NaN ");
     EXPECT_EQ(numericPrintForm(std::numeric_limits<float>::infinity()), " Inf ");
@@ -73,6 +79,22 @@ TEST(ToNumber, ReadsTheLeadingNumber) {
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(toNumber(c.text), c.value) << "text \"" << c.text << "\"";
+    }
+}
+
+TEST(IgnoredTextStart, IsWhereToNumberStopsReading) {
+    constexpr std::size_t all = std::string_view::npos;
+    const struct {
+        std::string_view text;
+        std::size_t start;
+    } cases[] = {
+        {"1000", all},  {" 1 0 0 0 ", all}, {"1,000", 1},  {"1 ,000", 2},  {"2abc", 1},
+        {"abc", 0},     {"", all},          {"   ", all},  {"1e", 1},      {"1e+", 1},
+        {"1e3x", 3},    {"1.2.3", 3},       {"-x", 0},     {"&H1G", 3},    {"& H 1 G", 6},
+        {"&18", 2},     {"&X1", 0},         {"&H", all},   {"1 kHz", 2},   {"- 4 . 5", all},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ignoredTextStart(c.text), c.start) << "text \"" << c.text << "\"";
     }
 }
 

@@ -33,8 +33,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&](std::optional<std::string>& into) {
-            return takeValue(arguments, i, into);
+        auto path = [&](std::optional<std::string>& into) {
+            return takePath(arguments, i, into);
         };
         std::optional<std::string> problem;
         if (argument == "design" && i == 0) {
@@ -46,13 +46,13 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         } else if (argument == "--version") {
             options.version = true;
         } else if (argument == "--window") {
-            options.window = true;
+            problem = takeFlag(argument, options.window);
         } else if (argument == "--tables") {
-            problem = value(options.tablesDir);
+            problem = path(options.tablesDir);
         } else if (argument == "--script") {
-            problem = value(options.script);
+            problem = path(options.script);
         } else if (argument == "--snapshots") {
-            problem = value(options.snapshotsDir);
+            problem = path(options.snapshotsDir);
         } else {
             problem = "unknown option " + argument;
         }
@@ -70,6 +70,20 @@ std::optional<std::string> takeValue(const std::vector<std::string>& arguments, 
         return option + " needs a value";
     }
     into = arguments[++i];
+    return std::nullopt;
+}
+
+std::optional<std::string> takePath(const std::vector<std::string>& arguments, std::size_t& i,
+                                    std::optional<std::string>& into) {
+    if (i + 1 < arguments.size() && arguments[i + 1].empty()) {
+        return arguments[i] + " needs a path, not an empty one";
+    }
+    return takeValue(arguments, i, into);
+}
+
+std::optional<std::string> takeFlag(const std::string& option, bool& into) {
+    if (into) return option + " is given twice";
+    into = true;
     return std::nullopt;
 }
 

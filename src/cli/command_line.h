@@ -33,4 +33,12 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
 std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
                                      std::optional<std::string>& into);
 
+// takeValue for an option whose value names a file or a folder, which an empty text does not:
+// "OPTION needs a path, not an empty one".
+std::optional<std::string> takePath(const std::vector<std::string>& arguments, std::size_t& i,
+                                    std::optional<std::string>& into);
+
+// Sets the flag `into` for `option`, or returns "OPTION is given twice" when it is set already.
+std::optional<std::string> takeFlag(const std::string& option, bool& into);
+
 }  // namespace astable

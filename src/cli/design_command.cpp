@@ -49,6 +49,9 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
         auto value = [&](std::optional<std::string>& into) {
             return takeValue(arguments, i, into);
         };
+        auto path = [&](std::optional<std::string>& into) {
+            return takePath(arguments, i, into);
+        };
         std::optional<std::string> problem;
         if (argument == "--frequency") {
             problem = value(frequency);
@@ -59,11 +62,11 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
         } else if (argument == "--tolerance") {
             problem = value(request.tolerance);
         } else if (argument == "--png") {
-            problem = value(request.png);
+            problem = path(request.png);
         } else if (argument == "--tables") {
-            problem = value(request.tablesDir);
+            problem = path(request.tablesDir);
         } else if (argument == "--json") {
-            request.json = true;
+            problem = takeFlag(argument, request.json);
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {
@@ -88,6 +91,34 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
 
 // An argument's value as the dialogue stores a typed one.
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
+
+// The character (UTF-8) that starts at `start` of `text`.
+std::string_view characterAt(std::string_view text, std::size_t start) {
+    std::size_t end = start + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    return text.substr(start, end - start);
+}
+
+// Warns of each value whose text goes on past the number that the dialogue's rule reads, which
+// would otherwise pass unnoticed: "--frequency 1,000" is 1 Hz.
+void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
+    const std::pair<const char*, const std::string*> values[] = {
+        {"--frequency", &request.frequency},
+        {"--output", &request.output},
+        {"--supply", &request.supply},
+        {"--tolerance", request.tolerance ? &*request.tolerance : nullptr},
+    };
+    for (const auto& [option, text] : values) {
+        if (!text) continue;
+        const std::size_t start = ignoredTextStart(*text);
+        if (start == std::string::npos) continue;
+        reportWarning(std::string(option) + " \"" + *text + "\" reads as " +
+                          quotedNumber(valueOf(*text)) +
+                          " (the dialogue ignores the text from \"" +
+                          std::string(characterAt(*text, start)) + "\")",
+                      err);
+    }
+}
 
 struct Refused {
     const char* step;  // "frequency", "output" or "supply"
@@ -203,6 +234,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return reportFailure({*reason}, err);
     }
     const DesignRequest& request = std::get<DesignRequest>(parsed);
+    warnOfIgnoredText(request, err);
 
     DesignState state;
     SupplyRange range{};
@@ -216,7 +248,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return exitStatus::refused;
     }
 
-    const std::filesystem::path tablesDir = findTablesDir(request.tablesDir);
+    auto found = findTablesDir(request.tablesDir);
+    if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
+    const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
     if (std::optional<TableFault> fault = computeAndRound(request.type, state, tablesDir)) {
         return reportFailure({"cannot use the " + std::to_string(fault->table.percent) +
                               "% resistor table " + fault->path.string() + ": " + fault->reason},

@@ -48,15 +48,16 @@ int main(int argc, char** argv) {
         std::cout << "astable " ASTABLE_VERSION "\n";
         return 0;
     }
-    if (options.script) {
-        return runScript(*options.script, findTablesDir(options.tablesDir), options.snapshotsDir);
-    }
     if (options.window) return runWindowProgram(argv);
+    auto found = findTablesDir(options.tablesDir);
+    if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure);
+    const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
+    if (options.script) return runScript(*options.script, tablesDir, options.snapshotsDir);
     if (!isatty(STDIN_FILENO)) {
         return fail("standard input is not a terminal; use --script FILE to run without one");
     }
     if (!isatty(STDOUT_FILENO)) {
         return fail("standard output is not a terminal; use --script FILE to run without one");
     }
-    return runInTerminal(findTablesDir(options.tablesDir), options.snapshotsDir);
+    return runInTerminal(tablesDir, options.snapshotsDir);
 }

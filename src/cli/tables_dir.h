@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "common/failure.h"
+
 namespace astable {
 
 // The first of: `flag` (--tables DIR); the installed data directory; the data directory
 // reached from the executable's own folder, for an install moved to another prefix or staged
 // with DESTDIR; VOLMERAK beside the executable (the build tree). When none exists, the
-// installed directory, so that messages name it.
-std::filesystem::path findTablesDir(const std::optional<std::string>& flag);
+// installed directory, so that messages name it. A `flag` that names something other than a
+// folder is a failure; a missing folder is not, since its tables' screen says what is missing.
+Result<std::filesystem::path> findTablesDir(const std::optional<std::string>& flag);
 
 }  // namespace astable

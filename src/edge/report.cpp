@@ -3,8 +3,12 @@
 namespace astable {
 
 int reportFailure(const Failure& failure, std::ostream& err) {
-    err << "astable: " << failure.message << '\n' << std::flush;
+    reportWarning(failure.message, err);
     return failure.status;
+}
+
+void reportWarning(const std::string& message, std::ostream& err) {
+    err << "astable: " << message << '\n' << std::flush;
 }
 
 }  // namespace astable

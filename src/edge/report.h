@@ -1,5 +1,5 @@
 #pragma once
-// The one place that tells the user of a fault.
+// The one place that tells the user of a fault, or warns.
 
 #include <iostream>
 
@@ -9,5 +9,9 @@ namespace astable {
 
 // Prints "astable: <message>" as one line on `err` and returns the failure's exit status.
 int reportFailure(const Failure& failure, std::ostream& err = std::cerr);
+
+// Prints "astable: <message>" as one line on `err`, for something the user should know that
+// does not stop the work.
+void reportWarning(const std::string& message, std::ostream& err = std::cerr);
 
 }  // namespace astable

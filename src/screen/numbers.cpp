@@ -20,15 +20,22 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// A number read from the front of a text without blanks, and how many of its characters it took.
+struct Reading {
+    double value;
+    std::size_t used;
+};
+
 // The leading digits of `digits` in `base`, as far as they go; an integer past 2^1024 is infinite.
-double readInteger(std::string_view digits, int base) {
-    double value = 0;
+Reading readInteger(std::string_view digits, int base) {
+    Reading reading{0, 0};
     for (char c : digits) {
         int d = digitValue(c);
         if (d < 0 || d >= base) break;
-        value = value * base + d;
+        reading.value = reading.value * base + d;
+        ++reading.used;
     }
-    return value;
+    return reading;
 }
 
 // Converts a clean decimal ("-12.5e+3") exactly as the C locale reads it, whatever the
@@ -38,7 +45,7 @@ double parseCleanDecimal(const std::string& clean) {
     return strtod_l(clean.c_str(), nullptr, cLocale);
 }
 
-double readDecimal(std::string_view s) {
+Reading readDecimal(std::string_view s) {
     std::string clean;
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) clean += s[i++];
@@ -54,16 +61,44 @@ double readDecimal(std::string_view s) {
         }
         clean += s[i];
     }
-    if (!anyDigit) return 0;
+    if (!anyDigit) return {0, 0};
     if (i < s.size() && (upper(s[i]) == 'E' || upper(s[i]) == 'D')) {
         size_t j = i + 1;
         std::string exponent = "e";
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) exponent += s[j++];
         size_t first = j;
         while (j < s.size() && isDigit(s[j])) exponent += s[j++];
-        if (j > first) clean += exponent;
+        if (j > first) {
+            clean += exponent;
+            i = j;
+        }
     }
-    return parseCleanDecimal(clean);
+    return {parseCleanDecimal(clean), i};
+}
+
+// A number as toNumber reads it: "&H" hexadecimal, "&O" or "&" and a digit octal, else decimal.
+Reading readNumber(std::string_view s) {
+    if (s.size() < 2 || s[0] != '&') return readDecimal(s);
+    std::size_t prefix = 2;
+    int base = 8;
+    if (upper(s[1]) == 'H') {
+        base = 16;
+    } else if (isDigit(s[1])) {
+        prefix = 1;
+    } else if (upper(s[1]) != 'O') {
+        return readDecimal(s);
+    }
+    Reading integer = readInteger(s.substr(prefix), base);
+    integer.used += prefix;
+    return integer;
+}
+
+std::string withoutBlanks(std::string_view text) {
+    std::string s;
+    for (char c : text) {
+        if (c != ' ') s += c;
+    }
+    return s;
 }
 
 // The exact decimal digits of m > 0 rounded to 7 significant digits, the 8th digit 5 or more
@@ -93,17 +128,15 @@ std::string sevenDigits(double m, int& exponent) {
 
 }  // namespace
 
-double toNumber(std::string_view text) {
-    std::string s;
-    for (char c : text) {
-        if (c != ' ') s += c;
+double toNumber(std::string_view text) { return readNumber(withoutBlanks(text)).value; }
+
+std::size_t ignoredTextStart(std::string_view text) {
+    std::size_t used = readNumber(withoutBlanks(text)).used;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ') continue;
+        if (used-- == 0) return i;
     }
-    if (s.size() >= 2 && s[0] == '&') {
-        if (upper(s[1]) == 'H') return readInteger(std::string_view(s).substr(2), 16);
-        if (upper(s[1]) == 'O') return readInteger(std::string_view(s).substr(2), 8);
-        if (isDigit(s[1])) return readInteger(std::string_view(s).substr(1), 8);
-    }
-    return readDecimal(s);
+    return std::string_view::npos;
 }
 
 std::string numericPrintForm(float x) {
@@ -133,6 +166,12 @@ std::string numericPrintForm(float x) {
         text += std::to_string(shown);
     }
     return text + " ";
+}
+
+std::string quotedNumber(float x) {
+    std::string text = numericPrintForm(x);
+    text.pop_back();
+    return text[0] == ' ' ? text.substr(1) : text;
 }
 
 float toSingle(double x) {

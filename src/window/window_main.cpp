@@ -14,5 +14,7 @@ int main(int argc, char** argv) {
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason});
     const Options& options = std::get<Options>(parsed);
-    return runInWindow(findTablesDir(options.tablesDir), options.snapshotsDir);
+    auto tablesDir = findTablesDir(options.tablesDir);
+    if (auto* failure = std::get_if<Failure>(&tablesDir)) return reportFailure(*failure);
+    return runInWindow(std::get<std::filesystem::path>(tablesDir), options.snapshotsDir);
 }
