@@ -9,13 +9,16 @@ namespace {
 
 std::string number(double value) { return shortestDecimal(value); }
 
-// A frequency for a title: four significant digits are what a reader compares.
-std::string roundedHz(double value) {
+// A value for a reader, to `digits` significant digits.
+std::string rounded(double value, int digits) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value,
-                                   std::chars_format::general, 4).ptr;
-    return std::string(text, end) + " Hz";
+                                   std::chars_format::general, digits).ptr;
+    return std::string(text, end);
 }
+
+// A frequency for a title: four significant digits are what a reader compares.
+std::string roundedHz(double value) { return rounded(value, 4) + " Hz"; }
 
 std::string terminalLine(const PlotInputs& in) {
     switch (in.terminal) {
@@ -67,12 +70,12 @@ std::string gnuplotScript(const PlotInputs& in) {
            "set offsets 0, 0, graph 0.08, graph 0.08\n"
            "set format x '%g'\nset format y '%g'\n"
            "set mxtics\nset mytics\nset grid\n"
-           "set key outside right top\n"
+           "set key below\n"
            "plot " + data + " using ($1*" + scale + "):2 with lines lw 2 title 'v(out)', \\\n"
            "     " + data + " using ($1*" + scale + "):3 with lines lw 2 title 'v(C1)', \\\n"
-           "     " + threshold + " with lines dt 2 lc rgb 'gray40' title '+beta*Vsat = " +
-           threshold + " V', \\\n"
-           "     -" + threshold + " with lines dt 2 lc rgb 'gray40' title '-beta*Vsat'\n"
+           "     " + threshold + " with lines dt 2 lc rgb 'gray40' title " +
+           "'thresholds +-beta*Vsat = +-" + rounded(in.thresholdVolts, 3) + " V', \\\n"
+           "     -" + threshold + " with lines dt 2 lc rgb 'gray40' notitle\n"
            "set output\n";
 }
 
