@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -168,11 +170,16 @@ TEST(SimulationResults, AMissingOrNonNumericValueIsAFailureNamingIt) {
     } cases[] = {
         {"", "the simulation gave no freq"},
         {replaced(goodResults, "duty = 4.999770000000e+01\n", ""), "the simulation gave no duty"},
-        {replaced(goodResults, "1.000166000000e+01", ""), "the simulation gave \"\" for vpp, not a number"},
-        {replaced(goodResults, "1.386203120343e+03", "nan"), "the simulation gave \"nan\" for freq, not a number"},
-        {replaced(goodResults, "1.386203120343e+03", "1.3862e+03Hz"), "the simulation gave \"1.3862e+03Hz\" for freq, not a number"},
-        {replaced(goodResults, "4.999770000000e+01", "Error: measure"), "the simulation gave \"Error: measure\" for duty, not a number"},
-        {replaced(goodResults, "3.000000000000e+00", "2.5"), "the simulation measured 2.5 periods, not a whole number of them"},
+        {replaced(goodResults, "1.000166000000e+01", ""),
+         "the simulation gave \"\" for vpp, not a number"},
+        {replaced(goodResults, "1.386203120343e+03", "nan"),
+         "the simulation gave \"nan\" for freq, not a number"},
+        {replaced(goodResults, "1.386203120343e+03", "1.3862e+03Hz"),
+         "the simulation gave \"1.3862e+03Hz\" for freq, not a number"},
+        {replaced(goodResults, "4.999770000000e+01", "Error: measure"),
+         "the simulation gave \"Error: measure\" for duty, not a number"},
+        {replaced(goodResults, "3.000000000000e+00", "2.5"),
+         "the simulation measured 2.5 periods, not a whole number of them"},
         {"oscillation = none\n", "the circuit does not oscillate in simulation"},
     };
     for (const auto& c : cases) {
@@ -212,10 +219,11 @@ Simulated simulate(NetlistInputs in) {
             file("wave.txt")};
 }
 
-SimulationResult simulatedOrFail(const Simulated& simulated) {
+// The measured result, or none with the failure reported.
+std::optional<SimulationResult> measured(const Simulated& simulated) {
     if (const auto* failure = std::get_if<Failure>(&simulated.result)) {
         ADD_FAILURE() << failure->message;
-        return {};
+        return std::nullopt;
     }
     return std::get<SimulationResult>(simulated.result);
 }
@@ -225,7 +233,9 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     const double predicted = 1 / testing::predictedPeriod({4700, 330000, 12000, 1e-6, 5}, in.part);
     EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
     const Simulated simulated = simulate(in);
-    const SimulationResult r = simulatedOrFail(simulated);
+    const auto result = measured(simulated);
+    ASSERT_TRUE(result.has_value());
+    const SimulationResult& r = *result;
     EXPECT_NEAR(r.frequencyHz, 1385, 1385 * 0.02);
     EXPECT_NEAR(r.dutyPercent, 50, 0.5);
     EXPECT_NEAR(r.outputVpp, 10, 0.05);
@@ -278,7 +288,9 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
         in.vsatLowVolts = -c.values.vsatVolts;
         in.predictedPeriodSeconds = testing::predictedPeriod(c.values, in.part);
         const double predicted = 1 / in.predictedPeriodSeconds;
-        const SimulationResult r = simulatedOrFail(simulate(in));
+        const auto result = measured(simulate(in));
+        ASSERT_TRUE(result.has_value()) << c.part << " R1 " << c.values.r1Ohms;
+        const SimulationResult& r = *result;
         EXPECT_NEAR(r.frequencyHz, predicted, predicted * 0.02)
             << c.part << " R1 " << c.values.r1Ohms << " C1 " << c.values.c1Farads;
         EXPECT_NEAR(r.outputVpp, 2 * c.values.vsatVolts, 0.02 * c.values.vsatVolts) << c.part;
