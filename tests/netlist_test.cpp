@@ -65,7 +65,7 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
 }
 
-TEST(Netlist, RunsSevenPredictedPeriodsInSteps_OfAThousandthOfOne) {
+TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
     NetlistInputs in = readmeExample();
     in.predictedPeriodSeconds = 1e-3;
     EXPECT_TRUE(hasLine(spiceNetlist(in), ".tran 1e-06 0.007 0 1e-06 uic")) << spiceNetlist(in);
@@ -130,8 +130,8 @@ TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
         const std::string line = lineStartingWith(spiceNetlist(in), "R1 out inn ");
         const std::string probe = "* probe\n" + line + "\nR0 out 0 1\n.control\nset numdgt=15\n"
                                   "op\nprint @r1[resistance] > r.txt\nquit 0\n.endc\n.end\n";
-        const auto run = testing::runTool("ngspice", {"-b", "probe.cir"}, {{"probe.cir", probe}},
-                                          {"r.txt"});
+        const auto run = testing::runTool("ngspice", {"-n", "-b", "probe.cir"},
+                                          {{"probe.cir", probe}}, {"r.txt"});
         ASSERT_EQ(run.status, 0) << ngspiceHint(run);
         const std::string text = run.files.count("r.txt") ? run.files.at("r.txt") : "";
         const auto equals = text.find('=');
@@ -208,7 +208,7 @@ struct Simulated {
 Simulated simulate(NetlistInputs in) {
     in.resultsFile = "results.txt";
     in.waveformFile = "wave.txt";
-    const auto run = testing::runTool("ngspice", {"-b", "astable.cir"},
+    const auto run = testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
                                       {{"astable.cir", spiceNetlist(in)}},
                                       {"results.txt", "wave.txt"});
     EXPECT_EQ(run.status, 0) << ngspiceHint(run);

@@ -1,6 +1,7 @@
 #include "circuit/simulation_results.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "circuit/text_values.h"
 
@@ -51,9 +52,10 @@ Result<SimulationResult> parseSimulationResults(std::string_view fileText) {
     if (valueOf(fileText, "oscillation") == "none") {
         return simulationFailure("the circuit does not oscillate in simulation");
     }
-    double values[5];
-    const char* names[5] = {"freq", "duty", "vpp", "periods", "start"};
-    for (int i = 0; i < 5; ++i) {
+    // The values in the order of SimulationResult's fields.
+    constexpr const char* names[] = {"freq", "duty", "vpp", "periods", "start"};
+    double values[std::size(names)];
+    for (std::size_t i = 0; i < std::size(names); ++i) {
         auto value = numberOf(fileText, names[i]);
         if (auto* failure = std::get_if<Failure>(&value)) return *failure;
         values[i] = std::get<double>(value);
