@@ -1,0 +1,52 @@
+#pragma once
+// The designed oscillator as a SPICE netlist for ngspice: the standard values, the op-amp as a
+// behavioural model of its gain-bandwidth, slew rate and saturation, and a control block that
+// measures the running oscillation into a results file. Plain SPICE elements and B-sources
+// only, so that other SPICE programs read everything but the control block.
+
+#include <string>
+
+#include "circuit/part_figures.h"
+
+namespace astable {
+
+// The facts the netlist's comment header names, as the design was asked for.
+struct DesignFacts {
+    std::string programVersion;  // "0.1.0"
+    std::string designType;      // "bipolar", "bifet"
+    double requestedFrequencyHz;
+    double outputVpp;
+    double supplyVolts;  // also the sources: +supply on pin 7, -supply on pin 4
+    double tolerancePercent;
+};
+
+struct NetlistInputs {
+    DesignFacts facts;
+    double r1Ohms;
+    double r2Ohms;
+    double r3Ohms;
+    double c1Farads;
+    PartFigures part;
+    double vsatHighVolts;           // the output's upper limit, above 0
+    double vsatLowVolts;            // its lower limit, below 0 (signed)
+    double predictedPeriodSeconds;  // the as-built model's period: sizes the run and its step
+    // Plain file names (letters, digits, '.', '_', '-') in ngspice's working folder.
+    std::string resultsFile = "results.txt";
+    std::string waveformFile;  // time, v(out), v(inn) of the whole run; none when empty
+    // Test only: C1 on the non-inverting input and the divider on the inverting one, the
+    // wiring that latches at a rail.
+    bool inputsExchanged = false;
+};
+
+// The rising crossings of v(out) = 0 the control block measures between: the first period
+// settles from the initial condition, the next `measuredPeriods` are measured.
+inline constexpr int firstMeasuredRise = 2;
+inline constexpr int measuredPeriods = 3;
+
+// Writes the netlist. The control block runs the transient and writes the results file as
+// lines `freq = `, `duty = `, `vpp = `, `periods = `, `start = ` (the time of the first
+// measured rise), or `oscillation = none` when v(out) did not cross zero often enough, then
+// ends ngspice with `quit 0`. Throws std::invalid_argument for a file name that is not plain.
+std::string spiceNetlist(const NetlistInputs& inputs);
+
+}  // namespace astable

@@ -1,0 +1,38 @@
+#pragma once
+// The oscillator's waveform as gnuplot reads it: a data file and a script that draws v(out)
+// and v(C1) with the two thresholds.
+
+#include <string>
+
+#include "circuit/waveform.h"
+
+namespace astable {
+
+enum class PlotTerminal { svg, pngcairo, sixelgd, dumb };
+
+struct PlotInputs {
+    PlotTerminal terminal;
+    int columns = 80;  // the dumb terminal's size in characters
+    int rows = 24;
+    // Plain file names (letters, digits, '.', '_', '-') in gnuplot's working folder.
+    std::string dataFile;    // as waveformData writes it
+    std::string outputFile;  // the picture
+    std::string partName;    // "NE531N"
+    std::string designType;  // "bipolar", "bifet"
+    double requestedFrequencyHz;
+    double frequencyHz;          // the waveform's own frequency
+    std::string frequencySource;  // "simulated", "model"
+    double periodSeconds;         // the waveform's period: the axis shows plottedPeriods of it
+    double thresholdVolts;        // beta * Vsat
+};
+
+// Writes the data file: a comment naming the columns, then time (s), v(out) and v(C1) (V) a
+// line, one sample each.
+std::string waveformData(const Waveform& waveform);
+
+// Writes the gnuplot script: v(out) and v(C1) over plottedPeriods, +-threshold as dashed lines,
+// time in ms or us (whichever reads the period in units of at least 1), volts, a legend and a
+// title naming the design. Throws std::invalid_argument for a file name that is not plain.
+std::string gnuplotScript(const PlotInputs& inputs);
+
+}  // namespace astable

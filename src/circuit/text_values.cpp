@@ -1,0 +1,33 @@
+#include "circuit/text_values.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+namespace astable {
+
+std::string shortestDecimal(double value) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    (void)error;  // 32 characters hold any double
+    return std::string(text, end);
+}
+
+std::optional<double> parseDecimal(std::string_view token) {
+    if (!token.empty() && token.front() == '+') token.remove_prefix(1);
+    double value = 0;
+    const char* end = token.data() + token.size();
+    const auto [stop, error] = std::from_chars(token.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+void requirePlainFileName(std::string_view name) {
+    constexpr std::string_view plain =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-";
+    if (name.empty() || name.find_first_not_of(plain) != std::string_view::npos) {
+        throw std::invalid_argument("not a plain file name: \"" + std::string(name) + "\"");
+    }
+}
+
+}  // namespace astable

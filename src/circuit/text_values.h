@@ -1,0 +1,22 @@
+#pragma once
+// Numbers and file names as the netlists, result files and plot scripts hold them: plain
+// decimals independent of the locale, and names that need no quoting.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace astable {
+
+// Writes `value` as the shortest decimal that reads back as the same double ("4700", "1e-06"):
+// no SPICE scale suffix, so no reader can take "1m" for milli or mega.
+std::string shortestDecimal(double value);
+
+// Reads a whole token as a finite decimal; none for an empty, partial, "nan" or "inf" token.
+std::optional<double> parseDecimal(std::string_view token);
+
+// Throws std::invalid_argument unless `name` is a plain file name (letters, digits, '.', '_',
+// '-'), one that a netlist or a gnuplot script can hold unquoted or in single quotes.
+void requirePlainFileName(std::string_view name);
+
+}  // namespace astable

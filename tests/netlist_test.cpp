@@ -1,0 +1,310 @@
+// The netlist as text, the results file as ngspice writes it, and the netlist run under the
+// real ngspice against the as-built model.
+
+#include "circuit/netlist.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "circuit/simulation_results.h"
+#include "circuit/waveform.h"
+#include "support/edge_delay_model.h"
+#include "support/tool_run.h"
+
+namespace astable {
+namespace {
+
+PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
+
+// The bipolar example: 1000 Hz, 10 V pk-pk, 15 V, 5%, on the NE531N; Vsat = min(14, 5).
+NetlistInputs readmeExample() {
+    NetlistInputs in{};
+    in.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
+    in.r1Ohms = 4700;
+    in.r2Ohms = 330000;
+    in.r3Ohms = 12000;
+    in.c1Farads = 1e-6;
+    in.part = part("NE531N");
+    in.vsatHighVolts = 5;
+    in.vsatLowVolts = -5;
+    in.predictedPeriodSeconds = 1 / 1385.0;
+    return in;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool hasLine(const std::string& text, const std::string& line) {
+    const auto lines = linesOf(text);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
+    const std::string netlist = spiceNetlist(readmeExample());
+    EXPECT_EQ(linesOf(netlist).front(),
+              "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
+        << netlist;
+    for (const char* line : {
+             "* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% tolerance",
+             "R1 out inn 4700", "C1 inn 0 1e-06", "R2 out inp 330000", "R3 inp 0 12000",
+             "VCC vcc 0 15", "VEE vee 0 -15", ".subckt NE531N 2 3 4 6 7",
+             "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
+             "XIC1 inn inp vee out vcc NE531N", ".ic v(xic1.x1.int)=5", ".options method=gear",
+             "quit 0", ".end"}) {
+        EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
+    }
+    EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
+}
+
+TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
+    NetlistInputs in = readmeExample();
+    in.predictedPeriodSeconds = 1e-3;
+    EXPECT_TRUE(hasLine(spiceNetlist(in), ".tran 1e-06 0.007 0 1e-06 uic")) << spiceNetlist(in);
+}
+
+TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
+    NetlistInputs in = readmeExample();
+    in.inputsExchanged = true;
+    EXPECT_TRUE(hasLine(spiceNetlist(in), "XIC1 inp inn vee out vcc NE531N"));
+}
+
+TEST(Netlist, WritesTheWaveformOnlyWhenAskedAndRefusesNamesThatNeedQuoting) {
+    NetlistInputs in = readmeExample();
+    in.waveformFile = "wave.txt";
+    EXPECT_TRUE(hasLine(spiceNetlist(in), "wrdata wave.txt v(out) v(inn)"));
+    for (const char* name : {"", "a b.txt", "../x", "r;quit", "out>x"}) {
+        in.resultsFile = name;
+        EXPECT_THROW(spiceNetlist(in), std::invalid_argument) << name;
+    }
+}
+
+std::string lineStartingWith(const std::string& netlist, const std::string& prefix) {
+    for (const std::string& line : linesOf(netlist)) {
+        if (line.rfind(prefix, 0) == 0) return line;
+    }
+    ADD_FAILURE() << "no line " << prefix << " in\n" << netlist;
+    return prefix;
+}
+
+// The token after `prefix` on the netlist's line that starts with it, read as a C++ double.
+double valueOnLine(const std::string& netlist, const std::string& prefix) {
+    const std::string token = lineStartingWith(netlist, prefix).substr(prefix.size());
+    double value = 0;
+    const auto end = std::from_chars(token.data(), token.data() + token.size(), value);
+    EXPECT_EQ(end.ptr, token.data() + token.size()) << token;
+    return value;
+}
+
+const std::vector<double> awkwardValues = {4700, 1e-6, 1.0 / 3 * 1e-6, 2.2e-9, 1e6,
+                                           1.0000000000000002e5, 0.1 + 0.2, 12345.678e-12};
+
+TEST(Netlist, ValuesReadBackExactly) {
+    NetlistInputs in = readmeExample();
+    for (double value : awkwardValues) {
+        in.r1Ohms = value;
+        in.c1Farads = value;
+        const std::string netlist = spiceNetlist(in);
+        EXPECT_EQ(valueOnLine(netlist, "R1 out inn "), value);
+        EXPECT_EQ(valueOnLine(netlist, "C1 inn 0 "), value);
+    }
+}
+
+std::string ngspiceHint(const testing::ToolRun& run) {
+    return "ngspice failed (status " + std::to_string(run.status) +
+           "; it comes with the Debian package ngspice):\n" + run.err + run.out;
+}
+
+TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
+    NetlistInputs in = readmeExample();
+    for (double value : awkwardValues) {
+        in.r1Ohms = value;
+        const std::string line = lineStartingWith(spiceNetlist(in), "R1 out inn ");
+        const std::string probe = "* probe\n" + line + "\nR0 out 0 1\n.control\nset numdgt=15\n"
+                                  "op\nprint @r1[resistance] > r.txt\nquit 0\n.endc\n.end\n";
+        const auto run = testing::runTool("ngspice", {"-n", "-b", "probe.cir"},
+                                          {{"probe.cir", probe}}, {"r.txt"});
+        ASSERT_EQ(run.status, 0) << ngspiceHint(run);
+        const std::string text = run.files.count("r.txt") ? run.files.at("r.txt") : "";
+        const auto equals = text.find('=');
+        ASSERT_NE(equals, std::string::npos) << text << run.out;
+        EXPECT_NEAR(std::stod(text.substr(equals + 1)), value, value * 1e-13) << line;
+    }
+}
+
+
+// --- The results file ---------------------------------------------------------------------
+
+const std::string goodResults =
+    "freq = 1.386203120343e+03\nduty = 4.999770000000e+01\nvpp = 1.000166000000e+01\n"
+    "periods = 3.000000000000e+00\nstart = 1.266942000000e-03\n";
+
+TEST(SimulationResults, ReadsTheLinesNgspicePrints) {
+    const auto result = parseSimulationResults(goodResults);
+    ASSERT_TRUE(std::holds_alternative<SimulationResult>(result))
+        << std::get<Failure>(result).message;
+    const auto& r = std::get<SimulationResult>(result);
+    EXPECT_EQ(r.frequencyHz, 1386.203120343);
+    EXPECT_EQ(r.dutyPercent, 49.9977);
+    EXPECT_EQ(r.outputVpp, 10.00166);
+    EXPECT_EQ(r.periods, 3);
+    EXPECT_EQ(r.startSeconds, 1.266942e-3);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(SimulationResults, AMissingOrNonNumericValueIsAFailureNamingIt) {
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "the simulation gave no freq"},
+        {replaced(goodResults, "duty = 4.999770000000e+01\n", ""), "the simulation gave no duty"},
+        {replaced(goodResults, "1.000166000000e+01", ""),
+         "the simulation gave \"\" for vpp, not a number"},
+        {replaced(goodResults, "1.386203120343e+03", "nan"),
+         "the simulation gave \"nan\" for freq, not a number"},
+        {replaced(goodResults, "1.386203120343e+03", "1.3862e+03Hz"),
+         "the simulation gave \"1.3862e+03Hz\" for freq, not a number"},
+        {replaced(goodResults, "4.999770000000e+01", "Error: measure"),
+         "the simulation gave \"Error: measure\" for duty, not a number"},
+        {replaced(goodResults, "3.000000000000e+00", "2.5"),
+         "the simulation measured 2.5 periods, not a whole number of them"},
+        {"oscillation = none\n", "the circuit does not oscillate in simulation"},
+    };
+    for (const auto& c : cases) {
+        const auto result = parseSimulationResults(c.text);
+        ASSERT_TRUE(std::holds_alternative<Failure>(result)) << c.text;
+        EXPECT_EQ(std::get<Failure>(result).message, c.message) << c.text;
+        EXPECT_EQ(std::get<Failure>(result).status, exitStatus::simulationFailed);
+    }
+}
+
+TEST(SimulationResults, FindsTheEngineVersion) {
+    EXPECT_EQ(ngspiceVersion("******\n** ngspice-39 : Circuit level simulation program\n"),
+              "ngspice-39");
+    EXPECT_EQ(ngspiceVersion("Circuit: * astable\nngspice-42+ done\n"), "ngspice-42+");
+    EXPECT_EQ(ngspiceVersion("see ngspice-users\nno version here\n"), std::nullopt);
+}
+
+// --- The netlist under ngspice ------------------------------------------------------------
+
+struct Simulated {
+    Result<SimulationResult> result;
+    std::optional<std::string> engine;
+    std::string waveformText;
+};
+
+Simulated simulate(NetlistInputs in) {
+    in.resultsFile = "results.txt";
+    in.waveformFile = "wave.txt";
+    const auto run = testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
+                                      {{"astable.cir", spiceNetlist(in)}},
+                                      {"results.txt", "wave.txt"});
+    EXPECT_EQ(run.status, 0) << ngspiceHint(run);
+    const auto file = [&](const std::string& name) {
+        return run.files.count(name) ? run.files.at(name) : std::string();
+    };
+    return {parseSimulationResults(file("results.txt")), ngspiceVersion(run.out),
+            file("wave.txt")};
+}
+
+// The measured result, or none with the failure reported.
+std::optional<SimulationResult> measured(const Simulated& simulated) {
+    if (const auto* failure = std::get_if<Failure>(&simulated.result)) {
+        ADD_FAILURE() << failure->message;
+        return std::nullopt;
+    }
+    return std::get<SimulationResult>(simulated.result);
+}
+
+TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
+    const auto in = readmeExample();
+    const double predicted = 1 / testing::predictedPeriod({4700, 330000, 12000, 1e-6, 5}, in.part);
+    EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
+    const Simulated simulated = simulate(in);
+    const auto result = measured(simulated);
+    ASSERT_TRUE(result.has_value());
+    const SimulationResult& r = *result;
+    EXPECT_NEAR(r.frequencyHz, 1385, 1385 * 0.02);
+    EXPECT_NEAR(r.dutyPercent, 50, 0.5);
+    EXPECT_NEAR(r.outputVpp, 10, 0.05);
+    EXPECT_EQ(r.periods, measuredPeriods);
+    ASSERT_TRUE(simulated.engine.has_value());
+    EXPECT_EQ(simulated.engine->rfind("ngspice-", 0), 0u) << *simulated.engine;
+
+    // The waveform over the measured periods swings between the rails and crosses the
+    // thresholds +-beta*Vsat = +-0.175 V.
+    const auto waveform = parseWaveform(simulated.waveformText);
+    ASSERT_TRUE(std::holds_alternative<Waveform>(waveform))
+        << std::get<Failure>(waveform).message;
+    const Waveform window =
+        waveformWindow(std::get<Waveform>(waveform), r.startSeconds, 3 / r.frequencyHz);
+    ASSERT_GT(window.size(), 1000u);
+    double lowest = 1e9, highest = -1e9, lowestC = 1e9, highestC = -1e9;
+    for (const WaveformPoint& p : window) {
+        lowest = std::min(lowest, p.outputVolts);
+        highest = std::max(highest, p.outputVolts);
+        lowestC = std::min(lowestC, p.capacitorVolts);
+        highestC = std::max(highestC, p.capacitorVolts);
+    }
+    EXPECT_NEAR(lowest, -5, 0.05);
+    EXPECT_NEAR(highest, 5, 0.05);
+    EXPECT_GT(highestC, 0.175);
+    EXPECT_LT(lowestC, -0.175);
+}
+
+TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
+    const struct {
+        const char* part;
+        testing::DesignValues values;
+    } cases[] = {
+        {"NE531N", {4700, 330000, 12000, 1e-6, 5}},     // the bipolar example, 1.4 kHz
+        {"NE531N", {47000, 330000, 12000, 1e-6, 5}},    // a decade slower
+        {"NE531N", {10000, 22000, 10000, 10e-9, 7}},    // beta 0.31, 6.7 kHz
+        {"LF351N", {249000, 1e6, 10200, 100e-9, 5}},    // the bifet example, 994 Hz
+        {"LF351N", {100000, 47000, 22000, 1e-9, 4.5}},  // beta 0.32, 7.8 kHz
+        {"OP-42FZ", {10000, 10000, 10000, 10e-9, 5}},   // beta 0.5, 4.5 kHz
+        {"OP-42FZ", {1e6, 220000, 10000, 1e-6, 12.5}},  // beta 0.04, 5.7 Hz
+    };
+    for (const auto& c : cases) {
+        NetlistInputs in = readmeExample();
+        in.part = part(c.part);
+        in.r1Ohms = c.values.r1Ohms;
+        in.r2Ohms = c.values.r2Ohms;
+        in.r3Ohms = c.values.r3Ohms;
+        in.c1Farads = c.values.c1Farads;
+        in.vsatHighVolts = c.values.vsatVolts;
+        in.vsatLowVolts = -c.values.vsatVolts;
+        in.predictedPeriodSeconds = testing::predictedPeriod(c.values, in.part);
+        const double predicted = 1 / in.predictedPeriodSeconds;
+        const auto result = measured(simulate(in));
+        ASSERT_TRUE(result.has_value()) << c.part << " R1 " << c.values.r1Ohms;
+        const SimulationResult& r = *result;
+        EXPECT_NEAR(r.frequencyHz, predicted, predicted * 0.02)
+            << c.part << " R1 " << c.values.r1Ohms << " C1 " << c.values.c1Farads;
+        EXPECT_NEAR(r.outputVpp, 2 * c.values.vsatVolts, 0.02 * c.values.vsatVolts) << c.part;
+    }
+}
+
+TEST(NetlistInNgspice, ExchangedInputsLatchAndDoNotOscillate) {
+    NetlistInputs in = readmeExample();
+    in.inputsExchanged = true;
+    const Simulated simulated = simulate(in);
+    ASSERT_TRUE(std::holds_alternative<Failure>(simulated.result));
+    EXPECT_EQ(std::get<Failure>(simulated.result).message,
+              "the circuit does not oscillate in simulation");
+}
+
+}  // namespace
+}  // namespace astable

@@ -1,0 +1,224 @@
+// The waveform's samples and the gnuplot files that draw them, checked as text and through the
+// real gnuplot.
+
+#include "circuit/plot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "support/tool_run.h"
+
+namespace astable {
+namespace {
+
+// The bipolar example's ideal model: R1 4.7 k, C1 1 uF, beta 12 k / 342 k, Vsat 5 V.
+constexpr double r1 = 4700, c1 = 1e-6, beta = 12000.0 / 342000, vsat = 5;
+const double idealPeriod = 2 * r1 * c1 * std::log((1 + beta) / (1 - beta));
+
+TEST(IdealWaveform, ChargesC1BetweenTheThresholdsAndSwitchesTheOutputThere) {
+    const Waveform w = idealWaveform(r1, c1, beta, vsat);
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.front().seconds, 0);
+    EXPECT_NEAR(w.back().seconds, plottedPeriods * idealPeriod, 1e-12);
+    EXPECT_NEAR(w.front().capacitorVolts, -beta * vsat, 1e-12);
+    int edges = 0;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        EXPECT_GE(w[i].seconds, w[i - 1].seconds);
+        EXPECT_EQ(std::abs(w[i].outputVolts), vsat);
+        EXPECT_LE(std::abs(w[i].capacitorVolts), beta * vsat + 1e-12);
+        if (w[i].outputVolts == w[i - 1].outputVolts) continue;
+        // An edge: C1 at the threshold of the level the output leaves, at a half period.
+        ++edges;
+        EXPECT_EQ(w[i].seconds, w[i - 1].seconds);
+        EXPECT_NEAR(w[i].capacitorVolts, beta * w[i - 1].outputVolts, 1e-12);
+        EXPECT_NEAR(w[i].seconds, edges * idealPeriod / 2, 1e-12);
+    }
+    EXPECT_EQ(edges, 2 * plottedPeriods - 1);
+}
+
+TEST(Waveform, AWindowKeepsItsSpanAndCountsTimeFromItsStart) {
+    const Waveform w = {{0.5, 1, 2}, {1.0, 3, 4}, {1.5, 5, 6}, {2.0, 7, 8}, {2.5, 9, 10}};
+    const Waveform window = waveformWindow(w, 1.0, 1.0);
+    ASSERT_EQ(window.size(), 3u);
+    EXPECT_EQ(window[0].seconds, 0);
+    EXPECT_EQ(window[0].outputVolts, 3);
+    EXPECT_EQ(window[2].seconds, 1.0);
+    EXPECT_EQ(window[2].capacitorVolts, 8);
+}
+
+TEST(Waveform, ReadsNgspiceDataAndRefusesWhatIsNotIt) {
+    const std::string header = " time                v(out)              v(inn)             \n";
+    const auto good = parseWaveform(header + " 7.2e-09  5.000302744421e+00  7.66e-06 \n"
+                                             " 1.44e-08  5.000314287036e+00  1.53e-05 \n");
+    ASSERT_TRUE(std::holds_alternative<Waveform>(good)) << std::get<Failure>(good).message;
+    EXPECT_EQ(std::get<Waveform>(good)[1].seconds, 1.44e-08);
+    EXPECT_EQ(std::get<Waveform>(good)[1].outputVolts, 5.000314287036);
+    EXPECT_EQ(std::get<Waveform>(good)[1].capacitorVolts, 1.53e-05);
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"", "has no header \"time v(out) v(inn)\""},
+        {" 1 2 3\n 4 5 6\n", "has no header \"time v(out) v(inn)\""},
+        {header + " 1 2 3\n", "holds fewer than two samples"},
+        {header + " 1 2 3\n 4 5\n", "line 3 is not three numbers"},
+        {header + " 1 2 3\n 4 5 6 7\n", "line 3 is not three numbers"},
+        {header + " 1 nan 3\n 4 5 6\n", "line 2 is not three numbers"},
+    };
+    for (const auto& c : cases) {
+        const auto result = parseWaveform(c.text);
+        ASSERT_TRUE(std::holds_alternative<Failure>(result)) << c.text;
+        EXPECT_EQ(std::get<Failure>(result).message, "the simulation's waveform data " + c.message);
+        EXPECT_EQ(std::get<Failure>(result).status, exitStatus::simulationFailed);
+    }
+}
+
+TEST(PlotData, WritesEverySampleSoItReadsBackExactly) {
+    const Waveform w = idealWaveform(r1, c1, beta, vsat);
+    const std::string text = waveformData(w);
+    // The data file has ngspice's columns, so the one reader checks it.
+    const auto read = parseWaveform(" time v(out) v(inn)\n" + text.substr(text.find('\n') + 1));
+    ASSERT_TRUE(std::holds_alternative<Waveform>(read)) << std::get<Failure>(read).message;
+    const Waveform& back = std::get<Waveform>(read);
+    ASSERT_EQ(back.size(), w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        EXPECT_EQ(back[i].seconds, w[i].seconds);
+        EXPECT_EQ(back[i].capacitorVolts, w[i].capacitorVolts);
+    }
+}
+
+PlotInputs examplePlot(PlotTerminal terminal, const std::string& output) {
+    PlotInputs in{};
+    in.terminal = terminal;
+    in.dataFile = "wave.dat";
+    in.outputFile = output;
+    in.partName = "NE531N";
+    in.designType = "bipolar";
+    in.requestedFrequencyHz = 1000;
+    in.frequencyHz = 1386.2031;
+    in.frequencySource = "simulated";
+    in.periodSeconds = 1 / 1386.2031;
+    in.thresholdVolts = beta * vsat;
+    return in;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(PlotScript, ChoosesTheTimeUnitFromThePeriod) {
+    const struct {
+        double period;
+        const char* label;
+        const char* range;
+    } cases[] = {
+        {1 / 1386.2031, "set xlabel 'time (us)'", "set xrange [0:2164.185"},
+        {1e-3, "set xlabel 'time (ms)'", "set xrange [0:3]"},
+        {0.174, "set xlabel 'time (ms)'", "set xrange [0:522"},
+        {2e-6, "set xlabel 'time (us)'", "set xrange [0:6]"},
+    };
+    for (const auto& c : cases) {
+        PlotInputs in = examplePlot(PlotTerminal::svg, "plot.svg");
+        in.periodSeconds = c.period;
+        const std::string script = gnuplotScript(in);
+        EXPECT_TRUE(contains(script, c.label)) << script;
+        EXPECT_TRUE(contains(script, c.range)) << script;
+    }
+}
+
+TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
+    PlotInputs in = examplePlot(PlotTerminal::dumb, "plot.txt");
+    in.columns = 100;
+    in.rows = 30;
+    const std::string script = gnuplotScript(in);
+    EXPECT_TRUE(contains(script, "set terminal dumb size 100,30\n")) << script;
+    EXPECT_TRUE(contains(script, "set output 'plot.txt'\n")) << script;
+    EXPECT_TRUE(contains(script,
+                         "set title 'NE531N, bipolar design: asked 1000 Hz, simulated 1386 Hz'"))
+        << script;
+    for (const char* name : {"", "it's.svg", "a b.svg", "/tmp/x.svg"}) {
+        in.outputFile = name;
+        EXPECT_THROW(gnuplotScript(in), std::invalid_argument) << name;
+    }
+}
+
+// --- Through the real gnuplot -------------------------------------------------------------
+
+std::string drawn(PlotTerminal terminal, const std::string& output, int columns = 80,
+                  int rows = 24) {
+    PlotInputs in = examplePlot(terminal, output);
+    in.columns = columns;
+    in.rows = rows;
+    const auto run = testing::runTool(
+        "gnuplot", {"plot.gp"},
+        {{"plot.gp", gnuplotScript(in)},
+         {"wave.dat", waveformData(idealWaveform(r1, c1, beta, vsat))}},
+        {output});
+    EXPECT_EQ(run.status, 0) << "gnuplot failed (status " << run.status
+                             << "; it comes with the Debian package gnuplot-nox):\n"
+                             << run.err;
+    EXPECT_EQ(run.err, "") << "gnuplot warned";
+    EXPECT_TRUE(run.files.count(output)) << "gnuplot wrote no " << output;
+    return run.files.count(output) ? run.files.at(output) : std::string();
+}
+
+// Whether every element that opens closes, in order: a light well-formedness check.
+bool tagsBalance(const std::string& xml) {
+    std::vector<std::string> open;
+    for (auto at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+        const auto end = xml.find('>', at);
+        if (end == std::string::npos) return false;
+        const std::string tag = xml.substr(at + 1, end - at - 1);
+        if (tag.empty() || tag[0] == '?' || tag[0] == '!' || tag.back() == '/') continue;
+        const std::string name = tag.substr(tag[0] == '/', tag.find_first_of(" \t\n/", 1) -
+                                                              (tag[0] == '/'));
+        if (tag[0] != '/') {
+            open.push_back(name);
+        } else if (open.empty() || open.back() != name) {
+            return false;
+        } else {
+            open.pop_back();
+        }
+    }
+    return open.empty();
+}
+
+TEST(PlotInGnuplot, SvgIsWellFormedAndNamesBothTraces) {
+    const std::string svg = drawn(PlotTerminal::svg, "plot.svg");
+    EXPECT_TRUE(svg.rfind("<?xml", 0) == 0) << svg.substr(0, 200);
+    EXPECT_TRUE(contains(svg, "</svg>"));
+    EXPECT_TRUE(tagsBalance(svg));
+    EXPECT_TRUE(contains(svg, ">v(out)<")) << "no v(out) in the legend";
+    EXPECT_TRUE(contains(svg, ">v(C1)<")) << "no v(C1) in the legend";
+    EXPECT_TRUE(contains(svg, "time (us)"));
+}
+
+TEST(PlotInGnuplot, PngcairoWritesAPng) {
+    const std::string png = drawn(PlotTerminal::pngcairo, "plot.png");
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(PlotInGnuplot, SixelgdWritesASixelImage) {
+    const std::string sixel = drawn(PlotTerminal::sixelgd, "plot.six");
+    EXPECT_EQ(sixel.substr(0, 2), "\x1bP");
+}
+
+TEST(PlotInGnuplot, DumbFillsTheColumnsAndRowsAsked) {
+    const std::string page = drawn(PlotTerminal::dumb, "plot.txt", 100, 30);
+    // A form feed starts the page, then come the rows, each as wide as the columns.
+    ASSERT_EQ(page.substr(0, 1), "\f");
+    std::vector<std::string> lines;
+    for (std::size_t at = 1, end; (end = page.find('\n', at)) != std::string::npos; at = end + 1) {
+        lines.push_back(page.substr(at, end - at));
+    }
+    EXPECT_EQ(lines.size(), 30u) << page;
+    for (const std::string& line : lines) EXPECT_EQ(line.size(), 100u) << line;
+    EXPECT_TRUE(contains(page, "v(out)")) << page;
+}
+
+}  // namespace
+}  // namespace astable
