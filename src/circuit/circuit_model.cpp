@@ -29,6 +29,7 @@ double idealPeriodSeconds(const CircuitValues& v) {
 }
 
 double percentFrom(double frequencyHz, double requestedHz) {
+    if (!positive(requestedHz)) return notANumber;
     return 100 * (frequencyHz - requestedHz) / requestedHz;
 }
 
