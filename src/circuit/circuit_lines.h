@@ -14,7 +14,7 @@ namespace astable {
 std::string threeDigits(double x);
 
 // The summary's lines, in code page 437, each at most 54 columns, in the units of the value
-// panel: "Runs at 1.39 kHz (+38.5%; ideal op-amp 1.52 kHz)." and, when the trim's R1 is nearer
+// panel: "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz)." and, when the trim's R1 is nearer
 // the target than the design as rounded, "R1 6.8 K" Omega " brings it to 1.01 kHz (+1.1%).".
 // A circuit whose frequency cannot be worked out gives one line that says so.
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);
