@@ -194,9 +194,10 @@ TEST(CircuitAsBuilt, UnbuildableValuesGiveNaNWithoutHanging) {
         EXPECT_TRUE(std::isnan(trimR1(roadValues, c, 1000, generatedTable("5RESARY.DAT")).r1Ohms))
             << c.part.name << " " << c.supplyVolts << " " << c.maxOutputVpp;
     }
+    const std::vector<double> e24 = generatedTable("5RESARY.DAT");
     for (double requested : {0.0, -1000.0, nan, infinity}) {
         EXPECT_TRUE(std::isnan(circuitAsBuilt(roadValues, roadValues, road, requested).errorPercent));
-        EXPECT_TRUE(std::isnan(trimR1(roadValues, road, requested, generatedTable("5RESARY.DAT")).r1Ohms));
+        EXPECT_TRUE(std::isnan(trimR1(roadValues, road, requested, e24).r1Ohms));
     }
     EXPECT_TRUE(std::isnan(trimR1(roadValues, road, 1000, {}).r1Ohms));
 }

@@ -178,7 +178,8 @@ R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, doubl
     } else {
         above = withFrequency(*reached);
         beyond = reached == table.begin() && above.frequencyHz != requestedHz;
-        below = (above.frequencyHz == requestedHz || beyond) ? above : withFrequency(*(reached - 1));
+        const bool exact = above.frequencyHz == requestedHz;
+        below = exact || beyond ? above : withFrequency(*(reached - 1));
     }
     const double belowError = percentFrom(below.frequencyHz, requestedHz);
     const double aboveError = percentFrom(above.frequencyHz, requestedHz);
