@@ -196,7 +196,8 @@ TEST(CircuitAsBuilt, UnbuildableValuesGiveNaNWithoutHanging) {
     }
     const std::vector<double> e24 = generatedTable("5RESARY.DAT");
     for (double requested : {0.0, -1000.0, nan, infinity}) {
-        EXPECT_TRUE(std::isnan(circuitAsBuilt(roadValues, roadValues, road, requested).errorPercent));
+        EXPECT_TRUE(
+            std::isnan(circuitAsBuilt(roadValues, roadValues, road, requested).errorPercent));
         EXPECT_TRUE(std::isnan(trimR1(roadValues, road, requested, e24).r1Ohms));
     }
     EXPECT_TRUE(std::isnan(trimR1(roadValues, road, 1000, {}).r1Ohms));
