@@ -1,0 +1,80 @@
+#include "circuit/circuit_lines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "screen/cp437.h"
+
+namespace astable {
+namespace {
+
+// x rounded to 3 significant digits, so that the unit is chosen by the digits shown: 999.7 Hz
+// reads "1 kHz", not "1000 Hz".
+double roundedToThree(double x) {
+    if (x == 0 || !std::isfinite(x)) return x;
+    const double scale = std::pow(10.0, 2 - std::floor(std::log10(std::abs(x))));
+    return std::round(x * scale) / scale;
+}
+
+// The frequency in Hz, kHz or MHz as the value panel shows it.
+std::string frequencyText(double hertz) {
+    const double rounded = roundedToThree(hertz);
+    if (rounded < 1000) return threeDigits(hertz) + " Hz";
+    if (rounded < 1000000) return threeDigits(hertz / 1000) + " kHz";
+    return threeDigits(hertz / 1000000) + " MHz";
+}
+
+// The resistance in ohms, kilohms or megohms by the value panel's bands, with its K and M.
+std::string resistanceText(double ohms) {
+    const double rounded = roundedToThree(ohms);
+    std::string text;
+    if (rounded < 999 || rounded >= 22100000) {
+        text = threeDigits(ohms) + " ";
+    } else if (rounded <= 999999) {
+        text = threeDigits(ohms / 1000) + " K";
+    } else {
+        text = threeDigits(ohms / 1000000) + " M";
+    }
+    return text + cp437::omega;
+}
+
+std::string percentText(double percent) {
+    return (percent < 0 ? "" : "+") + threeDigits(percent) + "%";
+}
+
+}  // namespace
+
+std::string threeDigits(double x) {
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0 ? "-Inf" : "Inf";
+    const double rounded = roundedToThree(x);
+    if (rounded == 0) return "0";
+    const int exponent = static_cast<int>(std::floor(std::log10(std::abs(rounded))));
+    char digits[400];
+    const auto end = std::to_chars(digits, digits + sizeof digits, rounded,
+                                   std::chars_format::fixed, std::max(0, 2 - exponent)).ptr;
+    std::string text(digits, end);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim) {
+    if (!std::isfinite(circuit.frequencyHz) || !std::isfinite(circuit.errorPercent)) {
+        return {"The frequency as built cannot be worked out."};
+    }
+    std::vector<std::string> lines = {"Runs at " + frequencyText(circuit.frequencyHz) + " (" +
+                                      percentText(circuit.errorPercent) + "; ideal op-amp " +
+                                      frequencyText(circuit.idealFrequencyHz) + ")."};
+    if (std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
+        lines.push_back("R1 " + resistanceText(trim.r1Ohms) + " brings it to " +
+                        frequencyText(trim.frequencyHz) + " (" + percentText(trim.errorPercent) +
+                        ").");
+    }
+    return lines;
+}
+
+}  // namespace astable

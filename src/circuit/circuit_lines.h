@@ -1,0 +1,23 @@
+#pragma once
+// The summary's lines about the circuit as built: the frequency it runs at and the R1 that
+// brings it nearer the frequency asked for.
+
+#include <string>
+#include <vector>
+
+#include "circuit/circuit_model.h"
+
+namespace astable {
+
+// A number to 3 significant digits in plain decimals, trailing zeros dropped, whatever the
+// locale: 1385 -> "1390", 6.8 -> "6.8", 0.0001234 -> "0.000123", 0 -> "0"; NaN and the
+// infinities read "NaN", "Inf" and "-Inf".
+std::string threeDigits(double x);
+
+// The summary's lines, in code page 437, each at most 54 columns, in the units of the value
+// panel: "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz)." and, when the trim's R1 is nearer
+// the target than the design as rounded, "R1 6.8 K" Omega " brings it to 1.01 kHz (+1.1%).".
+// A circuit whose frequency cannot be worked out gives one line that says so.
+std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);
+
+}  // namespace astable

@@ -1,0 +1,105 @@
+#include "circuit/circuit_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "edge/utf8.h"
+
+namespace astable {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(ThreeDigits, RoundsToThreeSignificantDigitsInPlainDecimals) {
+    EXPECT_EQ(threeDigits(1385.7), "1390");
+    EXPECT_EQ(threeDigits(1.3857), "1.39");
+    EXPECT_EQ(threeDigits(6.8), "6.8");
+    EXPECT_EQ(threeDigits(1.0), "1");
+    EXPECT_EQ(threeDigits(38.57), "38.6");
+    EXPECT_EQ(threeDigits(-2.17462), "-2.17");
+    EXPECT_EQ(threeDigits(999.6), "1000");
+    EXPECT_EQ(threeDigits(12345), "12300");
+    EXPECT_EQ(threeDigits(0.0001234), "0.000123");
+    EXPECT_EQ(threeDigits(0), "0");
+    EXPECT_EQ(threeDigits(-0.0), "0");
+    EXPECT_EQ(threeDigits(nan), "NaN");
+    EXPECT_EQ(threeDigits(std::numeric_limits<double>::infinity()), "Inf");
+}
+
+// A circuit as the model gives it, with only the figures the lines read.
+CircuitAsBuilt circuit(double frequencyHz, double errorPercent, double idealHz) {
+    CircuitAsBuilt c{};
+    c.frequencyHz = frequencyHz;
+    c.errorPercent = errorPercent;
+    c.idealFrequencyHz = idealHz;
+    return c;
+}
+
+R1Trim trim(double r1Ohms, double frequencyHz, double errorPercent) {
+    return {r1Ohms, frequencyHz, errorPercent, false, {r1Ohms, frequencyHz}, {r1Ohms, frequencyHz}};
+}
+
+std::vector<std::string> utf8Lines(const CircuitAsBuilt& c, const R1Trim& t) {
+    std::vector<std::string> lines;
+    for (const std::string& line : circuitLines(c, t)) lines.push_back(toUtf8(line));
+    return lines;
+}
+
+TEST(CircuitLines, SayWhereTheCircuitRunsAndTheR1ThatBringsItNearer) {
+    EXPECT_EQ(utf8Lines(circuit(1385.7, 38.57, 1515.3), trim(6800, 1011, 1.1)),
+              (std::vector<std::string>{"Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).",
+                                        "R1 6.8 KΩ brings it to 1.01 kHz (+1.1%)."}));
+    EXPECT_EQ(circuitLines(circuit(1385.7, 38.57, 1515.3), trim(6800, 1011, 1.1))[1],
+              "R1 6.8 K\xEA brings it to 1.01 kHz (+1.1%).");
+}
+
+TEST(CircuitLines, ShowEachValueInThePanelsUnit) {
+    const struct {
+        double frequencyHz;
+        double r1Ohms;
+        const char* frequencyText;
+        const char* r1Text;
+    } cases[] = {
+        {999, 998, "999 Hz", "998 Ω"},
+        {999.6, 999, "1 kHz", "0.999 KΩ"},
+        {36000000, 999999, "36 MHz", "1 MΩ"},
+        {999999, 2.2e6, "1 MHz", "2.2 MΩ"},
+        {12.34, 22100000, "12.3 Hz", "22100000 Ω"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines =
+            utf8Lines(circuit(c.frequencyHz, 20, c.frequencyHz), trim(c.r1Ohms, c.frequencyHz, 10));
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], std::string("Runs at ") + c.frequencyText + " (+20%; ideal op-amp " +
+                                c.frequencyText + ").");
+        EXPECT_EQ(lines[1], std::string("R1 ") + c.r1Text + " brings it to " + c.frequencyText +
+                                " (+10%).");
+    }
+}
+
+TEST(CircuitLines, LeaveOutATrimNoNearerTheTarget) {
+    EXPECT_EQ(circuitLines(circuit(1050, 5, 1100), trim(4700, 1050, 5)).size(), 1u);
+    EXPECT_EQ(circuitLines(circuit(1050, 5, 1100), trim(4700, 900, -10)).size(), 1u);
+    EXPECT_EQ(circuitLines(circuit(1050, 5, 1100), trim(nan, nan, nan)).size(), 1u);
+    EXPECT_EQ(circuitLines(circuit(1050, 5, 1100), trim(5100, 980, -2)).size(), 2u);
+}
+
+TEST(CircuitLines, SayWhenTheFrequencyCannotBeWorkedOut) {
+    EXPECT_EQ(circuitLines(circuit(nan, nan, nan), trim(nan, nan, nan)),
+              std::vector<std::string>{"The frequency as built cannot be worked out."});
+}
+
+// The widest numbers each line can hold: four digits with a point, a three-letter unit, a
+// percent of five digits and a sign.
+TEST(CircuitLines, FitIn54Columns) {
+    const std::vector<std::string> lines =
+        circuitLines(circuit(123.4e6, -12345, 999.4e3), trim(1.23e6, 123.4e3, -99.94));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 54u) << toUtf8(line);
+}
+
+}  // namespace
+}  // namespace astable

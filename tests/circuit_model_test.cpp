@@ -1,0 +1,294 @@
+#include "circuit/circuit_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "calc/standard_values.h"
+#include "entry/swing_limits.h"
+#include "support/transcript_run.h"
+
+namespace astable {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
+
+// The bipolar design at 1000 Hz, 10 V pk-pk, 15 V and 5%, as rounded to the E24 table.
+constexpr CircuitValues roadValues{4700, 330000, 12000, 1e-6};
+
+OperatingConditions roadConditions(std::string_view name = ne531n) {
+    return {part(name), 15, lookUpSwingLimit(name, 1000)};
+}
+
+std::vector<double> generatedTable(const char* fileName) {
+    auto table = readStandardTable(testing::buildTablesDir() / fileName);
+    if (auto* fault = std::get_if<std::string>(&table)) ADD_FAILURE() << fileName << ": " << *fault;
+    auto* values = std::get_if<std::vector<double>>(&table);
+    return values ? *values : std::vector<double>{};
+}
+
+// The ideal period written out from the thresholds +-beta*Vsat: the capacitor charges from
+// -beta*Vsat towards +Vsat and stops at +beta*Vsat, twice a cycle.
+double idealFrequency(const CircuitValues& v) {
+    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+    return 1 / (2 * v.r1Ohms * v.c1Farads * std::log((1 + beta) / (1 - beta)));
+}
+
+TEST(CircuitAsBuilt, TheWorkedExampleRunsLateByItsEdges) {
+    const CircuitAsBuilt road = circuitAsBuilt(roadValues, roadValues, roadConditions(), 1000);
+    EXPECT_NEAR(road.beta, 0.0350877, 1e-7);
+    EXPECT_NEAR(road.idealFrequencyHz, 1515.3, 0.05);
+    EXPECT_NEAR(road.frequencyHz, 1385, 13.85);
+    EXPECT_NEAR(road.errorPercent, (road.frequencyHz - 1000) / 10, 1e-9);
+    EXPECT_EQ(road.saturationVolts, 14);
+    EXPECT_EQ(road.outputVpp, 28);
+    EXPECT_EQ(road.dutyPercent, 50);
+    EXPECT_EQ(road.frequencyHz, 1 / (1 / road.idealFrequencyHz +
+                                      4 * road.edgeDelaySeconds / (1 + road.beta)));
+}
+
+// The same values on each part, against ngspice's behavioural op-amp: 8.6%, 3.1% and 1.2% below
+// the ideal frequency.
+TEST(CircuitAsBuilt, FollowsTheSimulationOnEachPart) {
+    const struct {
+        std::string_view part;
+        double belowIdealPercent;
+    } cases[] = {{ne531n, 8.6}, {lf351n, 3.1}, {op42fz, 1.2}};
+    for (const auto& c : cases) {
+        const double simulated = 1515.3 * (1 - c.belowIdealPercent / 100);
+        EXPECT_NEAR(asBuiltFrequencyHz(roadValues, roadConditions(c.part)), simulated,
+                    simulated / 100)
+            << c.part;
+    }
+}
+
+TEST(CircuitAsBuilt, IdealFrequencyFollowsTheThresholdsOnEveryPart) {
+    const struct {
+        std::string_view part;
+        CircuitValues values;
+    } cases[] = {
+        {ne531n, roadValues},
+        {ne531n, {1e6, 1e6, 1e6, 1e-9}},          // beta 0.5
+        {ne531n, {10, 1000, 1, 1e-3}},            // beta near 0.001
+        {lf351n, {249000, 1000000, 10200, 1e-7}},  // the bifet design at 1000 Hz
+        {lf351n, {33000, 100000, 330000, 1e-8}},  // beta 0.77
+        {op42fz, {1000, 22e6, 1000, 5e-12}},      // beta near 0.00005
+        {op42fz, {2.2e6, 1000, 9000, 1e-6}},      // beta 0.9
+    };
+    for (const auto& c : cases) {
+        const OperatingConditions conditions{part(c.part), 15, 20};
+        const CircuitAsBuilt circuit = circuitAsBuilt(c.values, c.values, conditions, 1000);
+        // The formula written this way loses digits to ln(1 + tiny) when beta is small.
+        EXPECT_NEAR(circuit.idealFrequencyHz / idealFrequency(c.values), 1, 1e-10)
+            << c.part << " R1 " << c.values.r1Ohms;
+        EXPECT_LT(circuit.frequencyHz, circuit.idealFrequencyHz) << c.part;
+        EXPECT_EQ(circuit.dutyPercent, 50);
+    }
+}
+
+TEST(CircuitAsBuilt, BifetDesignAtOneKilohertz) {
+    const CircuitValues bifet{249000, 1000000, 10200, 100e-9};
+    const OperatingConditions conditions{part(lf351n), 15, lookUpSwingLimit(lf351n, 1000)};
+    EXPECT_NEAR(circuitAsBuilt(bifet, bifet, conditions, 1000).idealFrequencyHz, 994, 0.5);
+}
+
+TEST(CircuitAsBuilt, SaturatesAtTheSupplyLessHeadroomOrHalfTheLargestOutput) {
+    const struct {
+        std::string_view part;
+        double supply;
+        double maxOutputVpp;
+        double vsat;
+    } cases[] = {
+        {ne531n, 15, 42, 14}, {lf351n, 15, 33, 13.5}, {op42fz, 15, 40, 12.5},
+        {ne531n, 15, 17.5, 8.75}, {lf351n, 5, 6, 3}, {op42fz, 5, 6, 2.5},
+    };
+    for (const auto& c : cases) {
+        const OperatingConditions conditions{part(c.part), c.supply, c.maxOutputVpp};
+        const CircuitAsBuilt circuit = circuitAsBuilt(roadValues, roadValues, conditions, 1000);
+        EXPECT_EQ(circuit.saturationVolts, c.vsat) << c.part << " " << c.supply;
+        EXPECT_EQ(circuit.outputVpp, 2 * c.vsat) << c.part << " " << c.supply;
+    }
+}
+
+TEST(CircuitAsBuilt, UnroundedFrequencyIsThatOfTheUnroundedValues) {
+    const CircuitValues unrounded{4650.1, 342000, 12345, 1e-6};
+    const OperatingConditions road = roadConditions();
+    EXPECT_EQ(circuitAsBuilt(roadValues, unrounded, road, 1000).unroundedFrequencyHz,
+              circuitAsBuilt(unrounded, roadValues, road, 1000).frequencyHz);
+    EXPECT_NE(circuitAsBuilt(roadValues, unrounded, road, 1000).unroundedFrequencyHz,
+              circuitAsBuilt(roadValues, unrounded, road, 1000).frequencyHz);
+}
+
+// The edge delay in its two limits, each formula of its own: a part so fast in gain that only
+// the slew rate counts gives Vsat / SR; one with no slew limit to speak of gives the single
+// pole's [ln(2 beta^2 wt R1 C1 / (1 - beta)) - 1] / (beta wt) where the logarithm is large.
+TEST(EdgeDelay, MeetsTheSlewAndGainBandwidthLimits) {
+    const PartFigures slewOnly{"slew", 1e12, 10e6, 1};
+    for (double vsat : {1.0, 5.0, 14.0}) {
+        EXPECT_NEAR(edgeDelaySeconds(slewOnly, 0.1, vsat, 1e-3) / (vsat / 10e6), 1, 3e-3) << vsat;
+    }
+    const PartFigures gainOnly{"gain", 1e6, 1e15, 1};
+    const double wt = 2 * std::numbers::pi * 1e6;
+    const struct {
+        double beta;
+        double r1c1;
+    } cases[] = {{0.01, 10}, {0.035, 10}, {0.2, 0.1}, {0.2, 10}, {0.5, 1e-2}};
+    for (const auto& c : cases) {
+        const double expected =
+            (std::log(2 * c.beta * c.beta * wt * c.r1c1 / (1 - c.beta)) - 1) / (c.beta * wt);
+        EXPECT_NEAR(edgeDelaySeconds(gainOnly, c.beta, 14, c.r1c1) / expected, 1, 1e-3)
+            << c.beta << " " << c.r1c1;
+    }
+}
+
+// From fast edges on a slow circuit to edges far longer than the ideal period: the delay stays
+// positive and shrinks as the capacitor's slope steepens (a smaller R1 C1).
+TEST(EdgeDelay, FallsWithTheTimeConstantAcrossTheRange) {
+    for (std::string_view name : {ne531n, lf351n, op42fz}) {
+        for (double beta : {0.0001, 0.035, 0.5, 0.99}) {
+            double previous = infinity;
+            for (double r1c1 = 1e2; r1c1 >= 1e-12; r1c1 /= 10) {
+                const double delay = edgeDelaySeconds(part(name), beta, 14, r1c1);
+                EXPECT_GT(delay, 0) << name << " " << beta << " " << r1c1;
+                EXPECT_LE(delay, previous) << name << " " << beta << " " << r1c1;
+                previous = delay;
+            }
+        }
+    }
+}
+
+TEST(CircuitAsBuilt, UnbuildableValuesGiveNaNWithoutHanging) {
+    const OperatingConditions road = roadConditions();
+    const std::vector<CircuitValues> values = {
+        {0, 330000, 12000, 1e-6},   {4700, 0, 12000, 1e-6},     {4700, 330000, 0, 1e-6},
+        {4700, 330000, 12000, 0},   {nan, 330000, 12000, 1e-6}, {4700, nan, 12000, 1e-6},
+        {4700, 330000, nan, 1e-6},  {4700, 330000, 12000, nan}, {infinity, 330000, 12000, 1e-6},
+        {4700, infinity, 12000, 1e-6}, {4700, 330000, infinity, 1e-6},
+        {4700, 330000, 12000, infinity}, {-4700, 330000, 12000, 1e-6},
+    };
+    for (const CircuitValues& v : values) {
+        const CircuitAsBuilt circuit = circuitAsBuilt(v, v, road, 1000);
+        EXPECT_TRUE(std::isnan(circuit.frequencyHz)) << v.r1Ohms << " " << v.r2Ohms;
+        EXPECT_TRUE(std::isnan(circuit.idealFrequencyHz)) << v.r1Ohms << " " << v.r2Ohms;
+        EXPECT_TRUE(std::isnan(circuit.unroundedFrequencyHz)) << v.r1Ohms << " " << v.r2Ohms;
+        EXPECT_TRUE(std::isnan(trimR1(v, road, 1000, generatedTable("5RESARY.DAT")).r1Ohms));
+    }
+    const PartFigures ne531 = part(ne531n);
+    const std::vector<OperatingConditions> conditions = {
+        {ne531, 1, 42},   {ne531, 0.5, 42}, {ne531, 15, 0},   {ne531, nan, 42},
+        {ne531, 15, nan}, {ne531, infinity, infinity},        {{"no GBW", 0, 35e6, 1}, 15, 42},
+        {{"no slew", 1e6, 0, 1}, 15, 42}, {{"NaN", nan, nan, nan}, 15, 42},
+        {{"endless", infinity, infinity, 1}, 15, 42},
+    };
+    for (const OperatingConditions& c : conditions) {
+        EXPECT_TRUE(std::isnan(circuitAsBuilt(roadValues, roadValues, c, 1000).frequencyHz))
+            << c.part.name << " " << c.supplyVolts << " " << c.maxOutputVpp;
+        EXPECT_TRUE(std::isnan(trimR1(roadValues, c, 1000, generatedTable("5RESARY.DAT")).r1Ohms))
+            << c.part.name << " " << c.supplyVolts << " " << c.maxOutputVpp;
+    }
+    const std::vector<double> e24 = generatedTable("5RESARY.DAT");
+    for (double requested : {0.0, -1000.0, nan, infinity}) {
+        EXPECT_TRUE(
+            std::isnan(circuitAsBuilt(roadValues, roadValues, road, requested).errorPercent));
+        EXPECT_TRUE(std::isnan(trimR1(roadValues, road, requested, e24).r1Ohms));
+    }
+    EXPECT_TRUE(std::isnan(trimR1(roadValues, road, 1000, {}).r1Ohms));
+}
+
+// The R1 at which the model gives `requestedHz`, by plain bisection on a wide bracket.
+double exactR1(CircuitValues v, const OperatingConditions& c, double requestedHz) {
+    double low = 1e-3;
+    double high = 1e9;
+    for (int i = 0; i < 200; ++i) {
+        v.r1Ohms = std::sqrt(low * high);
+        (asBuiltFrequencyHz(v, c) > requestedHz ? low : high) = v.r1Ohms;
+    }
+    return v.r1Ohms;
+}
+
+TEST(TrimR1, TakesTheNearerOfTheTableValuesAroundTheExactR1) {
+    const struct {
+        std::string_view part;
+        const char* table;
+        CircuitValues values;
+        double requestedHz;
+    } cases[] = {
+        {ne531n, "5RESARY.DAT", roadValues, 1000},
+        {ne531n, "1RESARY.DAT", {4750, 340000, 12400, 1e-6}, 1000},
+        {ne531n, "10RESARY.DAT", roadValues, 1000},
+        {lf351n, "1RESARY.DAT", {249000, 1000000, 10200, 100e-9}, 1000},
+        {lf351n, "5RESARY.DAT", {10000, 100000, 100000, 1e-9}, 30000},
+        {op42fz, "1RESARY.DAT", {200000, 1000000, 10000, 1e-9}, 100000},
+        {op42fz, "10RESARY.DAT", {47000, 10000, 1000, 1e-8}, 800},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> table = generatedTable(c.table);
+        const OperatingConditions conditions{part(c.part), 15, 20};
+        const R1Trim trim = trimR1(c.values, conditions, c.requestedHz, table);
+        const double exact = exactR1(c.values, conditions, c.requestedHz);
+        const std::string name = std::string(c.part) + " " + c.table + " " +
+                                 std::to_string(c.requestedHz) + " R1 " + std::to_string(exact);
+
+        EXPECT_FALSE(trim.beyondTable) << name;
+        const auto above = std::lower_bound(table.begin(), table.end(), exact);
+        ASSERT_NE(above, table.begin()) << name;
+        ASSERT_NE(above, table.end()) << name;
+        EXPECT_EQ(trim.above.r1Ohms, *above) << name;
+        EXPECT_EQ(trim.below.r1Ohms, *(above - 1)) << name;
+        EXPECT_GT(trim.below.frequencyHz, c.requestedHz) << name;
+        EXPECT_LT(trim.above.frequencyHz, c.requestedHz) << name;
+
+        CircuitValues suggested = c.values;
+        suggested.r1Ohms = trim.r1Ohms;
+        EXPECT_EQ(trim.frequencyHz, asBuiltFrequencyHz(suggested, conditions)) << name;
+        EXPECT_NEAR(trim.errorPercent, 100 * (trim.frequencyHz / c.requestedHz - 1), 1e-9) << name;
+        for (const TableR1& neighbour : {trim.below, trim.above}) {
+            EXPECT_LE(std::abs(trim.frequencyHz - c.requestedHz),
+                      std::abs(neighbour.frequencyHz - c.requestedHz))
+                << name;
+        }
+    }
+}
+
+TEST(TrimR1, WorkedExampleMovesR1UpTheE24Table) {
+    const R1Trim trim = trimR1(roadValues, roadConditions(), 1000, generatedTable("5RESARY.DAT"));
+    EXPECT_EQ(trim.below.r1Ohms, 6200);
+    EXPECT_EQ(trim.above.r1Ohms, 6800);
+    EXPECT_LT(std::abs(trim.errorPercent), 5);
+}
+
+TEST(TrimR1, AnExactR1BeyondTheTableGivesItsEndValue) {
+    const std::vector<double> table = generatedTable("5RESARY.DAT");
+    const OperatingConditions road = roadConditions();
+    const struct {
+        const char* why;
+        CircuitValues values;
+        double requestedHz;
+        double endOhms;
+    } cases[] = {
+        {"R1 of gigohms", {4700, 330000, 12000, 1e-12}, 1, table.back()},
+        {"R1 below an ohm", {4700, 330000, 12000, 1e-2}, 2000, table.front()},
+        {"faster than the edges allow", roadValues, 1e7, table.front()},
+    };
+    for (const auto& c : cases) {
+        const R1Trim trim = trimR1(c.values, road, c.requestedHz, table);
+        EXPECT_TRUE(trim.beyondTable) << c.why;
+        EXPECT_EQ(trim.r1Ohms, c.endOhms) << c.why;
+        EXPECT_EQ(trim.below.r1Ohms, c.endOhms) << c.why;
+        EXPECT_EQ(trim.above.r1Ohms, c.endOhms) << c.why;
+        CircuitValues end = c.values;
+        end.r1Ohms = c.endOhms;
+        EXPECT_EQ(trim.frequencyHz, asBuiltFrequencyHz(end, road)) << c.why;
+    }
+}
+
+}  // namespace
+}  // namespace astable
