@@ -11,15 +11,27 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "circuit/circuit_model.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
-#include "support/edge_delay_model.h"
 #include "support/tool_run.h"
 
 namespace astable {
 namespace {
 
 PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
+
+// The values of a simulated design, and its saturation on symmetric rails.
+struct DesignValues {
+    CircuitValues circuit;
+    double vsatVolts;
+};
+
+// The model's as-built period for the design: an output limit of 2 Vsat on a supply far above
+// the part's headroom gives the saturation asked for.
+double predictedPeriod(const DesignValues& design, const PartFigures& part) {
+    return 1 / asBuiltFrequencyHz(design.circuit, {part, 1000, 2 * design.vsatVolts});
+}
 
 // The bipolar example: 1000 Hz, 10 V pk-pk, 15 V, 5%, on the NE531N; Vsat = min(14, 5).
 NetlistInputs readmeExample() {
@@ -230,7 +242,7 @@ std::optional<SimulationResult> measured(const Simulated& simulated) {
 
 TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     const auto in = readmeExample();
-    const double predicted = 1 / testing::predictedPeriod({4700, 330000, 12000, 1e-6, 5}, in.part);
+    const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 5}, in.part);
     EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
     const Simulated simulated = simulate(in);
     const auto result = measured(simulated);
@@ -267,32 +279,32 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
 TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
     const struct {
         const char* part;
-        testing::DesignValues values;
+        DesignValues values;
     } cases[] = {
-        {"NE531N", {4700, 330000, 12000, 1e-6, 5}},     // the bipolar example, 1.4 kHz
-        {"NE531N", {47000, 330000, 12000, 1e-6, 5}},    // a decade slower
-        {"NE531N", {10000, 22000, 10000, 10e-9, 7}},    // beta 0.31, 6.7 kHz
-        {"LF351N", {249000, 1e6, 10200, 100e-9, 5}},    // the bifet example, 994 Hz
-        {"LF351N", {100000, 47000, 22000, 1e-9, 4.5}},  // beta 0.32, 7.8 kHz
-        {"OP-42FZ", {10000, 10000, 10000, 10e-9, 5}},   // beta 0.5, 4.5 kHz
-        {"OP-42FZ", {1e6, 220000, 10000, 1e-6, 12.5}},  // beta 0.04, 5.7 Hz
+        {"NE531N", {{4700, 330000, 12000, 1e-6}, 5}},     // the bipolar example, 1.4 kHz
+        {"NE531N", {{47000, 330000, 12000, 1e-6}, 5}},    // a decade slower
+        {"NE531N", {{10000, 22000, 10000, 10e-9}, 7}},    // beta 0.31, 6.7 kHz
+        {"LF351N", {{249000, 1e6, 10200, 100e-9}, 5}},    // the bifet example, 994 Hz
+        {"LF351N", {{100000, 47000, 22000, 1e-9}, 4.5}},  // beta 0.32, 7.8 kHz
+        {"OP-42FZ", {{10000, 10000, 10000, 10e-9}, 5}},   // beta 0.5, 4.5 kHz
+        {"OP-42FZ", {{1e6, 220000, 10000, 1e-6}, 12.5}},  // beta 0.04, 5.7 Hz
     };
     for (const auto& c : cases) {
         NetlistInputs in = readmeExample();
         in.part = part(c.part);
-        in.r1Ohms = c.values.r1Ohms;
-        in.r2Ohms = c.values.r2Ohms;
-        in.r3Ohms = c.values.r3Ohms;
-        in.c1Farads = c.values.c1Farads;
+        in.r1Ohms = c.values.circuit.r1Ohms;
+        in.r2Ohms = c.values.circuit.r2Ohms;
+        in.r3Ohms = c.values.circuit.r3Ohms;
+        in.c1Farads = c.values.circuit.c1Farads;
         in.vsatHighVolts = c.values.vsatVolts;
         in.vsatLowVolts = -c.values.vsatVolts;
-        in.predictedPeriodSeconds = testing::predictedPeriod(c.values, in.part);
+        in.predictedPeriodSeconds = predictedPeriod(c.values, in.part);
         const double predicted = 1 / in.predictedPeriodSeconds;
         const auto result = measured(simulate(in));
-        ASSERT_TRUE(result.has_value()) << c.part << " R1 " << c.values.r1Ohms;
+        ASSERT_TRUE(result.has_value()) << c.part << " R1 " << c.values.circuit.r1Ohms;
         const SimulationResult& r = *result;
         EXPECT_NEAR(r.frequencyHz, predicted, predicted * 0.02)
-            << c.part << " R1 " << c.values.r1Ohms << " C1 " << c.values.c1Farads;
+            << c.part << " R1 " << c.values.circuit.r1Ohms << " C1 " << c.values.circuit.c1Farads;
         EXPECT_NEAR(r.outputVpp, 2 * c.values.vsatVolts, 0.02 * c.values.vsatVolts) << c.part;
     }
 }
