@@ -53,7 +53,7 @@ const Screen& resultScreen() {
         Typist typist({""});
         Console console(typist);
         drawSchematic(state, console);
-        showDesignSummary(state, console);
+        showDesignSummary(state, console, tablesDir);
         return typist.shown.at(0).screen;
     }();
     return screen;

@@ -20,7 +20,7 @@ void resultScreenIntoModel(benchmark::State& state) {
         DesignState design = road;
         Console console(device);
         drawSchematic(design, console);
-        showDesignSummary(design, console);
+        showDesignSummary(design, console, tablesDir);
         benchmark::DoNotOptimize(console.screen());
     }
 }

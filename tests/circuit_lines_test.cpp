@@ -13,7 +13,7 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-TEST(ThreeDigits, RoundsToThreeSignificantDigitsInPlainDecimals) {
+TEST(ThreeDigits, RoundsToThreeSignificantDigits) {
     EXPECT_EQ(threeDigits(1385.7), "1390");
     EXPECT_EQ(threeDigits(1.3857), "1.39");
     EXPECT_EQ(threeDigits(6.8), "6.8");
@@ -23,6 +23,10 @@ TEST(ThreeDigits, RoundsToThreeSignificantDigitsInPlainDecimals) {
     EXPECT_EQ(threeDigits(999.6), "1000");
     EXPECT_EQ(threeDigits(12345), "12300");
     EXPECT_EQ(threeDigits(0.0001234), "0.000123");
+    EXPECT_EQ(threeDigits(999400), "999000");
+    EXPECT_EQ(threeDigits(999600), "1.00E+06");  // far numbers in exponent form
+    EXPECT_EQ(threeDigits(2.29e44), "2.29E+44");
+    EXPECT_EQ(threeDigits(-0.00001234), "-1.23E-05");
     EXPECT_EQ(threeDigits(0), "0");
     EXPECT_EQ(threeDigits(-0.0), "0");
     EXPECT_EQ(threeDigits(nan), "NaN");
@@ -67,7 +71,7 @@ TEST(CircuitLines, ShowEachValueInThePanelsUnit) {
         {999.6, 999, "1 kHz", "0.999 KΩ"},
         {36000000, 999999, "36 MHz", "1 MΩ"},
         {999999, 2.2e6, "1 MHz", "2.2 MΩ"},
-        {12.34, 22100000, "12.3 Hz", "22100000 Ω"},
+        {12.34, 22100000, "12.3 Hz", "2.21E+07 Ω"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> lines =

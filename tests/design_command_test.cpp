@@ -13,6 +13,7 @@
 #include "edge/png_writer.h"
 #include "script/script_device.h"
 #include "support/binary_run.h"
+#include "support/designs.h"
 #include "support/table_files.h"
 #include "support/transcript_run.h"
 
@@ -49,7 +50,9 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
               "IC1      NE531N\n"
               "Freq     1 kHz\n"
               "Vcc/ee  +- 15 Vdc\n"
-              "Vout     10 Vpk-pk\n");
+              "Vout     10 Vpk-pk\n"
+              "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\n"
+              "R1 6.8 KΩ brings it to 978 Hz (-2.18%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
@@ -85,11 +88,46 @@ TEST(DesignCommand, PrintsEveryFieldAsJson) {
           "IC1      NE531N", "Freq     1 kHz", "Vcc/ee  +- 15 Vdc", "Vout     10 Vpk-pk"}},
         {"warnings", nlohmann::ordered_json::array()},
     };
-    EXPECT_EQ(nlohmann::ordered_json::parse(run.out), expected);
+    nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
+    design.erase("circuit");  // the circuit as built, below
+    EXPECT_EQ(design, expected);
     // Each real in its shortest form, not the double of the single-precision value.
     EXPECT_NE(run.out.find("\"r1Ohms\": 4750.0005,\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"capacitorFarads\": 1e-06,\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"r2Standard\": 330000,\n"), std::string::npos) << run.out;
+}
+
+// The README's example runs at 1515.3 Hz with an ideal op-amp and near 1385 Hz with the
+// NE531N's gain-bandwidth; the E24 values around the R1 that hits 1000 Hz are 6.2 K and 6.8 K.
+TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
+    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
+    ASSERT_EQ(design.back(), design["circuit"]);  // after the members of the design
+    const nlohmann::ordered_json& circuit = design["circuit"];
+    std::vector<std::string> members;
+    for (const auto& [name, value] : circuit.items()) members.push_back(name);
+    EXPECT_EQ(members, (std::vector<std::string>{
+                           "beta", "saturationVolts", "idealFrequencyHz", "frequencyHz",
+                           "errorPercent", "dutyPercent", "outputVpp", "edgeDelaySeconds",
+                           "unroundedFrequencyHz", "trim"}));
+    EXPECT_NEAR(circuit["beta"].get<double>(), 12.0 / 342, 1e-15);
+    EXPECT_NEAR(circuit["idealFrequencyHz"].get<double>(), 1515.3, 0.05);
+    EXPECT_NEAR(circuit["frequencyHz"].get<double>(), 1385, 1385 * 0.01);
+    EXPECT_NEAR(circuit["errorPercent"].get<double>(),
+                circuit["frequencyHz"].get<double>() / 10 - 100, 1e-9);
+    EXPECT_EQ(circuit["saturationVolts"], 14);
+    EXPECT_EQ(circuit["outputVpp"], 28);
+    EXPECT_EQ(circuit["dutyPercent"], 50);
+    const nlohmann::ordered_json& trim = circuit["trim"];
+    EXPECT_EQ(trim["below"]["r1Ohms"], 6200);
+    EXPECT_EQ(trim["above"]["r1Ohms"], 6800);
+    EXPECT_EQ(trim["r1Ohms"], 6800);
+    EXPECT_EQ(trim["frequencyHz"], trim["above"]["frequencyHz"]);
+    EXPECT_EQ(trim["beyondTable"], false);
+    // Doubles in the shortest form that reads back to the same double.
+    const std::string beta = nlohmann::json(circuit["beta"].get<double>()).dump();
+    EXPECT_NE(run.out.find("\"beta\": " + beta + ",\n"), std::string::npos) << run.out;
 }
 
 // Bifet, 50 Hz, 2 V pk-pk, 9 V, the 10% table: C1 1 uF, R1 94999.99 to 100 K (82 K is
@@ -203,7 +241,8 @@ TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
     const BinaryRun plain = runBinary(arguments);
     EXPECT_EQ(plain.status, 0);
     EXPECT_TRUE(plain.out.starts_with("R1       2.21E+07 Ω\n")) << plain.out;
-    EXPECT_TRUE(plain.out.ends_with("Vout     10 Vpk-pk\n" + flag + "\n")) << plain.out;
+    EXPECT_NE(plain.out.find("Vout     10 Vpk-pk\n" + flag + "\nRuns at "), std::string::npos)
+        << plain.out;
 }
 
 TEST(JsonReal, IsTheShortestDecimalOfTheSingle) {
@@ -353,7 +392,7 @@ TEST(ResultScreenOf, IsTheScreenAtTheSummarysPrompt) {
     state.frequencyHz = 1000;
     state.amplifierPart = "NE531N";
     state.r1Standard = 4700;
-    const Screen screen = resultScreenOf(state);
+    const Screen screen = resultScreenOf(state, testing::tablesDir);
     EXPECT_EQ(screen.mode, 12);
     EXPECT_EQ(screen.cursorRow, 30);
     EXPECT_EQ(screen.cursorColumn, 63);

@@ -122,9 +122,12 @@ struct Label {
 };
 
 TEST(Schematic, WritesEachLabelInWhiteOnOpaqueCells) {
-    const Label labels[] = {{9, 66, "Output"}, {8, 42, "+"},  {11, 42, "-"},  {11, 25, "C1"},
+    // The inverting input (-, pin 2) is the upper one, wired to the R1-C1 node, and the
+    // non-inverting input (+, pin 3) the lower one, wired to the R2-R3 divider: the circuit
+    // drawn oscillates.
+    const Label labels[] = {{9, 66, "Output"}, {8, 42, "-"},  {11, 42, "+"},  {11, 25, "C1"},
                             {4, 41, "R1"},     {14, 56, "R2"}, {19, 56, "R3"}, {10, 43, "IC1"},
-                            {7, 39, "3"},      {12, 39, "2"},  {9, 50, "6"},   {8, 47, "7"},
+                            {7, 39, "2"},      {12, 39, "3"},  {9, 50, "6"},   {8, 47, "7"},
                             {11, 47, "4"}};
     for (const Label& label : labels) {
         for (int i = 0; label.text[i] != 0; ++i) {

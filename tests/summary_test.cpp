@@ -48,12 +48,14 @@ struct Summary {
     int waits = 0;
 };
 
-// Draws the schematic and runs the summary on `state`, answering the prompt with Enter.
-Summary summaryOf(DesignState& state) {
+// Draws the schematic and runs the summary on `state`, answering the prompt with Enter; the
+// circuit's trim comes from the tables of `tablesDir`.
+Summary summaryOf(DesignState& state,
+                  const std::filesystem::path& tablesDir = testing::tablesDir) {
     FakeDevice device({""});
     Console console(device);
     drawSchematic(state, console);
-    showDesignSummary(state, console);
+    showDesignSummary(state, console, tablesDir);
     Summary summary;
     if (!device.waits.empty()) summary.atPrompt = device.waits.front();
     summary.after = console.screen();
@@ -104,6 +106,29 @@ TEST(DesignSummary, WritesTheHeaderValuesAndPromptInYellow) {
     EXPECT_TRUE(testing::cellShows(screen, 19, 17, '\xEA', yellow));  // Ω after " 4.7 K"
     EXPECT_EQ(summary.after.foreground, yellow);
     EXPECT_EQ(summary.after.mode, 12);
+}
+
+// The circuit as built in yellow from row 27, column 26; a design whose table cannot be read
+// again shows no such lines, and the rest of the screen is the same pixel for pixel.
+TEST(DesignSummary, WritesTheCircuitAsBuiltUnderTheFlagLines) {
+    DesignState state = roadOfOneDesign();
+    const Screen screen = summaryOf(state).atPrompt;
+    const std::string runs = "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).";
+    const std::string trim = "R1 6.8 KΩ brings it to 978 Hz (-2.18%).";
+    EXPECT_EQ(columns(rowText(screen, 27), 26, 55), padded(runs, 55));
+    EXPECT_EQ(columns(rowText(screen, 28), 26, 55), padded(trim, 55));
+    EXPECT_TRUE(testing::cellShows(screen, 27, 26, 'R', yellow));
+    EXPECT_TRUE(testing::cellShows(screen, 28, 34, '\xEA', yellow));  // Ω after "R1 6.8 K"
+
+    DesignState untrimmed = roadOfOneDesign();
+    const Screen without = summaryOf(untrimmed, "/nonexistent").atPrompt;
+    EXPECT_EQ(rowText(without, 27), blanks(80));
+    for (int y = 0; y < pixelHeight; ++y) {
+        if (y >= 26 * cellHeight && y < 28 * cellHeight) continue;
+        for (int x = 0; x < pixelWidth; ++x) {
+            ASSERT_EQ(pixelAt(screen, x, y), pixelAt(without, x, y)) << x << ", " << y;
+        }
+    }
 }
 
 // Label and value are separate writes: the cells of columns 9 and 10 are never written, so the
@@ -204,7 +229,7 @@ TEST(DesignSummary, WritesAndReadsNothingWhenTheUserLeftForTheMenu) {
     const Screen before = console.screen();
     DesignState state = roadOfOneDesign();
     state.returnToMenu = flagSet;
-    showDesignSummary(state, console);
+    showDesignSummary(state, console, testing::tablesDir);
     EXPECT_EQ(console.screen(), before);
     EXPECT_TRUE(device.waits.empty());
     EXPECT_EQ(state.frequencyHz, 1000);

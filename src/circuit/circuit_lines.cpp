@@ -52,6 +52,14 @@ std::string threeDigits(double x) {
     if (rounded == 0) return "0";
     const int exponent = static_cast<int>(std::floor(std::log10(std::abs(rounded))));
     char digits[400];
+    // Past a million or under a ten-thousandth, plain decimals would run on: 2.29E+44, with
+    // the E of the panel's print form.
+    if (exponent >= 6 || exponent < -4) {
+        std::string text(digits, std::to_chars(digits, digits + sizeof digits, rounded,
+                                               std::chars_format::scientific, 2).ptr);
+        text[text.find('e')] = 'E';
+        return text;
+    }
     const auto end = std::to_chars(digits, digits + sizeof digits, rounded,
                                    std::chars_format::fixed, std::max(0, 2 - exponent)).ptr;
     std::string text(digits, end);

@@ -10,7 +10,8 @@
 namespace astable {
 
 // A number to 3 significant digits in plain decimals, trailing zeros dropped, whatever the
-// locale: 1385 -> "1390", 6.8 -> "6.8", 0.0001234 -> "0.000123", 0 -> "0"; NaN and the
+// locale: 1385 -> "1390", 6.8 -> "6.8", 0.0001234 -> "0.000123", 0 -> "0", from a million up
+// and under a ten-thousandth in exponent form, 2.29E+44; NaN and the
 // infinities read "NaN", "Inf" and "-Inf".
 std::string threeDigits(double x);
 

@@ -12,6 +12,7 @@
 #include "calc/calculation.h"
 #include "calc/standard_values.h"
 #include "cli/command_line.h"
+#include "circuit/circuit_lines.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "display/schematic.h"
@@ -161,9 +162,58 @@ std::string jsonTexts(const std::vector<std::string>& texts) {
     return list + "  ]";
 }
 
-// The whole design as one JSON object, a member a line, in the order of DesignState.
-std::string designJson(const DesignState& state, SupplyRange range, const StandardTable& table) {
-    const std::pair<const char*, std::string> members[] = {
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+
+// An object of members already in JSON, a member a line, `indent` blanks before each.
+std::string jsonObject(const JsonMembers& members, int indent) {
+    std::string object = "{";
+    for (const auto& [name, value] : members) {
+        object += (object.size() > 1 ? ",\n" : "\n") + std::string(indent, ' ') + jsonText(name) +
+                  ": " + value;
+    }
+    return object + "\n" + std::string(indent - 2, ' ') + "}";
+}
+
+std::string tableR1Json(const TableR1& r1, int indent) {
+    return jsonObject({{"r1Ohms", jsonDouble(r1.r1Ohms)}, {"frequencyHz", jsonDouble(r1.frequencyHz)}},
+                      indent);
+}
+
+// The circuit as built, as the "circuit" member of the design's object.
+std::string circuitJson(const DesignAsBuilt& asBuilt) {
+    const CircuitAsBuilt& c = asBuilt.circuit;
+    const R1Trim& trim = asBuilt.trim;
+    const std::string trimJson = jsonObject(
+        {
+            {"r1Ohms", jsonDouble(trim.r1Ohms)},
+            {"frequencyHz", jsonDouble(trim.frequencyHz)},
+            {"errorPercent", jsonDouble(trim.errorPercent)},
+            {"beyondTable", trim.beyondTable ? "true" : "false"},
+            {"below", tableR1Json(trim.below, 8)},
+            {"above", tableR1Json(trim.above, 8)},
+        },
+        6);
+    return jsonObject(
+        {
+            {"beta", jsonDouble(c.beta)},
+            {"saturationVolts", jsonDouble(c.saturationVolts)},
+            {"idealFrequencyHz", jsonDouble(c.idealFrequencyHz)},
+            {"frequencyHz", jsonDouble(c.frequencyHz)},
+            {"errorPercent", jsonDouble(c.errorPercent)},
+            {"dutyPercent", jsonDouble(c.dutyPercent)},
+            {"outputVpp", jsonDouble(c.outputVpp)},
+            {"edgeDelaySeconds", jsonDouble(c.edgeDelaySeconds)},
+            {"unroundedFrequencyHz", jsonDouble(c.unroundedFrequencyHz)},
+            {"trim", trimJson},
+        },
+        4);
+}
+
+// The whole design as one JSON object, a member a line, in the order of DesignState, then the
+// circuit as built.
+std::string designJson(const DesignState& state, SupplyRange range, const StandardTable& table,
+                       const DesignAsBuilt& asBuilt) {
+    const JsonMembers members = {
         {"menuSelection", jsonText(state.menuSelection)},
         {"returnToMenu", jsonText(state.returnToMenu)},
         {"frequencyHz", jsonReal(state.frequencyHz)},
@@ -187,13 +237,9 @@ std::string designJson(const DesignState& state, SupplyRange range, const Standa
         {"table", jsonText(table.fileName)},
         {"panel", jsonTexts(panelLines(state))},
         {"warnings", jsonTexts(beyondTableWarnings(state))},
+        {"circuit", circuitJson(asBuilt)},
     };
-    std::string object = "{\n";
-    for (const auto& [name, value] : members) {
-        if (object.size() > 2) object += ",\n";
-        object += "  " + jsonText(name) + ": " + value;
-    }
-    return object + "\n}\n";
+    return jsonObject(members, 2) + "\n";
 }
 
 // A device for the result screen alone: keeps the screen of each wait for a line and answers
@@ -210,7 +256,10 @@ public:
 
 }  // namespace
 
-std::string jsonReal(float x) {
+namespace {
+
+template <class Real>
+std::string shortestJson(Real x) {
     if (std::isnan(x)) return "\"nan\"";
     if (std::isinf(x)) return x > 0 ? "\"inf\"" : "\"-inf\"";
     std::array<char, 32> digits{};
@@ -218,12 +267,17 @@ std::string jsonReal(float x) {
     return std::string(digits.data(), end);
 }
 
-Screen resultScreenOf(const DesignState& state) {
+}  // namespace
+
+std::string jsonReal(float x) { return shortestJson(x); }
+std::string jsonDouble(double x) { return shortestJson(x); }
+
+Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir) {
     DesignState shown = state;
     FinalPromptDevice device;
     Console console(device);
     drawSchematic(shown, console);
-    showDesignSummary(shown, console);
+    showDesignSummary(shown, console, tablesDir);
     return device.shown;
 }
 
@@ -256,14 +310,19 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                               "% resistor table " + fault->path.string() + ": " + fault->reason},
                              err);
     }
-    if (request.png && !writePng(resultScreenOf(state), *request.png)) {
+    const std::optional<DesignAsBuilt> asBuilt = designAsBuiltFrom(state, tablesDir);
+    if (!asBuilt) return reportFailure({"cannot read the resistor table again in " + tablesDir.string()}, err);
+    if (request.png && !writePng(resultScreenOf(state, tablesDir), *request.png)) {
         return reportFailure({"cannot write " + *request.png}, err);
     }
     if (request.json) {
-        out << designJson(state, range, tableForTolerance(state.tolerancePercent));
+        out << designJson(state, range, tableForTolerance(state.tolerancePercent), *asBuilt);
     } else {
         for (const std::string& line : panelLines(state)) out << line << '\n';
         for (const std::string& line : beyondTableWarnings(state)) out << line << '\n';
+        for (const std::string& line : circuitLines(asBuilt->circuit, asBuilt->trim)) {
+            out << toUtf8(line) << '\n';
+        }
     }
     return exitStatus::designDone;
 }

@@ -2,6 +2,7 @@
 // `astable design`: one design from the command line, checked, computed and rounded by the same
 // functions as the interactive program, and printed as the result screen's value panel or as JSON.
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,11 +29,13 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
 // The result screen of a computed and rounded design as it stands at the summary's final prompt:
 // the real drawSchematic and showDesignSummary on a console of its own (on a copy of `state`).
-Screen resultScreenOf(const DesignState& state);
+Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir);
 
 // A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-
 // precision value (std::to_chars), such as 4750.0005 or 1e-06; the infinities as the strings
 // "inf" and "-inf", and NaN as the string "nan".
 std::string jsonReal(float x);
+// The same for a double: the shortest decimal that reads back to the same double.
+std::string jsonDouble(double x);
 
 }  // namespace astable

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/standard_values.h"
+#include "circuit/circuit_lines.h"
 #include "common/screen_parts.h"
 #include "display/value_panel.h"
 
@@ -18,13 +19,26 @@ constexpr int summaryColour = 14;  // yellow: header, values and prompt
 constexpr int flagColour = 12;     // light red: a resistor rounded to its table's end
 constexpr int firstFlagRow = 24;
 constexpr int flagColumn = 26;
+constexpr int firstCircuitRow = 27;  // under the flag lines
 
 }  // namespace
 
-void showDesignSummary(DesignState& state, Console& console) {
+std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state,
+                                               const std::filesystem::path& tablesDir) {
+    auto table = readStandardTable(tablesDir / tableForTolerance(state.tolerancePercent).fileName);
+    const auto* values = std::get_if<std::vector<double>>(&table);
+    if (!values) return std::nullopt;
+    return designAsBuilt(state, *values);
+}
+
+void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
     if (state.leftForMenu()) return;
     const std::array<PanelRow, 8> rows = panelRows(state);
     const std::vector<std::string> flags = beyondTableWarnings(state);
+    std::vector<std::string> circuit;
+    if (auto asBuilt = designAsBuiltFrom(state, tablesDir)) {
+        circuit = circuitLines(asBuilt->circuit, asBuilt->trim);
+    }
     rescaleInPlace(state);
 
     console.setColor(summaryColour);
@@ -38,6 +52,9 @@ void showDesignSummary(DesignState& state, Console& console) {
         printLineAt(console, firstFlagRow + static_cast<int>(i), flagColumn, flags[i]);
     }
     console.setColor(summaryColour);
+    for (std::size_t i = 0; i < circuit.size(); ++i) {
+        printLineAt(console, firstCircuitRow + static_cast<int>(i), flagColumn, circuit[i]);
+    }
     console.locate(30, 20);
     console.readLine(" Press <ENTER> to return to the MAIN MENU. ");
 }

@@ -56,7 +56,7 @@ void runDesignPass(DesignState& state, Console& console, const std::filesystem::
         computeBifetDesign(state, console, tablesDir);
     }
     drawSchematic(state, console);
-    showDesignSummary(state, console);
+    showDesignSummary(state, console, tablesDir);
 }
 
 }  // namespace
