@@ -143,12 +143,14 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     }
 
     // lintian: no error, no warning its overrides file does not name a reason for, and the
-    // hardening flags in every binary (those tags are only information, so shown with -I).
+    // hardening flags in every binary (some of those tags are only information, shown by -I).
     const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
     std::vector<std::string> complaints;
     for (const std::string& line : linesOf(lintian.output)) {
+        const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
         if (line.starts_with("E: ") || line.starts_with("W: ") ||
-            line.find(" hardening-") != std::string::npos) {
+            (line.find(" hardening-") != std::string::npos &&
+             (ASTABLE_FORTIFIED || !unfortified))) {
             complaints.push_back(line);
         }
     }
@@ -189,10 +191,10 @@ std::vector<std::string> completions(const std::filesystem::path& folder, const 
     if (line.ends_with(' ')) words += " ''";
     TemporaryDirectory scripts;
     const std::filesystem::path script = scripts.write(
-        "complete.sh", "source " + quoted(std::filesystem::path(ASTABLE_TESTS_DIR) /
-                                          "../completion/astable") +
-                           "\nCOMP_WORDS=(" + words + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
-                           "_astable\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n");
+        "complete.sh",
+        "source " + quoted(std::filesystem::path(ASTABLE_TESTS_DIR) / "../completion/astable") +
+            "\nCOMP_WORDS=(" + words + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
+            "_astable\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n");
     const Ran bash = run("cd " + quoted(folder) + " && bash " + quoted(script) + " 2>&1");
     EXPECT_EQ(bash.status, 0) << bash.output;
     std::vector<std::string> offered = linesOf(bash.output);
