@@ -1,5 +1,5 @@
-// The program as a user meets it: installed into a temporary prefix, packaged, and started
-// with a good or a bad command line.
+// The program as a user meets it: installed into a temporary prefix, packaged, checked by
+// lintian, started with a good or a bad command line, and completed by bash.
 
 #include <sys/wait.h>
 
@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli/command_line.h"
@@ -62,13 +64,12 @@ std::vector<std::string> manifestFiles(const std::filesystem::path& prefix) {
     return files;
 }
 
-// The files (not the folders) that the package installs, relative to /usr.
+// The files and links (not the folders) that the package installs, relative to /usr.
 std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
-    const Ran listing = run("dpkg-deb -c " + quoted(deb));
+    const Ran listing = run("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -t");
     EXPECT_EQ(listing.status, 0) << listing.output;
     std::vector<std::string> files;
-    for (const std::string& line : linesOf(listing.output)) {
-        const std::string path = line.substr(line.rfind(' ') + 1);
+    for (const std::string& path : linesOf(listing.output)) {
         if (path.ends_with('/')) continue;
         EXPECT_TRUE(path.starts_with("./usr/")) << path;
         files.push_back(path.substr(6));
@@ -82,7 +83,8 @@ const char* const designArguments =
     " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
 const char* const designPanel =
     "R1       4.7 KΩ\nR2       330 KΩ\nR3       12 KΩ\nC1       1 uf\nIC1      NE531N\n"
-    "Freq     1 kHz\nVcc/ee  +- 15 Vdc\nVout     10 Vpk-pk\n";
+    "Freq     1 kHz\nVcc/ee  +- 15 Vdc\nVout     10 Vpk-pk\n"
+    "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.18%).\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;
@@ -91,10 +93,12 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
                             quoted(prefix) + " 2>&1");
     ASSERT_EQ(install.status, 0) << install.output;
     const std::vector<std::string> installed = manifestFiles(prefix);
-    for (const char* file : {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT",
-                             "share/astable/VOLMERAK/5RESARY.DAT",
-                             "share/astable/VOLMERAK/10RESARY.DAT", "share/man/man1/astable.1",
-                             "share/doc/astable/README.md"}) {
+    for (const char* file :
+         {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT", "share/astable/VOLMERAK/5RESARY.DAT",
+          "share/astable/VOLMERAK/10RESARY.DAT", "share/man/man1/astable.1.gz",
+          "share/doc/astable/README.md", "share/doc/astable/changelog.gz",
+          "share/doc/astable/copyright", "share/bash-completion/completions/astable",
+          "share/lintian/overrides/astable"}) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
 
@@ -119,8 +123,8 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output, usageText);
 
-    // The package: the same files as the install, under /usr. The binary carries its libraries,
-    // so it depends on the C library and the terminal database alone.
+    // The package: the same files as the install, under /usr, depending on the shared libraries
+    // the binary links and on the terminal database.
     const std::filesystem::path packages = work.path() / "packages";
     const Ran cpack = run("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
                           quoted(packages) + " 2>&1");
@@ -134,12 +138,24 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_TRUE(deb.filename().string().starts_with("astable_" ASTABLE_VERSION "_")) << deb;
     EXPECT_EQ(packageFiles(deb), installed);
     const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
-    for (const char* package : {"libc6", "ncurses-base"}) {
+    for (const char* package : {"libc6 ", "ncurses-base (>= ", "libncursesw6 ", "libtinfo6 ",
+                                "libpng16-16 ", "libstdc++6 "}) {
         EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
     }
-    for (const char* carried : {"libncursesw6", "libpng16-16", "libstdc++6"}) {
-        EXPECT_EQ(depends.output.find(carried), std::string::npos) << depends.output;
+
+    // lintian: no error, no warning its overrides file does not name a reason for, and the
+    // hardening flags in every binary (some of those tags are only information, shown by -I).
+    const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
+    std::vector<std::string> complaints;
+    for (const std::string& line : linesOf(lintian.output)) {
+        const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
+        if (line.starts_with("E: ") || line.starts_with("W: ") ||
+            (line.find(" hardening-") != std::string::npos &&
+             (ASTABLE_FORTIFIED || !unfortified))) {
+            complaints.push_back(line);
+        }
     }
+    EXPECT_EQ(complaints, std::vector<std::string>{}) << lintian.output;
 }
 
 TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
@@ -165,6 +181,65 @@ TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
         EXPECT_EQ(ran.status, 1) << c.arguments;
         EXPECT_EQ(linesOf(ran.output), std::vector<std::string>{c.message}) << c.arguments;
     }
+}
+
+// What bash offers for `line` (the word being completed is the text after its last space) with
+// the completion file sourced, run in `folder`.
+std::vector<std::string> completions(const std::filesystem::path& folder, const std::string& line) {
+    std::string words;
+    std::istringstream in(line);
+    for (std::string word; std::getline(in, word, ' ');) words += " '" + word + "'";
+    if (line.ends_with(' ')) words += " ''";
+    TemporaryDirectory scripts;
+    const std::filesystem::path script = scripts.write(
+        "complete.sh",
+        "source " + quoted(std::filesystem::path(ASTABLE_TESTS_DIR) / "../completion/astable") +
+            "\nCOMP_WORDS=(" + words + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n" +
+            "_astable\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n");
+    const Ran bash = run("cd " + quoted(folder) + " && bash " + quoted(script) + " 2>&1");
+    EXPECT_EQ(bash.status, 0) << bash.output;
+    std::vector<std::string> offered = linesOf(bash.output);
+    std::sort(offered.begin(), offered.end());
+    return offered;
+}
+
+TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
+    TemporaryDirectory work;
+    std::filesystem::create_directory(work.path() / "tables");
+    work.write("tfile", "");
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* line;
+        Words offered;
+    } cases[] = {
+        {"astable des", {"design"}},
+        {"astable design b", {"bifet", "bipolar"}},
+        {"astable design bipolar b", {}},  // one design only
+        {"astable --window d", {}},        // design stands first
+        {"astable --w", {"--window"}},
+        {"astable --window --s", {"--script", "--snapshots"}},
+        {"astable design bifet --t", {"--tables", "--tolerance"}},
+        {"astable design bifet --tolerance ", {"1", "10", "5"}},
+        {"astable design bifet --frequency ", {}},
+        {"astable --tables t", {"tables"}},
+        {"astable --script t", {"tables", "tfile"}},
+        {"astable design bipolar --png tf", {"tfile"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(completions(work.path(), c.line), c.offered) << c.line;
+
+    // Every option --help names, and no other, completes where it belongs.
+    std::set<std::string> documented;
+    const std::string usage = usageText;
+    const std::regex option("--[a-z]+");
+    for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
+         it != std::sregex_iterator(); ++it) {
+        documented.insert(it->str());
+    }
+    std::set<std::string> offered;
+    for (const char* line : {"astable --", "astable design bipolar --"}) {
+        for (const std::string& word : completions(work.path(), line)) offered.insert(word);
+    }
+    EXPECT_EQ(offered, documented);
 }
 
 TEST(ManPage, RendersWithoutAWarningAndCarriesTheVersion) {

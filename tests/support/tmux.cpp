@@ -58,7 +58,11 @@ TmuxSession::TmuxSession(int columns, int rows, const std::filesystem::path& scr
         " " + quoted("sh " + quoted(script.string())));
 }
 
-TmuxSession::~TmuxSession() { std::system((tmux_ + " kill-server >/dev/null 2>&1").c_str()); }
+TmuxSession::~TmuxSession() {
+    // A server that has already ended is what the kill was for, so its status does not matter.
+    const std::string kill = tmux_ + " kill-server >/dev/null 2>&1";
+    [[maybe_unused]] const int status = std::system(kill.c_str());
+}
 
 void TmuxSession::sendKeys(const std::string& keys) const { run(tmux_ + " send-keys " + keys); }
 
