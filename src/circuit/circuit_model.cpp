@@ -33,11 +33,11 @@ double percentFrom(double frequencyHz, double requestedHz) {
     return 100 * (frequencyHz - requestedHz) / requestedHz;
 }
 
-// The integration takes from stepsPerEdge to about twice as many steps. Against 100000 steps,
-// over the three parts, beta 0.001 to 0.99, R1 C1 1 ns to 10 s and Vsat 0.5 to 14 V, 200 steps
-// move the frequency by at most 0.08%, a tenth of the model's own distance from ngspice, at a
-// cost that lets the trim solve for R1 within its time budget.
-constexpr int stepsPerEdge = 200;
+// The integration takes from stepsPerEdge to about twice as many steps. Against 20000 RK4 steps,
+// over the three parts, beta 0.001 to 0.99, R1 C1 1 ns to 10 s and Vsat 0.5 to 14 V, 120 steps
+// move the frequency by at most 0.2% (0.08% at 200 steps), a fifth of the model's own distance
+// from ngspice, at a cost that keeps the model and the trim of one design within 20 us.
+constexpr int stepsPerEdge = 120;
 
 // A time a little longer than the edge takes: the slew-limited time plus the time of the edge
 // with no slew limit, x = (s / (beta^2 wt)) (e^y - 1 - y) with y = beta wt t, where y is bounded
