@@ -101,7 +101,10 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
         {"crash", {}, 30, false, "signal 11"},
         {"hang", {}, 1, false, "status 4: hang took longer than 1 s"},
         {"stopper", {}, 1000, true, "status 143: stopper was interrupted"},
-        {"ngspice-missing", {}, 30, false,
+        {"ngspice-missing",
+         {},
+         30,
+         false,
          "not found, status 4: ngspice-missing is not installed (Debian package ngspice)"},
     };
     for (const Case& c : cases) {

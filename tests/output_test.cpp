@@ -25,7 +25,8 @@ TEST(CheckedOutput, WritesEverythingThroughAPipe) {
     std::string received;
     std::thread reader([&] {
         char bytes[65536];
-        for (ssize_t got; (got = read(ends[0], bytes, sizeof bytes)) > 0;) received.append(bytes, got);
+        for (ssize_t got; (got = read(ends[0], bytes, sizeof bytes)) > 0;)
+            received.append(bytes, got);
     });
     const std::string line(999, 'x');
     {

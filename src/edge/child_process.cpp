@@ -89,8 +89,8 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
     // The child gets back the signals this program ignores, and blocks none.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawnattr_setpgroup(&attributes, 0);
     sigset_t signals;
     sigemptyset(&signals);
@@ -189,7 +189,9 @@ std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const Session
         return childFailure(run.program + " was interrupted", signals->endingStatus());
     }
     const Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    if (input.fd() < 0) return childFailure(std::string("cannot read /dev/null: ") + std::strerror(errno));
+    if (input.fd() < 0) {
+        return childFailure(std::string("cannot read /dev/null: ") + std::strerror(errno));
+    }
     const fs::path outputPath = run.folder / childStdout;
     const Descriptor output(openForChild(outputPath));
     if (output.fd() < 0) {
@@ -203,12 +205,14 @@ std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const Session
     pid_t pid = 0;
     const int error = spawnChild(run, input.fd(), output.fd(), errors.fd(), pid);
     if (error == ENOENT) {
-        return ChildFailure{Failure{run.program + " is not installed (Debian package " +
-                                        run.package + ")",
-                                    exitStatus::simulationFailed},
-                            true};
+        return ChildFailure{
+            Failure{run.program + " is not installed (Debian package " + run.package + ")",
+                    exitStatus::simulationFailed},
+            true};
     }
-    if (error != 0) return childFailure("cannot start " + run.program + ": " + std::strerror(error));
+    if (error != 0) {
+        return childFailure("cannot start " + run.program + ": " + std::strerror(error));
+    }
     return waitForChild(run, pid, signals);
 }
 

@@ -18,8 +18,7 @@ Result<> writeFileAtomically(const std::filesystem::path& target, std::string_vi
 // does not exist, claimed by an exclusive create so that other processes writing into the same
 // folder take other numbers; returns the path written.
 Result<std::filesystem::path> writeNumberedFile(const std::filesystem::path& folder,
-                                                std::string_view extension,
-                                                std::string_view bytes);
+                                                std::string_view extension, std::string_view bytes);
 
 // Makes the last folder of `folder`; a folder already there is fine, a missing parent is not.
 Result<> makeFolder(const std::filesystem::path& folder);

@@ -25,7 +25,8 @@ Result<> CheckedOutput::finish() {
         if (close(fd_) != 0 && error_ == 0) error_ = errno;
         fd_ = -1;
     }
-    if (error_ != 0) return Failure{std::string("cannot write the output: ") + std::strerror(error_)};
+    if (error_ != 0)
+        return Failure{std::string("cannot write the output: ") + std::strerror(error_)};
     return {};
 }
 
