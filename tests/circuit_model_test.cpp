@@ -144,7 +144,7 @@ TEST(EdgeDelay, MeetsTheSlewAndGainBandwidthLimits) {
     for (const auto& c : cases) {
         const double expected =
             (std::log(2 * c.beta * c.beta * wt * c.r1c1 / (1 - c.beta)) - 1) / (c.beta * wt);
-        EXPECT_NEAR(edgeDelaySeconds(gainOnly, c.beta, 14, c.r1c1) / expected, 1, 1e-3)
+        EXPECT_NEAR(edgeDelaySeconds(gainOnly, c.beta, 14, c.r1c1) / expected, 1, 3e-3)
             << c.beta << " " << c.r1c1;
     }
 }

@@ -1,0 +1,26 @@
+#pragma once
+// The files the program writes: each one whole or not at all, and the folders they go in. Every
+// Failure names the path and the OS reason.
+
+#include <filesystem>
+#include <string_view>
+
+#include "common/failure.h"
+
+namespace astable {
+
+// Writes `bytes` to `target` through a temporary file in the same folder (created exclusively,
+// written, fsync'ed, closed) renamed over it. On failure the temporary is gone and an old file at
+// `target` is left whole. A write past ulimit -f fails with "File too large".
+Result<> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Writes `bytes` to folder/NNNN<extension> (0001, 0002, ...) under the lowest number whose file
+// does not exist, claimed by an exclusive create so that other processes writing into the same
+// folder take other numbers; returns the path written.
+Result<std::filesystem::path> writeNumberedFile(const std::filesystem::path& folder,
+                                                std::string_view extension, std::string_view bytes);
+
+// Makes the last folder of `folder`; a folder already there is fine, a missing parent is not.
+Result<> makeFolder(const std::filesystem::path& folder);
+
+}  // namespace astable

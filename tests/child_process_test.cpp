@@ -1,0 +1,168 @@
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "edge/child_process.h"
+#include "edge/session_signals.h"
+
+namespace astable {
+namespace {
+namespace fs = std::filesystem;
+
+TemporaryFolder scratch() { return std::get<TemporaryFolder>(TemporaryFolder::make()); }
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& text, fs::perms perms) {
+    std::ofstream(path) << text;
+    fs::permissions(path, perms);
+}
+
+// The run's outcome in one line: "exit 3", "signal 11", "status 4: ...", "not found: ...".
+std::string describe(const std::variant<ChildEnd, ChildFailure>& result) {
+    if (const ChildEnd* end = std::get_if<ChildEnd>(&result)) {
+        return end->signal != 0 ? "signal " + std::to_string(end->signal)
+                                : "exit " + std::to_string(end->exitStatus);
+    }
+    const ChildFailure& failure = std::get<ChildFailure>(result);
+    return (failure.notFound ? "not found, status " : "status ") +
+           std::to_string(failure.failure.status) + ": " + failure.failure.message;
+}
+
+// Expects the process `pid`, which this process inherits as the subreaper of its children's
+// orphans, to end by SIGKILL; waits at most 10 s for it so that a survivor fails the test
+// instead of hanging it.
+void expectKilled(pid_t pid) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    ASSERT_GE(pidfd, 0) << "no process " << pid;
+    pollfd ready{pidfd, POLLIN, 0};
+    const bool ended = poll(&ready, 1, 10000) == 1;
+    close(pidfd);
+    if (!ended) kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(ended && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "pid " << pid;
+}
+
+// Fake programs in a folder put first on PATH.
+class RunChild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        oldPath_ = std::getenv("PATH");
+        setenv("PATH", (fakes_.path().string() + ":" + oldPath_).c_str(), 1);
+        const fs::perms executable = fs::perms::owner_read | fs::perms::owner_exec;
+        // The hanging fakes leave a grandchild whose number they write down first.
+        const std::string hang = "#!/bin/sh\nsleep 1000 & echo $! > sleep.pid\n";
+        writeFile(fakes_.path() / "hang", hang + "wait\n", executable);
+        writeFile(fakes_.path() / "stopper", hang + "kill -TERM $PPID\nwait\n", executable);
+        writeFile(fakes_.path() / "crash", "#!/bin/sh\nkill -SEGV $$\n", executable);
+        writeFile(fakes_.path() / "print",
+                  "#!/bin/sh\npwd\nprintf '<%s>\\n' \"$@\"\necho oops >&2\n"
+                  "read line && echo \"read $line\"\nexit 3\n",
+                  executable);
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath_.c_str(), 1);
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+    }
+
+    TemporaryFolder fakes_ = scratch();
+    std::string oldPath_;
+};
+
+TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+        double timeLimitSeconds;
+        bool withSignals;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"print", {}, 30, false, "exit 3"},
+        {"crash", {}, 30, false, "signal 11"},
+        {"hang", {}, 1, false, "status 4: hang took longer than 1 s"},
+        {"stopper", {}, 1000, true, "status 143: stopper was interrupted"},
+        {"ngspice-missing",
+         {},
+         30,
+         false,
+         "not found, status 4: ngspice-missing is not installed (Debian package ngspice)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        const TemporaryFolder folder = scratch();
+        const auto signals = c.withSignals ? std::make_unique<SessionSignals>() : nullptr;
+        const ChildRun run{c.program, c.arguments, folder.path(), c.timeLimitSeconds, "ngspice"};
+
+        EXPECT_EQ(describe(runChild(run, signals.get())), c.outcome);
+
+        if (fs::exists(folder.path() / "sleep.pid")) {
+            expectKilled(std::stoi(contentOf(folder.path() / "sleep.pid")));
+        }
+        EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
+        EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+TEST_F(RunChild, GivesTheArgumentsAsTheyAreAndKeepsTheOutputInTheFolder) {
+    const TemporaryFolder folder = scratch();
+    const ChildRun run{"print", {"a b", "*", "$HOME", ""}, folder.path(), 30, "print"};
+    EXPECT_EQ(describe(runChild(run, nullptr)), "exit 3");
+    // Standard input is /dev/null: `read` finds nothing.
+    EXPECT_EQ(contentOf(folder.path() / childStdout),
+              fs::canonical(folder.path()).string() + "\n<a b>\n<*>\n<$HOME>\n<>\n");
+    EXPECT_EQ(contentOf(folder.path() / childStderr), "oops\n");
+}
+
+TEST(TemporaryFolder, IsPrivateAndGoesWithAllItHolds) {
+    const TemporaryFolder outside = scratch();
+    writeFile(outside.path() / "kept.txt", "kept", fs::perms::owner_read);
+    const char* oldTmpdir = std::getenv("TMPDIR");
+    setenv("TMPDIR", outside.path().c_str(), 1);
+    fs::path made;
+    {
+        const TemporaryFolder folder = scratch();
+        made = folder.path();
+        EXPECT_EQ(made.parent_path(), outside.path());
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
+        fs::create_directories(made / "a" / "b");
+        writeFile(made / "a" / "b" / "data.txt", "x", fs::perms::owner_read);
+        fs::create_symlink(outside.path(), made / "a" / "link");
+        fs::permissions(made / "a", fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    EXPECT_FALSE(fs::exists(made));
+    EXPECT_EQ(contentOf(outside.path() / "kept.txt"), "kept");  // the link was not followed
+
+    setenv("TMPDIR", (outside.path() / "missing").c_str(), 1);
+    const Result<TemporaryFolder> refused = TemporaryFolder::make();
+    EXPECT_EQ(std::get<Failure>(refused).message, "cannot make a temporary folder in " +
+                                                      (outside.path() / "missing").string() +
+                                                      ": No such file or directory");
+    if (oldTmpdir != nullptr) {
+        setenv("TMPDIR", oldTmpdir, 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+}
+
+}  // namespace
+}  // namespace astable

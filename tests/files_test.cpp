@@ -1,0 +1,201 @@
+#include "edge/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "edge/child_process.h"
+
+namespace astable {
+namespace {
+namespace fs = std::filesystem;
+
+TemporaryFolder scratch() { return std::get<TemporaryFolder>(TemporaryFolder::make()); }
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+template <class T>
+std::string messageOf(const Result<T>& result) {
+    const Failure* failure = std::get_if<Failure>(&result);
+    return failure ? failure->message : "";
+}
+
+// Runs `step` in a forked process and returns the text it gave back.
+template <class Step>
+std::string inChild(Step step) {
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        const std::string text = step();
+        _exit(write(pipeEnds[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char bytes[256];
+    for (ssize_t got; (got = read(pipeEnds[0], bytes, sizeof bytes)) > 0;) text.append(bytes, got);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died: " << status;
+    return text;
+}
+
+TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
+    const TemporaryFolder folder = scratch();
+    const fs::path target = folder.path() / "design.txt";
+    ASSERT_EQ(messageOf(writeFileAtomically(target, "old")), "");
+    ASSERT_EQ(messageOf(writeFileAtomically(target, std::string(100000, 'n'))), "");
+    EXPECT_EQ(contentOf(target), std::string(100000, 'n'));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"design.txt"});
+}
+
+// Each case runs in a child process without root's rights (root writes into read-only folders)
+// and with its file-size limit, against a folder holding old.txt, an empty folder dir and a
+// read-only folder locked; none of them may change.
+TEST(WriteFileAtomically, RefusesWithThePathAndTheReasonAndLeavesTheOldFileWhole) {
+    struct Case {
+        const char* target;
+        rlim_t fileSizeLimit;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing/x.txt", RLIM_INFINITY, "No such file or directory"},
+        {"dir", RLIM_INFINITY, "Is a directory"},
+        {"old.txt/x.txt", RLIM_INFINITY, "Not a directory"},
+        {"locked/x.txt", RLIM_INFINITY, "Permission denied"},
+        {"old.txt", 4096, "File too large"},  // a full disk fails the same write
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const TemporaryFolder folder = scratch();
+        const fs::path root = folder.path();
+        ASSERT_EQ(messageOf(writeFileAtomically(root / "old.txt", "old")), "");
+        fs::create_directory(root / "dir");
+        fs::create_directory(root / "locked");
+        chmod((root / "locked").c_str(), 0555);
+        chmod(root.c_str(), 0777);
+        const fs::path target = root / c.target;
+
+        const std::string message = inChild([&] {
+            const rlimit limit{c.fileSizeLimit, RLIM_INFINITY};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
+            if (geteuid() == 0 && setuid(65534) != 0) return std::string("setuid failed");
+            return messageOf(writeFileAtomically(target, std::string(65536, 'n')));
+        });
+
+        EXPECT_EQ(message, "cannot write " + target.string() + ": " + c.reason);
+        EXPECT_EQ(namesIn(root), (std::vector<std::string>{"dir", "locked", "old.txt"}));
+        EXPECT_EQ(contentOf(root / "old.txt"), "old");
+        EXPECT_TRUE(fs::is_empty(root / "dir") && fs::is_empty(root / "locked"));
+    }
+}
+
+TEST(WriteNumberedFile, TakesTheNumbersOtherWritersLeftFree) {
+    const TemporaryFolder folder = scratch();
+    for (const char* taken : {"0001.png", "0003.png"}) {
+        ASSERT_EQ(messageOf(writeFileAtomically(folder.path() / taken, "other")), "");
+    }
+    for (const char* expected : {"0002.png", "0004.png"}) {
+        const Result<fs::path> written = writeNumberedFile(folder.path(), ".png", expected);
+        ASSERT_EQ(messageOf(written), "");
+        EXPECT_EQ(std::get<fs::path>(written), folder.path() / expected);
+        EXPECT_EQ(contentOf(folder.path() / expected), expected);
+    }
+    EXPECT_EQ(messageOf(writeNumberedFile(folder.path() / "missing", ".png", "x")),
+              "cannot write " + (folder.path() / "missing" / "0001.png").string() +
+                  ": No such file or directory");
+}
+
+TEST(WriteNumberedFile, GivesParallelProcessesFilesOfTheirOwn) {
+    constexpr int processes = 16;
+    constexpr int filesEach = 4;
+    const TemporaryFolder folder = scratch();
+    // What process p writes as its file f: 50 000 bytes of one letter, none shared.
+    auto bytesOf = [](int p, int f) { return std::string(50000, char('0' + p * filesEach + f)); };
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            for (int f = 0; f < filesEach; ++f) {
+                if (std::holds_alternative<Failure>(
+                        writeNumberedFile(folder.path(), ".png", bytesOf(p, f)))) {
+                    _exit(1);
+                }
+            }
+            _exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    std::set<std::string> expected, found;
+    for (int p = 0; p < processes; ++p) {
+        for (int f = 0; f < filesEach; ++f) expected.insert(bytesOf(p, f));
+    }
+    std::vector<std::string> names;
+    for (int number = 1; number <= processes * filesEach; ++number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04d.png", number);
+        names.push_back(name);
+        found.insert(contentOf(folder.path() / name));
+    }
+    EXPECT_EQ(namesIn(folder.path()), names);
+    EXPECT_EQ(found, expected);
+}
+
+TEST(MakeFolder, MakesTheLastFolderOnly) {
+    const TemporaryFolder folder = scratch();
+    const std::string root = folder.path().string();
+    ASSERT_EQ(messageOf(writeFileAtomically(folder.path() / "file.txt", "")), "");
+    struct Case {
+        std::string path;
+        std::string message;  // empty when the folder is made or already there
+    };
+    const Case cases[] = {
+        {root + "/new", ""},
+        {root + "/new", ""},
+        {root + "/slash/", ""},
+        {root + "/a/b/c",
+         "cannot make the folder " + root + "/a/b/c: " + root + "/a/b does not exist"},
+        {root + "/file.txt", "cannot make the folder " + root + "/file.txt: File exists"},
+        {root + "/file.txt/x", "cannot make the folder " + root + "/file.txt/x: Not a directory"},
+        {"", "cannot make a folder with an empty name"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(messageOf(makeFolder(c.path)), c.message) << c.path;
+        if (c.message.empty()) {
+            EXPECT_TRUE(fs::is_directory(c.path)) << c.path;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace astable
