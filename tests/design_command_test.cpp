@@ -382,7 +382,7 @@ TEST(DesignCommand, WritesTheResultScreenOfTheProgramAsPng) {
 TEST(DesignCommand, SaysWhenThePictureCannotBeWritten) {
     const BinaryRun run = runBinary(with(roadOfOneDesign, {"--png", "/nonexistent/result.png"}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "astable: cannot write /nonexistent/result.png\n");
+    EXPECT_EQ(run.err, "astable: cannot write /nonexistent/result.png: No such file or directory\n");
     EXPECT_EQ(run.out, "");
 }
 

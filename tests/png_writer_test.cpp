@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string_view>
 
 #include "display/schematic.h"
@@ -119,6 +122,7 @@ TEST(EncodePng, DecodesToTheTextScreenAt640x400) {
 TEST(Snapshots, NumberThePicturesOfARunInTheirFolder) {
     const auto folder = std::filesystem::path(::testing::TempDir()) / "astable_snapshots_test";
     std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);  // only the last folder is made
     Snapshots snapshots(folder / "run");
     EXPECT_EQ(snapshots.take(titleScreen()), (folder / "run" / "0001.png").string());
     EXPECT_EQ(snapshots.take(schematicScreen()), (folder / "run" / "0002.png").string());
@@ -159,6 +163,47 @@ TEST(Snapshots, FailWhenTheFolderCannotBeMade) {
     std::ofstream(file) << "not a folder";
     EXPECT_THROW(Snapshots(file / "run"), SnapshotFailed);
     std::filesystem::remove(file);
+}
+
+// Only the last folder is made: a missing parent is a slip to be told of, not a tree to make.
+TEST(Snapshots, RefuseAFolderWhoseParentIsMissing) {
+    const auto parent = std::filesystem::path(::testing::TempDir()) / "astable_no_such_parent";
+    std::filesystem::remove_all(parent);
+    try {
+        Snapshots snapshots(parent / "run");
+        ADD_FAILURE() << "made " << (parent / "run");
+    } catch (const SnapshotFailed& failure) {
+        EXPECT_EQ(std::string(failure.what()), "cannot make the folder " + (parent / "run").string() +
+                                                   ": " + parent.string() + " does not exist");
+    }
+    EXPECT_FALSE(std::filesystem::exists(parent));
+}
+
+// Runs that share a folder take numbers no other has taken: each transcript names its own file.
+TEST(Snapshots, OfRunsSharingAFolderNeverOverwriteEachOther) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "astable_shared_snapshots";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / "script") << "\n3\n";
+    std::string command = "for i in $(seq 16); do " + std::string(ASTABLE_BINARY) + " --script " +
+                          (folder / "script").string() + " --snapshots " + folder.string() +
+                          " > " + folder.string() + "/transcript.$i & done; wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::set<std::string> named;
+    for (int i = 1; i <= 16; ++i) {
+        std::ifstream transcript(folder / ("transcript." + std::to_string(i)));
+        for (std::string line; std::getline(transcript, line);) {
+            named.insert(nlohmann::json::parse(line)["png"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(named.size(), 48u);  // three pictures a run, none named twice
+    for (const std::string& path : named) {
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_TRUE(textOf(bytes).ends_with("IEND\xAE\x42\x60\x82")) << path;  // nothing after
+        EXPECT_EQ(decode(bytes).width, 640) << path;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -85,4 +85,22 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
     return lines;
 }
 
+double percentFromModel(double frequencyHz, double modelHz) {
+    return 100 * (frequencyHz - modelHz) / modelHz;
+}
+
+std::string simulationLine(double frequencyHz, double dutyPercent, double outputVpp,
+                           double modelHz) {
+    // One decimal, whatever the locale.
+    auto oneDecimal = [](double x, bool sign) {
+        char text[400];
+        const auto end = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 1);
+        const std::string digits(text, end.ptr);
+        return sign && !(x < 0) ? "+" + digits : digits;
+    };
+    return "Simulated: " + frequencyText(frequencyHz) + ", duty " + oneDecimal(dutyPercent, false) +
+           "%, output " + oneDecimal(outputVpp, false) + " V pk-pk (" +
+           oneDecimal(percentFromModel(frequencyHz, modelHz), true) + "% from the model).";
+}
+
 }  // namespace astable

@@ -21,4 +21,12 @@ std::string threeDigits(double x);
 // A circuit whose frequency cannot be worked out gives one line that says so.
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);
 
+// The line of a simulation beside the model's frequency `modelHz`: "Simulated: 1.39 kHz, duty
+// 50.0%, output 28.0 V pk-pk (-0.1% from the model)."
+std::string simulationLine(double frequencyHz, double dutyPercent, double outputVpp,
+                           double modelHz);
+
+// How far `frequencyHz` lies from `modelHz`, in percent of it.
+double percentFromModel(double frequencyHz, double modelHz);
+
 }  // namespace astable

@@ -1,26 +1,25 @@
 #include "cli/design_command.h"
 
-#include <array>
-#include <charconv>
-#include <cmath>
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 #include "calc/calculation.h"
-#include "calc/standard_values.h"
+#include "circuit/text_values.h"
 #include "cli/command_line.h"
-#include "circuit/circuit_lines.h"
+#include "cli/design_output.h"
+#include "cli/engines.h"
+#include "cli/plot_here.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "display/schematic.h"
 #include "display/summary.h"
-#include "display/value_panel.h"
+#include "edge/files.h"
 #include "edge/png_writer.h"
 #include "edge/report.h"
-#include "edge/utf8.h"
+#include "edge/session_signals.h"
 #include "entry/checks.h"
 #include "screen/console.h"
 #include "screen/numbers.h"
@@ -38,13 +37,49 @@ struct DesignRequest {
     bool json = false;
     std::optional<std::string> png;
     std::optional<std::string> tablesDir;
+    std::optional<std::string> netlist;  // a file, or "-" for standard output
+    bool simulate = false;
+    double simTimeoutSeconds = 30;
+    std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
 };
+
+// Whether `path` ends with `suffix`, in any case.
+bool endsWith(const std::string& path, std::string_view suffix) {
+    if (path.size() < suffix.size()) return false;
+    return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
+                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+// The time limit of --sim-timeout, or why it is none: seconds as a plain number above 0.
+std::variant<double, std::string> timeLimitOf(const std::string& text) {
+    const std::optional<double> seconds = parseDecimal(text);
+    if (!seconds || !(*seconds > 0)) {
+        return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
+    }
+    return *seconds;
+}
+
+// The combinations of options that cannot work together, or none.
+std::optional<std::string> clashOf(const DesignRequest& request) {
+    if (request.netlist == "-" && request.json) {
+        return "--netlist - and --json cannot both write to standard output";
+    }
+    if (request.netlist == "-" && request.plot == "-") {
+        return "--netlist - and --plot - cannot both write to standard output";
+    }
+    if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
+        !endsWith(*request.plot, ".png")) {
+        return "--plot " + *request.plot + ": the file must end in .svg or .png (or be - for "
+               "this terminal)";
+    }
+    return std::nullopt;
+}
 
 // The request, or a one-line reason naming the option that is wrong or missing.
 std::variant<DesignRequest, std::string> parseDesignArguments(
     const std::vector<std::string>& arguments) {
     DesignRequest request;
-    std::optional<std::string> type, frequency, output, supply;
+    std::optional<std::string> type, frequency, output, supply, simTimeout;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::optional<std::string>& into) {
@@ -68,6 +103,14 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = path(request.tablesDir);
         } else if (argument == "--json") {
             problem = takeFlag(argument, request.json);
+        } else if (argument == "--netlist") {
+            problem = path(request.netlist);
+        } else if (argument == "--simulate") {
+            problem = takeFlag(argument, request.simulate);
+        } else if (argument == "--sim-timeout") {
+            problem = value(simTimeout);
+        } else if (argument == "--plot") {
+            problem = path(request.plot);
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {
@@ -87,6 +130,12 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
     request.frequency = *frequency;
     request.output = *output;
     request.supply = *supply;
+    if (simTimeout) {
+        auto seconds = timeLimitOf(*simTimeout);
+        if (auto* reason = std::get_if<std::string>(&seconds)) return *reason;
+        request.simTimeoutSeconds = std::get<double>(seconds);
+    }
+    if (auto clash = clashOf(request)) return *clash;
     return request;
 }
 
@@ -144,104 +193,6 @@ std::optional<Refused> enterValues(const DesignRequest& request, DesignState& st
     return std::nullopt;
 }
 
-// The panel's eight lines as UTF-8, from the values before the summary's rescaling.
-std::vector<std::string> panelLines(const DesignState& state) {
-    std::vector<std::string> lines;
-    for (const PanelRow& row : panelRows(state)) lines.push_back(toUtf8(panelText(row)));
-    return lines;
-}
-
-std::string jsonText(const std::string& text) { return nlohmann::json(text).dump(); }
-
-std::string jsonTexts(const std::vector<std::string>& texts) {
-    if (texts.empty()) return "[]";
-    std::string list = "[\n";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        list += "    " + jsonText(texts[i]) + (i + 1 < texts.size() ? ",\n" : "\n");
-    }
-    return list + "  ]";
-}
-
-using JsonMembers = std::vector<std::pair<std::string, std::string>>;
-
-// An object of members already in JSON, a member a line, `indent` blanks before each.
-std::string jsonObject(const JsonMembers& members, int indent) {
-    std::string object = "{";
-    for (const auto& [name, value] : members) {
-        object += (object.size() > 1 ? ",\n" : "\n") + std::string(indent, ' ') + jsonText(name) +
-                  ": " + value;
-    }
-    return object + "\n" + std::string(indent - 2, ' ') + "}";
-}
-
-std::string tableR1Json(const TableR1& r1, int indent) {
-    return jsonObject({{"r1Ohms", jsonDouble(r1.r1Ohms)}, {"frequencyHz", jsonDouble(r1.frequencyHz)}},
-                      indent);
-}
-
-// The circuit as built, as the "circuit" member of the design's object.
-std::string circuitJson(const DesignAsBuilt& asBuilt) {
-    const CircuitAsBuilt& c = asBuilt.circuit;
-    const R1Trim& trim = asBuilt.trim;
-    const std::string trimJson = jsonObject(
-        {
-            {"r1Ohms", jsonDouble(trim.r1Ohms)},
-            {"frequencyHz", jsonDouble(trim.frequencyHz)},
-            {"errorPercent", jsonDouble(trim.errorPercent)},
-            {"beyondTable", trim.beyondTable ? "true" : "false"},
-            {"below", tableR1Json(trim.below, 8)},
-            {"above", tableR1Json(trim.above, 8)},
-        },
-        6);
-    return jsonObject(
-        {
-            {"beta", jsonDouble(c.beta)},
-            {"saturationVolts", jsonDouble(c.saturationVolts)},
-            {"idealFrequencyHz", jsonDouble(c.idealFrequencyHz)},
-            {"frequencyHz", jsonDouble(c.frequencyHz)},
-            {"errorPercent", jsonDouble(c.errorPercent)},
-            {"dutyPercent", jsonDouble(c.dutyPercent)},
-            {"outputVpp", jsonDouble(c.outputVpp)},
-            {"edgeDelaySeconds", jsonDouble(c.edgeDelaySeconds)},
-            {"unroundedFrequencyHz", jsonDouble(c.unroundedFrequencyHz)},
-            {"trim", trimJson},
-        },
-        4);
-}
-
-// The whole design as one JSON object, a member a line, in the order of DesignState, then the
-// circuit as built.
-std::string designJson(const DesignState& state, SupplyRange range, const StandardTable& table,
-                       const DesignAsBuilt& asBuilt) {
-    const JsonMembers members = {
-        {"menuSelection", jsonText(state.menuSelection)},
-        {"returnToMenu", jsonText(state.returnToMenu)},
-        {"frequencyHz", jsonReal(state.frequencyHz)},
-        {"amplifierPart", jsonText(state.amplifierPart)},
-        {"maxOutputVpp", jsonReal(state.maxOutputVpp)},
-        {"outputVpp", jsonReal(state.outputVpp)},
-        {"supplyVolts", jsonReal(state.supplyVolts)},
-        {"tolerancePercent", jsonReal(state.tolerancePercent)},
-        {"capacitorFarads", jsonReal(state.capacitorFarads)},
-        {"r1Ohms", jsonReal(state.r1Ohms)},
-        {"r2Ohms", jsonReal(state.r2Ohms)},
-        {"r3Ohms", jsonReal(state.r3Ohms)},
-        {"r1Standard", jsonReal(state.r1Standard)},
-        {"r2Standard", jsonReal(state.r2Standard)},
-        {"r3Standard", jsonReal(state.r3Standard)},
-        {"r1BeyondTable", state.r1BeyondTable ? "true" : "false"},
-        {"r2BeyondTable", state.r2BeyondTable ? "true" : "false"},
-        {"r3BeyondTable", state.r3BeyondTable ? "true" : "false"},
-        {"supplyMinVolts", jsonReal(range.minVolts)},
-        {"supplyMaxVolts", jsonReal(range.maxVolts)},
-        {"table", jsonText(table.fileName)},
-        {"panel", jsonTexts(panelLines(state))},
-        {"warnings", jsonTexts(beyondTableWarnings(state))},
-        {"circuit", circuitJson(asBuilt)},
-    };
-    return jsonObject(members, 2) + "\n";
-}
-
 // A device for the result screen alone: keeps the screen of each wait for a line and answers
 // every key with Enter.
 class FinalPromptDevice : public Device {
@@ -256,22 +207,6 @@ public:
 
 }  // namespace
 
-namespace {
-
-template <class Real>
-std::string shortestJson(Real x) {
-    if (std::isnan(x)) return "\"nan\"";
-    if (std::isinf(x)) return x > 0 ? "\"inf\"" : "\"-inf\"";
-    std::array<char, 32> digits{};
-    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), x);
-    return std::string(digits.data(), end);
-}
-
-}  // namespace
-
-std::string jsonReal(float x) { return shortestJson(x); }
-std::string jsonDouble(double x) { return shortestJson(x); }
-
 Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir) {
     DesignState shown = state;
     FinalPromptDevice device;
@@ -280,6 +215,70 @@ Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tab
     showDesignSummary(shown, console, tablesDir);
     return device.shown;
 }
+
+namespace {
+
+// The netlist of a design, sized from the model's as-built period.
+NetlistInputs netlistOf(const DesignRequest& request, const DesignReport& report,
+                        bool withWaveform) {
+    const DesignState& state = report.state;
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    NetlistInputs netlist{};
+    netlist.facts = {ASTABLE_VERSION, request.type == DesignType::bipolar ? "bipolar" : "bifet",
+                     state.frequencyHz, state.outputVpp, state.supplyVolts, state.tolerancePercent};
+    netlist.r1Ohms = state.r1Standard;
+    netlist.r2Ohms = state.r2Standard;
+    netlist.r3Ohms = state.r3Standard;
+    netlist.c1Farads = state.capacitorFarads;
+    netlist.part = *figuresOfPart(state.amplifierPart);
+    netlist.vsatHighVolts = circuit.saturationVolts;
+    netlist.vsatLowVolts = -circuit.saturationVolts;
+    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
+    if (withWaveform) netlist.waveformFile = "waveform.txt";
+    return netlist;
+}
+
+// The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation.
+Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
+                           const SessionSignals& signals) {
+    const DesignState& state = report.state;
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    PlotInputs plot{};
+    plot.partName = state.amplifierPart;
+    plot.designType = request.type == DesignType::bipolar ? "bipolar" : "bifet";
+    plot.requestedFrequencyHz = state.frequencyHz;
+    plot.thresholdVolts = circuit.beta * circuit.saturationVolts;
+    Waveform waveform;
+    if (report.simulation) {
+        plot.frequencyHz = report.simulation->result.frequencyHz;
+        plot.frequencySource = "simulated";
+        waveform = report.simulation->waveform;
+    } else {
+        plot.frequencyHz = circuit.idealFrequencyHz;
+        plot.frequencySource = "ideal op-amp";
+        waveform = idealWaveform(state.r1Standard, state.capacitorFarads, circuit.beta,
+                                 circuit.saturationVolts);
+    }
+    plot.periodSeconds = 1 / plot.frequencyHz;
+    if (*request.plot == "-") {
+        const PlotHere here = plotHere();
+        plot.terminal = here.terminal;
+        plot.columns = here.columns;
+        plot.rows = here.rows;
+    } else {
+        plot.terminal = endsWith(*request.plot, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo;
+    }
+    return drawPlot(plot, waveform, request.simTimeoutSeconds, &signals);
+}
+
+// Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
+Result<> writeOut(const std::string& path, const std::string& text, std::string& standardOutput) {
+    if (path != "-") return writeFileAtomically(path, text);
+    standardOutput += text;
+    return {};
+}
+
+}  // namespace
 
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
@@ -290,9 +289,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     const DesignRequest& request = std::get<DesignRequest>(parsed);
     warnOfIgnoredText(request, err);
 
-    DesignState state;
-    SupplyRange range{};
-    if (std::optional<Refused> refusal = enterValues(request, state, range)) {
+    DesignReport report{};
+    DesignState& state = report.state;
+    if (std::optional<Refused> refusal = enterValues(request, state, report.range)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)
                 << ", \"message\": " << jsonText(refusal->refusal.oneLine()) << "}\n";
@@ -311,19 +310,50 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                              err);
     }
     const std::optional<DesignAsBuilt> asBuilt = designAsBuiltFrom(state, tablesDir);
-    if (!asBuilt) return reportFailure({"cannot read the resistor table again in " + tablesDir.string()}, err);
-    if (request.png && !writePng(resultScreenOf(state, tablesDir), *request.png)) {
-        return reportFailure({"cannot write " + *request.png}, err);
+    if (!asBuilt) {
+        return reportFailure({"cannot read the resistor table again in " + tablesDir.string()},
+                             err);
     }
-    if (request.json) {
-        out << designJson(state, range, tableForTolerance(state.tolerancePercent), *asBuilt);
-    } else {
-        for (const std::string& line : panelLines(state)) out << line << '\n';
-        for (const std::string& line : beyondTableWarnings(state)) out << line << '\n';
-        for (const std::string& line : circuitLines(asBuilt->circuit, asBuilt->trim)) {
-            out << toUtf8(line) << '\n';
+    report.asBuilt = *asBuilt;
+
+    // Everything for standard output is gathered first, so that a fault leaves it untouched.
+    std::string standardOutput;
+    if (request.png) {
+        auto written = writePng(resultScreenOf(state, tablesDir), *request.png);
+        if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
+    }
+    const NetlistInputs netlist = netlistOf(request, report, request.plot.has_value());
+    if (request.netlist) {
+        auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
+        if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
+    }
+    // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends.
+    const SessionSignals signals;
+    if (request.simulate) {
+        auto simulated = simulate(netlist, request.simTimeoutSeconds, request.plot.has_value(),
+                                  &signals);
+        if (auto* failure = std::get_if<Failure>(&simulated)) return reportFailure(*failure, err);
+        report.simulation = std::get<Simulation>(simulated);
+    }
+    std::string picture;
+    if (request.plot) {
+        auto drawn = plotOf(request, report, signals);
+        if (auto* failure = std::get_if<Failure>(&drawn)) return reportFailure(*failure, err);
+        picture = std::get<std::string>(drawn);
+        if (*request.plot != "-") {
+            auto written = writeFileAtomically(*request.plot, picture);
+            if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
         }
     }
+    if (int status = signals.endingStatus()) return status;
+
+    if (request.json) {
+        standardOutput += designJson(report);
+    } else if (request.netlist != "-") {
+        for (const std::string& line : designText(report)) standardOutput += line + "\n";
+    }
+    if (request.plot == "-") standardOutput += picture;
+    out << standardOutput;
     return exitStatus::designDone;
 }
 

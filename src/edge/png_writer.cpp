@@ -2,9 +2,8 @@
 
 #include <png.h>
 
-#include <cstdio>
-#include <fstream>
 
+#include "edge/files.h"
 #include "screen/raster.h"
 
 namespace astable {
@@ -38,29 +37,31 @@ std::vector<std::uint8_t> encodePng(const Raster& raster) {
     return bytes;
 }
 
-bool writePng(const Screen& screen, const std::filesystem::path& path) {
+namespace {
+
+std::string_view bytesOf(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+Result<> writePng(const Screen& screen, const std::filesystem::path& path) {
     const std::vector<std::uint8_t> bytes = encodePng(screen);
-    if (bytes.empty()) return false;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file.flush());
+    if (bytes.empty()) return Failure{"cannot write " + path.string() + ": libpng failed"};
+    return writeFileAtomically(path, bytesOf(bytes));
 }
 
 Snapshots::Snapshots(std::filesystem::path folder) : folder_(std::move(folder)) {
-    std::error_code error;
-    std::filesystem::create_directories(folder_, error);
-    if (error || !std::filesystem::is_directory(folder_)) {
-        throw SnapshotFailed("cannot make the snapshots folder " + folder_.string());
-    }
+    auto made = makeFolder(folder_);
+    if (auto* failure = std::get_if<Failure>(&made)) throw SnapshotFailed(failure->message);
 }
 
 std::string Snapshots::take(const Screen& screen) {
-    char name[32];
-    std::snprintf(name, sizeof name, "%04d.png", ++taken_);
-    const std::filesystem::path path = folder_ / name;
-    if (!writePng(screen, path)) throw SnapshotFailed("cannot write " + path.string());
-    return path.string();
+    const std::vector<std::uint8_t> bytes = encodePng(screen);
+    if (bytes.empty()) throw SnapshotFailed("cannot write a snapshot in " + folder_.string());
+    auto written = writeNumberedFile(folder_, ".png", bytesOf(bytes));
+    if (auto* failure = std::get_if<Failure>(&written)) throw SnapshotFailed(failure->message);
+    return std::get<std::filesystem::path>(written).string();
 }
 
 }  // namespace astable

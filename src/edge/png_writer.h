@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure.h"
 #include "screen/raster.h"
 #include "screen/screen.h"
 
@@ -20,17 +21,21 @@ std::vector<std::uint8_t> encodePng(const Screen& screen);
 // The same for a raster of the screen as shown, such as rasterWithCursor gives.
 std::vector<std::uint8_t> encodePng(const Raster& raster);
 
-// Writes encodePng(screen) to `path`, replacing the file; false when it cannot.
-bool writePng(const Screen& screen, const std::filesystem::path& path);
+// Writes encodePng(screen) to `path` whole (writeFileAtomically): an old file there is replaced,
+// or left as it was when the picture cannot be written.
+Result<> writePng(const Screen& screen, const std::filesystem::path& path);
 
 struct SnapshotFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The numbered pictures of one run: DIR/0001.png, DIR/0002.png, ... in the order taken.
+// The numbered pictures of one run: DIR/0001.png, DIR/0002.png, ... in the order taken, each
+// under the lowest number no file has yet (writeNumberedFile), so that runs sharing a folder
+// never write over each other's pictures.
 class Snapshots {
 public:
-    // Makes the folder when it is missing; throws SnapshotFailed when it cannot.
+    // Makes the folder when it is missing (its parent must exist); throws SnapshotFailed when it
+    // cannot.
     explicit Snapshots(std::filesystem::path folder);
     // Writes the next picture of the run and returns its path; throws SnapshotFailed when the
     // file cannot be written.
@@ -38,7 +43,6 @@ public:
 
 private:
     std::filesystem::path folder_;
-    int taken_ = 0;
 };
 
 }  // namespace astable

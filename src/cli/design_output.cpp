@@ -1,0 +1,156 @@
+#include "cli/design_output.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "circuit/circuit_lines.h"
+#include "display/value_panel.h"
+#include "edge/utf8.h"
+
+namespace astable {
+namespace {
+
+template <class Real>
+std::string shortestJson(Real x) {
+    if (std::isnan(x)) return "\"nan\"";
+    if (std::isinf(x)) return x > 0 ? "\"inf\"" : "\"-inf\"";
+    std::array<char, 32> digits{};
+    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), x);
+    return std::string(digits.data(), end);
+}
+
+std::vector<std::string> panelLines(const DesignState& state) {
+    std::vector<std::string> lines;
+    for (const PanelRow& row : panelRows(state)) lines.push_back(toUtf8(panelText(row)));
+    return lines;
+}
+
+std::string jsonTexts(const std::vector<std::string>& texts) {
+    if (texts.empty()) return "[]";
+    std::string list = "[\n";
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        list += "    " + jsonText(texts[i]) + (i + 1 < texts.size() ? ",\n" : "\n");
+    }
+    return list + "  ]";
+}
+
+using JsonMembers = std::vector<std::pair<std::string, std::string>>;
+
+// An object of members already in JSON, a member a line, `indent` blanks before each.
+std::string jsonObject(const JsonMembers& members, int indent) {
+    std::string object = "{";
+    for (const auto& [name, value] : members) {
+        object += (object.size() > 1 ? ",\n" : "\n") + std::string(indent, ' ') + jsonText(name) +
+                  ": " + value;
+    }
+    return object + "\n" + std::string(indent - 2, ' ') + "}";
+}
+
+std::string tableR1Json(const TableR1& r1, int indent) {
+    return jsonObject(
+        {{"r1Ohms", jsonDouble(r1.r1Ohms)}, {"frequencyHz", jsonDouble(r1.frequencyHz)}}, indent);
+}
+
+std::string circuitJson(const DesignAsBuilt& asBuilt) {
+    const CircuitAsBuilt& c = asBuilt.circuit;
+    const R1Trim& trim = asBuilt.trim;
+    const std::string trimJson = jsonObject(
+        {
+            {"r1Ohms", jsonDouble(trim.r1Ohms)},
+            {"frequencyHz", jsonDouble(trim.frequencyHz)},
+            {"errorPercent", jsonDouble(trim.errorPercent)},
+            {"beyondTable", trim.beyondTable ? "true" : "false"},
+            {"below", tableR1Json(trim.below, 8)},
+            {"above", tableR1Json(trim.above, 8)},
+        },
+        6);
+    return jsonObject(
+        {
+            {"beta", jsonDouble(c.beta)},
+            {"saturationVolts", jsonDouble(c.saturationVolts)},
+            {"idealFrequencyHz", jsonDouble(c.idealFrequencyHz)},
+            {"frequencyHz", jsonDouble(c.frequencyHz)},
+            {"errorPercent", jsonDouble(c.errorPercent)},
+            {"dutyPercent", jsonDouble(c.dutyPercent)},
+            {"outputVpp", jsonDouble(c.outputVpp)},
+            {"edgeDelaySeconds", jsonDouble(c.edgeDelaySeconds)},
+            {"unroundedFrequencyHz", jsonDouble(c.unroundedFrequencyHz)},
+            {"trim", trimJson},
+        },
+        4);
+}
+
+std::string simulationJson(const Simulation& simulation, double modelHz) {
+    const SimulationResult& r = simulation.result;
+    return jsonObject(
+        {
+            {"frequencyHz", jsonDouble(r.frequencyHz)},
+            {"dutyPercent", jsonDouble(r.dutyPercent)},
+            {"outputVpp", jsonDouble(r.outputVpp)},
+            {"periods", std::to_string(r.periods)},
+            {"modelDifferencePercent", jsonDouble(percentFromModel(r.frequencyHz, modelHz))},
+            {"engine", jsonText(simulation.engine)},
+        },
+        4);
+}
+
+}  // namespace
+
+std::string jsonReal(float x) { return shortestJson(x); }
+std::string jsonDouble(double x) { return shortestJson(x); }
+std::string jsonText(const std::string& text) { return nlohmann::json(text).dump(); }
+
+std::vector<std::string> designText(const DesignReport& report) {
+    std::vector<std::string> lines = panelLines(report.state);
+    for (const std::string& line : beyondTableWarnings(report.state)) lines.push_back(line);
+    for (const std::string& line : circuitLines(report.asBuilt.circuit, report.asBuilt.trim)) {
+        lines.push_back(toUtf8(line));
+    }
+    if (report.simulation) {
+        const SimulationResult& r = report.simulation->result;
+        lines.push_back(simulationLine(r.frequencyHz, r.dutyPercent, r.outputVpp,
+                                       report.asBuilt.circuit.frequencyHz));
+    }
+    return lines;
+}
+
+std::string designJson(const DesignReport& report) {
+    const DesignState& state = report.state;
+    JsonMembers members = {
+        {"menuSelection", jsonText(state.menuSelection)},
+        {"returnToMenu", jsonText(state.returnToMenu)},
+        {"frequencyHz", jsonReal(state.frequencyHz)},
+        {"amplifierPart", jsonText(state.amplifierPart)},
+        {"maxOutputVpp", jsonReal(state.maxOutputVpp)},
+        {"outputVpp", jsonReal(state.outputVpp)},
+        {"supplyVolts", jsonReal(state.supplyVolts)},
+        {"tolerancePercent", jsonReal(state.tolerancePercent)},
+        {"capacitorFarads", jsonReal(state.capacitorFarads)},
+        {"r1Ohms", jsonReal(state.r1Ohms)},
+        {"r2Ohms", jsonReal(state.r2Ohms)},
+        {"r3Ohms", jsonReal(state.r3Ohms)},
+        {"r1Standard", jsonReal(state.r1Standard)},
+        {"r2Standard", jsonReal(state.r2Standard)},
+        {"r3Standard", jsonReal(state.r3Standard)},
+        {"r1BeyondTable", state.r1BeyondTable ? "true" : "false"},
+        {"r2BeyondTable", state.r2BeyondTable ? "true" : "false"},
+        {"r3BeyondTable", state.r3BeyondTable ? "true" : "false"},
+        {"supplyMinVolts", jsonReal(report.range.minVolts)},
+        {"supplyMaxVolts", jsonReal(report.range.maxVolts)},
+        {"table", jsonText(tableForTolerance(state.tolerancePercent).fileName)},
+        {"panel", jsonTexts(panelLines(state))},
+        {"warnings", jsonTexts(beyondTableWarnings(state))},
+        {"circuit", circuitJson(report.asBuilt)},
+    };
+    if (report.simulation) {
+        members.push_back(
+            {"simulation", simulationJson(*report.simulation, report.asBuilt.circuit.frequencyHz)});
+    }
+    return jsonObject(members, 2) + "\n";
+}
+
+}  // namespace astable

@@ -1,0 +1,38 @@
+#pragma once
+// The outside engines of `design`: ngspice simulates the design's netlist, gnuplot draws its
+// waveform. Each runs as a child process in a temporary folder of its own (edge/child_process.h);
+// every fault is a Failure with status exitStatus::simulationFailed, or the signal's status when
+// the run was interrupted.
+
+#include <filesystem>
+#include <string>
+
+#include "circuit/netlist.h"
+#include "circuit/plot.h"
+#include "circuit/simulation_results.h"
+#include "circuit/waveform.h"
+#include "common/failure.h"
+#include "edge/session_signals.h"
+
+namespace astable {
+
+struct Simulation {
+    SimulationResult result;
+    std::string engine;  // ngspice's name and version, "ngspice-39"
+    Waveform waveform;   // plottedPeriods from the first measured rise, when asked for
+};
+
+// Runs `netlist` under `ngspice -n -b` (no user start-up file), at most `timeLimitSeconds`, and
+// reads what its control block measured; with `withWaveform` (netlist.waveformFile set) also
+// the waveform. ngspice's exit status alone proves nothing: a missing or non-numeric result is a
+// failure.
+Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
+                            bool withWaveform, const SessionSignals* signals);
+
+// Draws the plot of `plot` (its terminal and file names are set here) from `waveform` with
+// gnuplot and returns the picture's bytes: an SVG, a PNG, or, for this terminal, a sixel image
+// or text.
+Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double timeLimitSeconds,
+                             const SessionSignals* signals);
+
+}  // namespace astable
