@@ -27,24 +27,31 @@ const char* const resultText = "Press <ENTER> to return to the MAIN MENU.";
 // The overview's design, typed at the title.
 const char* const designKeys = "Enter 1 Enter 1000 Enter 10 Enter 15 Enter 5 Enter";
 
+// The environments the designer runs in: a UTF-8 locale, or one without UTF-8.
+const char* const utf8Locale = "LANG=C.UTF-8 LC_ALL=C.UTF-8";
+const char* const plainLocale = "LANG=C LC_ALL=C";
+
 // The designer run in a tmux pane by a shell that notes its pid, its exit status and the
-// terminal's modes (stty -g) before and after it.
+// terminal's modes (stty -g) before and after it, then keeps the pane open to be looked at.
 class TerminalRun {
 public:
-    // `arguments` are words for the shell, without single quotes, after the program's name.
-    TerminalRun(int columns, int rows, const std::string& locale = "C.UTF-8",
+    // `environment` and `arguments` are words for the shell, without single quotes, before and
+    // after the program's name.
+    TerminalRun(int columns, int rows, const std::string& environment = utf8Locale,
                 const std::string& arguments = "")
         : dir_(std::filesystem::temp_directory_path() / uniqueName()) {
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "run.sh")
+            << "ulimit -c 0\n"  // a signal that dumps core leaves no file
             << "b=$(stty -g)\n"
-            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env LANG=" << locale
-            << " LC_ALL=" << locale << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
+            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env "
+            << environment << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
             << "s=$?\n"
             << "a=$(stty -g)\n"
             << "printf '%s\\n%s\\n%s\\n' \"$s\" \"$b\" \"$a\" > \"" << dir_.string()
             << "/result.tmp\"\n"
-            << "mv \"" << dir_.string() << "/result.tmp\" \"" << dir_.string() << "/result\"\n";
+            << "mv \"" << dir_.string() << "/result.tmp\" \"" << dir_.string() << "/result\"\n"
+            << "read -r line\n";
         session_.emplace(columns, rows, dir_ / "run.sh");
     }
     ~TerminalRun() {
@@ -109,6 +116,11 @@ TEST(TerminalFrontEnd, ShowsTheTitleThenTheMenuAndQuitsWithStatusZero) {
     EXPECT_EQ(result.modesAfter, result.modesBefore);
 }
 
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Each way out of the program other than Quit, taken at the title screen.
 struct WayOut {
     const char* name;
@@ -132,6 +144,7 @@ TEST_P(TerminalWayOut, RestoresTheTerminalModesAndEndsWithItsStatus) {
     TerminalRun::Result result = run.result();
     EXPECT_EQ(result.status, way.status);
     EXPECT_EQ(result.modesAfter, result.modesBefore);
+    EXPECT_FALSE(run.session().alternateScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
     const std::filesystem::path errors = std::filesystem::temp_directory_path() /
                                          ("astable-stdout-test-" + std::to_string(getpid()));
-    TerminalRun run(80, 25, "C.UTF-8", "> /dev/null 2> \"" + errors.string() + "\"");
+    TerminalRun run(80, 25, utf8Locale, "> /dev/null 2> \"" + errors.string() + "\"");
     EXPECT_EQ(run.result().status, 1);
     std::ifstream file(errors);
     const std::string said((std::istreambuf_iterator<char>(file)), {});
@@ -186,6 +199,42 @@ TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
                     "without one\n");
     std::filesystem::remove(errors);
 }
+
+// A terminal type the designer cannot draw on.
+struct UnusableType {
+    const char* name;
+    const char* type;
+};
+
+void PrintTo(const UnusableType& type, std::ostream* out) { *out << type.name; }
+
+class TerminalUnusableType : public ::testing::TestWithParam<UnusableType> {};
+
+TEST_P(TerminalUnusableType, IsRefusedBeforeAnythingIsWrittenToTheTerminal) {
+    const UnusableType& unusable = GetParam();
+    const std::filesystem::path errors = std::filesystem::temp_directory_path() /
+                                         ("astable-type-test-" + std::to_string(getpid()));
+    TerminalRun run(80, 25, std::string(utf8Locale) + " TERM=" + unusable.type,
+                    "2> \"" + errors.string() + "\"");
+    TerminalRun::Result result = run.result();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.modesAfter, result.modesBefore);
+    EXPECT_EQ(contentsOf(errors), std::string("astable: cannot use the terminal of type ") +
+                                      unusable.type + "\n");
+    std::filesystem::remove(errors);
+    // No text, no query: a query's answer would be echoed by the shell that waits in the pane.
+    std::string pane = run.session().pane();
+    EXPECT_TRUE(std::all_of(pane.begin(), pane.end(), [](char c) { return c == '\n'; })) << pane;
+    EXPECT_FALSE(run.session().alternateScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, TerminalUnusableType,
+    ::testing::Values(UnusableType{"NoCursorAddressingNorClear", "dumb"},
+                      UnusableType{"Unknown", "no-such-terminal"}),
+    [](const ::testing::TestParamInfo<UnusableType>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     TerminalRun run(80, 25);
@@ -235,7 +284,7 @@ TEST(TerminalResultScreen, AsksFor30RowsAndComesBackAfterAResize) {
 }
 
 TEST(TerminalResultScreen, UsesPlainCharactersWithoutAUtf8Locale) {
-    TerminalRun run(80, 30, "C");
+    TerminalRun run(80, 30, plainLocale);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     run.session().sendKeys(designKeys);
     ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
@@ -284,15 +333,10 @@ struct TemporaryFolder {
     std::filesystem::path path;
 };
 
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
     TemporaryFolder shown("astable-terminal-pictures");
     TemporaryFolder scripted("astable-script-pictures");
-    TerminalRun run(80, 25, "C.UTF-8", "--snapshots " + shown.path.string());
+    TerminalRun run(80, 25, utf8Locale, "--snapshots " + shown.path.string());
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     run.session().sendKeys("Enter");
     ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
@@ -313,7 +357,7 @@ TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
 }
 
 TEST(TerminalFrontEnd, DrawsBoxesInPlainCharactersWithoutAUtf8Locale) {
-    TerminalRun run(80, 25, "C");
+    TerminalRun run(80, 25, plainLocale);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     std::string title = run.session().pane();
     EXPECT_NE(title.find("+=========================================+"), std::string::npos)

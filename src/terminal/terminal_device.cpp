@@ -16,6 +16,7 @@
 #include "screen/cp437.h"
 #include "terminal/terminal_image.h"
 #include "terminal/terminal_picture.h"
+#include "terminal/terminal_type.h"
 
 namespace astable {
 namespace {
@@ -91,10 +92,10 @@ TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSigna
       signals_(signals),
       snapshot_(std::move(snapshot)),
       utf8_(utf8Locale()) {
-    terminal_ = newterm(nullptr, out, in);
+    terminal_ = drawsFullScreen(outFd_) ? newterm(nullptr, out, in) : nullptr;
     if (terminal_ == nullptr) {
         const char* type = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal of type TERM=") +
+        throw std::runtime_error(std::string("cannot use the terminal of type ") +
                                  (type ? type : ""));
     }
     raw();

@@ -23,7 +23,8 @@ public:
     // Takes over the terminal that reads from `in` and writes to `out` (of type $TERM): full
     // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session.
     // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
-    // Throws std::runtime_error when the terminal cannot be used.
+    // Throws std::runtime_error, before anything is written, when the terminal's type is unknown
+    // or cannot move the cursor anywhere or clear the screen.
     TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
                    Snapshot snapshot = {});
     // Gives the terminal back in the modes it had.
