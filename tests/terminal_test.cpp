@@ -249,6 +249,18 @@ TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
 }
 
+TEST(TerminalFrontEnd, WrapsTheRequestForALargerTerminalToItsWidth) {
+    TerminalRun run(40, 20);
+    ASSERT_TRUE(run.session().waitForText("is 40x20).")) << run.session().pane();
+    std::istringstream rows(run.session().pane());
+    std::string words;
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream rowWords(row);
+        for (std::string word; rowWords >> word;) words += word + " ";
+    }
+    EXPECT_EQ(words, "Please enlarge the terminal to 80x25 (it is 40x20). ");
+}
+
 // Expects each text in the pane.
 void expectShown(const std::string& pane, std::initializer_list<const char*> texts) {
     for (const char* text : texts) {

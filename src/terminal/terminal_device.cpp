@@ -9,7 +9,10 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/exit_status.h"
 #include "edge/png_writer.h"
@@ -75,6 +78,23 @@ std::optional<Key> keyOfCharacter(char32_t c, bool lineStart) {
     }
     beep();
     return std::nullopt;
+}
+
+// `text` in lines of at most `width` characters, broken at spaces, and within a word only when
+// it is wider than a line.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::exchange(line, ""));
+        }
+        line += (line.empty() ? "" : " ") + word;
+        for (; line.size() > width; line.erase(0, width)) lines.push_back(line.substr(0, width));
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
 }
 
 std::optional<Key> keyOfCode(int code) {
@@ -169,7 +189,10 @@ void TerminalDevice::show(const Screen& screen) {
         std::string request = "Please enlarge the terminal to " + std::to_string(textColumns) +
                               "x" + std::to_string(screen.rows) + " (it is " +
                               std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
-        mvaddnstr(0, 0, request.c_str(), COLS);
+        std::vector<std::string> lines = wrapped(request, static_cast<std::size_t>(COLS));
+        for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+            mvaddstr(row, 0, lines[row].c_str());
+        }
         curs_set(0);
     } else if (pixels) {
         curs_set(0);  // the picture shows the cursor
