@@ -188,6 +188,56 @@ INSTANTIATE_TEST_SUITE_P(
         LineWait{"ResultPrompt", designKeys, resultText}),
     [](const ::testing::TestParamInfo<LineWait>& info) { return std::string(info.param.name); });
 
+// True when the pane shows the frequency field holding exactly `typed`.
+bool frequencyFieldHolds(const std::string& pane, const std::string& typed) {
+    const std::string field = "Frequency of operation (in Hertz)=  " + typed;
+    std::size_t at = pane.find(field);
+    return at != std::string::npos && at + field.size() < pane.size() &&
+           std::isspace(static_cast<unsigned char>(pane[at + field.size()]));
+}
+
+// Bytes a terminal may send that are no key, as hexadecimal bytes.
+struct TerminalBytes {
+    const char* name;
+    const char* bytes;
+};
+
+void PrintTo(const TerminalBytes& bytes, std::ostream* out) { *out << bytes.name; }
+
+class TerminalEscapeSequence : public ::testing::TestWithParam<TerminalBytes> {};
+
+TEST_P(TerminalEscapeSequence, IsSwallowedWholeInAField) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys("Enter 1 Enter 1 2");
+    run.session().sendBytes(GetParam().bytes);
+    run.session().sendKeys("3 4");
+    ASSERT_TRUE(run.session().waitForPane(
+        [](const std::string& pane) { return frequencyFieldHolds(pane, "1234"); }))
+        << run.session().pane();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SentByTerminals, TerminalEscapeSequence,
+    ::testing::Values(TerminalBytes{"CursorUp", "1b 5b 41"},
+                      TerminalBytes{"PasteStart", "1b 5b 32 30 30 7e"},
+                      TerminalBytes{"Ss3", "1b 4f 78"},
+                      TerminalBytes{"LateAttributes", "1b 5b 3f 36 32 3b 34 63"},
+                      TerminalBytes{"LateKittyAnswer", "1b 5f 47 69 3d 33 31 3b 4f 4b 1b 5c"}),
+    [](const ::testing::TestParamInfo<TerminalBytes>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(TerminalFrontEnd, TakesEnterAfterALoneEscape) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys("Enter 1 Enter 1 2");
+    run.session().sendBytes("1b");
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText("Desired output signal (in volts pk-pk)=")) << run.session().pane();
+    EXPECT_TRUE(frequencyFieldHolds(run.session().pane(), "12")) << run.session().pane();
+}
+
 TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
     const std::filesystem::path errors = std::filesystem::temp_directory_path() /
                                          ("astable-stdout-test-" + std::to_string(getpid()));

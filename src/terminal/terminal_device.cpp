@@ -152,19 +152,24 @@ Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
         wint_t c;
         int got = get_wch(&c);
         std::optional<Key> key;
-        if (got == OK) key = keyOfCharacter(c, lineStart);
+        if (got == OK && !escape_.swallows(c)) key = keyOfCharacter(c, lineStart);
         if (got == KEY_CODE_YES) key = keyOfCode(static_cast<int>(c));
         if (key) return *key;
-        if (got == ERR) waitForInput();
+        // The rest of a sequence comes with its start, so a pause as long as ncurses waits for
+        // the rest of a key it knows ends one (a lone ESC).
+        if (got == ERR && !waitForInput(escape_.open() ? get_escdelay() : -1)) escape_ = {};
     }
 }
 
-// Blocks until a key or a signal comes; throws at the end of the input.
-void TerminalDevice::waitForInput() {
+// Blocks until a key or a signal comes, or the time out (-1 for none) passes; false when it
+// passed. Throws at the end of the input.
+bool TerminalDevice::waitForInput(int timeoutMilliseconds) {
     pollfd fds[] = {{inFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) return;  // interrupted: the caller looks at the signals
+    int ready = poll(fds, 2, timeoutMilliseconds);
+    if (ready < 0) return true;  // interrupted: the caller looks at the signals
     if (fds[1].revents != 0) signals_.drainWake();
     if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(exitStatus::inputEnded);
+    return ready > 0;
 }
 
 // Takes the terminal's new size; the next refresh repaints every cell and the next picture is

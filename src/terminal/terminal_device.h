@@ -9,6 +9,7 @@
 #include "screen/device.h"
 #include "screen/raster.h"
 #include "terminal/terminal_cells.h"
+#include "terminal/terminal_escape.h"
 #include "terminal/terminal_query.h"
 
 struct screen;  // ncurses' SCREEN
@@ -48,7 +49,7 @@ private:
     void showPicture(const Screen& screen);
     void hidePicture();
     void drawCells(const Screen& screen);
-    void waitForInput();
+    bool waitForInput(int timeoutMilliseconds);
     void resize();
 
     screen* terminal_;
@@ -59,6 +60,7 @@ private:
     ColourSupport colours_;
     bool utf8_;
     PixelProtocol pixels_ = PixelProtocol::none;
+    EscapeSequence escape_;          // where the characters read stand in an escape sequence
     std::optional<Screen> shown_;    // the screen shown last, until the terminal's size changes
     std::optional<Raster> picture_;  // the pixels the terminal shows, while it shows a picture
 };
