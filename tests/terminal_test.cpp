@@ -151,7 +151,16 @@ INSTANTIATE_TEST_SUITE_P(
     EveryWay, TerminalWayOut,
     ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
                       WayOut{"Sigterm", nullptr, SIGTERM, 143},
-                      WayOut{"Sighup", nullptr, SIGHUP, 129}),
+                      WayOut{"Sighup", nullptr, SIGHUP, 129},
+                      // The program dies of the other signals sent from outside whose default
+                      // action ends it, once the terminal is given back.
+                      WayOut{"Sigquit", nullptr, SIGQUIT, 128 + SIGQUIT},
+                      WayOut{"Sigusr1", nullptr, SIGUSR1, 128 + SIGUSR1},
+                      WayOut{"Sigusr2", nullptr, SIGUSR2, 128 + SIGUSR2},
+                      WayOut{"Sigalrm", nullptr, SIGALRM, 128 + SIGALRM},
+                      WayOut{"Sigpipe", nullptr, SIGPIPE, 128 + SIGPIPE},
+                      WayOut{"Sigxcpu", nullptr, SIGXCPU, 128 + SIGXCPU},
+                      WayOut{"Sigrtmin", nullptr, SIGRTMIN, 128 + SIGRTMIN}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // Each kind of wait for a line, reached by typing `keys` at the title and known by `shown`.

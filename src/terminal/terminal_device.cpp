@@ -26,6 +26,7 @@ namespace {
 
 constexpr char32_t ctrlC = 0x03;
 constexpr char32_t ctrlD = 0x04;
+constexpr char32_t ctrlZ = 0x1A;
 constexpr std::chrono::milliseconds queryWait{200};
 // A picture is drawn from the top left corner with the cursor saved and restored around it, so
 // that ncurses still knows where the cursor is.
@@ -145,6 +146,7 @@ Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
     show(screen);
     for (;;) {
         if (int status = signals_.endingStatus()) throw SessionEnded(status);
+        if (signals_.takeSuspend()) suspend(screen);
         if (signals_.takeResize()) {
             resize();
             show(screen);
@@ -152,7 +154,11 @@ Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
         wint_t c;
         int got = get_wch(&c);
         std::optional<Key> key;
-        if (got == OK && !escape_.swallows(c)) key = keyOfCharacter(c, lineStart);
+        if (got == OK && c == ctrlZ) {
+            suspend(screen);
+        } else if (got == OK && !escape_.swallows(c)) {
+            key = keyOfCharacter(c, lineStart);
+        }
         if (got == KEY_CODE_YES) key = keyOfCode(static_cast<int>(c));
         if (key) return *key;
         // The rest of a sequence comes with its start, so a pause as long as ncurses waits for
@@ -170,6 +176,16 @@ bool TerminalDevice::waitForInput(int timeoutMilliseconds) {
     if (fds[1].revents != 0) signals_.drainWake();
     if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(exitStatus::inputEnded);
     return ready > 0;
+}
+
+// Gives the terminal back as the way out does and stops, as full-screen programs do for Ctrl-Z;
+// once continued, takes the terminal again and draws `screen` whole at its size then.
+void TerminalDevice::suspend(const Screen& screen) {
+    if (picture_) hidePicture();
+    endwin();
+    signals_.stop();
+    resize();
+    show(screen);
 }
 
 // Takes the terminal's new size; the next refresh repaints every cell and the next picture is

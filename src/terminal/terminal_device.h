@@ -22,7 +22,8 @@ public:
     using Snapshot = std::function<void(const Screen&)>;
 
     // Takes over the terminal that reads from `in` and writes to `out` (of type $TERM): full
-    // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session.
+    // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session;
+    // Ctrl-Z and SIGTSTP suspend it.
     // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
     // Throws std::runtime_error, before anything is written, when the terminal's type is unknown
     // or cannot move the cursor anywhere or clear the screen.
@@ -50,6 +51,7 @@ private:
     void hidePicture();
     void drawCells(const Screen& screen);
     bool waitForInput(int timeoutMilliseconds);
+    void suspend(const Screen& screen);
     void resize();
 
     screen* terminal_;
