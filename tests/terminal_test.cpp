@@ -427,6 +427,71 @@ TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
     EXPECT_FALSE(std::filesystem::exists(shown.path / "0003.png"));
 }
 
+// A way to suspend the designer: a key typed, or a signal sent.
+struct Suspension {
+    const char* name;
+    const char* keys;
+    int signal;
+};
+
+void PrintTo(const Suspension& way, std::ostream* out) { *out << way.name; }
+
+class TerminalSuspension : public ::testing::TestWithParam<Suspension> {};
+
+// The designer started from an interactive shell with job control, which notes the terminal's
+// modes before it starts and while it is stopped.
+TEST_P(TerminalSuspension, GivesTheTerminalBackAndRedrawsTheScreenWhenContinued) {
+    const Suspension& way = GetParam();
+    TemporaryFolder dir("astable-suspension");
+    std::filesystem::create_directories(dir.path);
+    const std::string folder = dir.path.string();
+    std::ofstream(dir.path / "shell.sh")
+        << "stty -g > '" << folder << "/before'\n"
+        << "exec env PS1='ready> ' sh -i\n";
+    TmuxSession session(80, 25, dir.path / "shell.sh");
+    ASSERT_TRUE(session.waitForText("ready>")) << session.pane();
+    session.sendText("sh -c 'echo $$ > " + folder + "/pid; exec env " + utf8Locale + " " +
+                     ASTABLE_BINARY + "'");
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitForText(titleText)) << session.pane();
+
+    if (way.keys) session.sendKeys(way.keys);
+    if (way.signal) {
+        std::optional<std::string> pid = testing::waitForFile(dir.path / "pid");
+        ASSERT_TRUE(pid);
+        ASSERT_EQ(kill(std::stoi(*pid), way.signal), 0);
+    }
+    ASSERT_TRUE(session.waitForText("Stopped")) << session.pane();
+    EXPECT_FALSE(session.alternateScreen());
+    // Written whole, then named: the test reads it as soon as the name appears.
+    session.sendText("stty -g > " + folder + "/s.tmp && mv " + folder + "/s.tmp " + folder +
+                     "/stopped");
+    session.sendKeys("Enter");
+    std::optional<std::string> stopped = testing::waitForFile(dir.path / "stopped");
+    ASSERT_TRUE(stopped) << session.pane();
+    EXPECT_EQ(*stopped, contentsOf(dir.path / "before"));
+
+    session.sendText("fg");
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitForText(titleText)) << session.pane();
+    EXPECT_TRUE(session.alternateScreen());
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitForText(menuText)) << session.pane();
+    session.sendKeys("3 Enter");
+    ASSERT_TRUE(session.waitForPane([](const std::string& pane) {
+        return pane.find(menuText) == std::string::npos;
+    })) << session.pane();
+    session.sendText("echo $? > " + folder + "/s.tmp && mv " + folder + "/s.tmp " + folder +
+                     "/status");
+    session.sendKeys("Enter");
+    EXPECT_EQ(testing::waitForFile(dir.path / "status"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, TerminalSuspension,
+    ::testing::Values(Suspension{"CtrlZ", "C-z", 0}, Suspension{"Sigtstp", nullptr, SIGTSTP}),
+    [](const ::testing::TestParamInfo<Suspension>& info) { return std::string(info.param.name); });
+
 TEST(TerminalFrontEnd, DrawsBoxesInPlainCharactersWithoutAUtf8Locale) {
     TerminalRun run(80, 25, plainLocale);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
