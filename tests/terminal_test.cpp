@@ -27,24 +27,31 @@ const char* const resultText = "Press <ENTER> to return to the MAIN MENU.";
 // The overview's design, typed at the title.
 const char* const designKeys = "Enter 1 Enter 1000 Enter 10 Enter 15 Enter 5 Enter";
 
+// The environments the designer runs in: a UTF-8 locale, or one without UTF-8.
+const char* const utf8Locale = "LANG=C.UTF-8 LC_ALL=C.UTF-8";
+const char* const plainLocale = "LANG=C LC_ALL=C";
+
 // The designer run in a tmux pane by a shell that notes its pid, its exit status and the
-// terminal's modes (stty -g) before and after it.
+// terminal's modes (stty -g) before and after it, then keeps the pane open to be looked at.
 class TerminalRun {
 public:
-    // `arguments` are words for the shell, without single quotes, after the program's name.
-    TerminalRun(int columns, int rows, const std::string& locale = "C.UTF-8",
+    // `environment` and `arguments` are words for the shell, without single quotes, before and
+    // after the program's name.
+    TerminalRun(int columns, int rows, const std::string& environment = utf8Locale,
                 const std::string& arguments = "")
         : dir_(std::filesystem::temp_directory_path() / uniqueName()) {
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "run.sh")
+            << "ulimit -c 0\n"  // a signal that dumps core leaves no file
             << "b=$(stty -g)\n"
-            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env LANG=" << locale
-            << " LC_ALL=" << locale << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
+            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env "
+            << environment << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
             << "s=$?\n"
             << "a=$(stty -g)\n"
             << "printf '%s\\n%s\\n%s\\n' \"$s\" \"$b\" \"$a\" > \"" << dir_.string()
             << "/result.tmp\"\n"
-            << "mv \"" << dir_.string() << "/result.tmp\" \"" << dir_.string() << "/result\"\n";
+            << "mv \"" << dir_.string() << "/result.tmp\" \"" << dir_.string() << "/result\"\n"
+            << "read -r line\n";
         session_.emplace(columns, rows, dir_ / "run.sh");
     }
     ~TerminalRun() {
@@ -109,6 +116,11 @@ TEST(TerminalFrontEnd, ShowsTheTitleThenTheMenuAndQuitsWithStatusZero) {
     EXPECT_EQ(result.modesAfter, result.modesBefore);
 }
 
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Each way out of the program other than Quit, taken at the title screen.
 struct WayOut {
     const char* name;
@@ -132,13 +144,23 @@ TEST_P(TerminalWayOut, RestoresTheTerminalModesAndEndsWithItsStatus) {
     TerminalRun::Result result = run.result();
     EXPECT_EQ(result.status, way.status);
     EXPECT_EQ(result.modesAfter, result.modesBefore);
+    EXPECT_FALSE(run.session().alternateScreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, TerminalWayOut,
     ::testing::Values(WayOut{"CtrlC", "C-c", 0, 130}, WayOut{"Sigint", nullptr, SIGINT, 130},
                       WayOut{"Sigterm", nullptr, SIGTERM, 143},
-                      WayOut{"Sighup", nullptr, SIGHUP, 129}),
+                      WayOut{"Sighup", nullptr, SIGHUP, 129},
+                      // The program dies of the other signals sent from outside whose default
+                      // action ends it, once the terminal is given back.
+                      WayOut{"Sigquit", nullptr, SIGQUIT, 128 + SIGQUIT},
+                      WayOut{"Sigusr1", nullptr, SIGUSR1, 128 + SIGUSR1},
+                      WayOut{"Sigusr2", nullptr, SIGUSR2, 128 + SIGUSR2},
+                      WayOut{"Sigalrm", nullptr, SIGALRM, 128 + SIGALRM},
+                      WayOut{"Sigpipe", nullptr, SIGPIPE, 128 + SIGPIPE},
+                      WayOut{"Sigxcpu", nullptr, SIGXCPU, 128 + SIGXCPU},
+                      WayOut{"Sigrtmin", nullptr, SIGRTMIN, 128 + SIGRTMIN}),
     [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
 
 // Each kind of wait for a line, reached by typing `keys` at the title and known by `shown`.
@@ -175,10 +197,60 @@ INSTANTIATE_TEST_SUITE_P(
         LineWait{"ResultPrompt", designKeys, resultText}),
     [](const ::testing::TestParamInfo<LineWait>& info) { return std::string(info.param.name); });
 
+// True when the pane shows the frequency field holding exactly `typed`.
+bool frequencyFieldHolds(const std::string& pane, const std::string& typed) {
+    const std::string field = "Frequency of operation (in Hertz)=  " + typed;
+    std::size_t at = pane.find(field);
+    return at != std::string::npos && at + field.size() < pane.size() &&
+           std::isspace(static_cast<unsigned char>(pane[at + field.size()]));
+}
+
+// Bytes a terminal may send that are no key, as hexadecimal bytes.
+struct TerminalBytes {
+    const char* name;
+    const char* bytes;
+};
+
+void PrintTo(const TerminalBytes& bytes, std::ostream* out) { *out << bytes.name; }
+
+class TerminalEscapeSequence : public ::testing::TestWithParam<TerminalBytes> {};
+
+TEST_P(TerminalEscapeSequence, IsSwallowedWholeInAField) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys("Enter 1 Enter 1 2");
+    run.session().sendBytes(GetParam().bytes);
+    run.session().sendKeys("3 4");
+    ASSERT_TRUE(run.session().waitForPane(
+        [](const std::string& pane) { return frequencyFieldHolds(pane, "1234"); }))
+        << run.session().pane();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SentByTerminals, TerminalEscapeSequence,
+    ::testing::Values(TerminalBytes{"CursorUp", "1b 5b 41"},
+                      TerminalBytes{"PasteStart", "1b 5b 32 30 30 7e"},
+                      TerminalBytes{"Ss3", "1b 4f 78"},
+                      TerminalBytes{"LateAttributes", "1b 5b 3f 36 32 3b 34 63"},
+                      TerminalBytes{"LateKittyAnswer", "1b 5f 47 69 3d 33 31 3b 4f 4b 1b 5c"}),
+    [](const ::testing::TestParamInfo<TerminalBytes>& info) {
+        return std::string(info.param.name);
+    });
+
+TEST(TerminalFrontEnd, TakesEnterAfterALoneEscape) {
+    TerminalRun run(80, 25);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    run.session().sendKeys("Enter 1 Enter 1 2");
+    run.session().sendBytes("1b");
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText("Desired output signal (in volts pk-pk)=")) << run.session().pane();
+    EXPECT_TRUE(frequencyFieldHolds(run.session().pane(), "12")) << run.session().pane();
+}
+
 TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
     const std::filesystem::path errors = std::filesystem::temp_directory_path() /
                                          ("astable-stdout-test-" + std::to_string(getpid()));
-    TerminalRun run(80, 25, "C.UTF-8", "> /dev/null 2> \"" + errors.string() + "\"");
+    TerminalRun run(80, 25, utf8Locale, "> /dev/null 2> \"" + errors.string() + "\"");
     EXPECT_EQ(run.result().status, 1);
     std::ifstream file(errors);
     const std::string said((std::istreambuf_iterator<char>(file)), {});
@@ -186,6 +258,42 @@ TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
                     "without one\n");
     std::filesystem::remove(errors);
 }
+
+// A terminal type the designer cannot draw on.
+struct UnusableType {
+    const char* name;
+    const char* type;
+};
+
+void PrintTo(const UnusableType& type, std::ostream* out) { *out << type.name; }
+
+class TerminalUnusableType : public ::testing::TestWithParam<UnusableType> {};
+
+TEST_P(TerminalUnusableType, IsRefusedBeforeAnythingIsWrittenToTheTerminal) {
+    const UnusableType& unusable = GetParam();
+    const std::filesystem::path errors = std::filesystem::temp_directory_path() /
+                                         ("astable-type-test-" + std::to_string(getpid()));
+    TerminalRun run(80, 25, std::string(utf8Locale) + " TERM=" + unusable.type,
+                    "2> \"" + errors.string() + "\"");
+    TerminalRun::Result result = run.result();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.modesAfter, result.modesBefore);
+    EXPECT_EQ(contentsOf(errors), std::string("astable: cannot use the terminal of type ") +
+                                      unusable.type + "\n");
+    std::filesystem::remove(errors);
+    // No text, no query: a query's answer would be echoed by the shell that waits in the pane.
+    std::string pane = run.session().pane();
+    EXPECT_TRUE(std::all_of(pane.begin(), pane.end(), [](char c) { return c == '\n'; })) << pane;
+    EXPECT_FALSE(run.session().alternateScreen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, TerminalUnusableType,
+    ::testing::Values(UnusableType{"NoCursorAddressingNorClear", "dumb"},
+                      UnusableType{"Unknown", "no-such-terminal"}),
+    [](const ::testing::TestParamInfo<UnusableType>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     TerminalRun run(80, 25);
@@ -198,6 +306,18 @@ TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     run.session().resize(80, 25);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+TEST(TerminalFrontEnd, WrapsTheRequestForALargerTerminalToItsWidth) {
+    TerminalRun run(40, 20);
+    ASSERT_TRUE(run.session().waitForText("is 40x20).")) << run.session().pane();
+    std::istringstream rows(run.session().pane());
+    std::string words;
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream rowWords(row);
+        for (std::string word; rowWords >> word;) words += word + " ";
+    }
+    EXPECT_EQ(words, "Please enlarge the terminal to 80x25 (it is 40x20). ");
 }
 
 // Expects each text in the pane.
@@ -235,7 +355,7 @@ TEST(TerminalResultScreen, AsksFor30RowsAndComesBackAfterAResize) {
 }
 
 TEST(TerminalResultScreen, UsesPlainCharactersWithoutAUtf8Locale) {
-    TerminalRun run(80, 30, "C");
+    TerminalRun run(80, 30, plainLocale);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     run.session().sendKeys(designKeys);
     ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
@@ -284,15 +404,10 @@ struct TemporaryFolder {
     std::filesystem::path path;
 };
 
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
     TemporaryFolder shown("astable-terminal-pictures");
     TemporaryFolder scripted("astable-script-pictures");
-    TerminalRun run(80, 25, "C.UTF-8", "--snapshots " + shown.path.string());
+    TerminalRun run(80, 25, utf8Locale, "--snapshots " + shown.path.string());
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     run.session().sendKeys("Enter");
     ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
@@ -312,8 +427,73 @@ TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
     EXPECT_FALSE(std::filesystem::exists(shown.path / "0003.png"));
 }
 
+// A way to suspend the designer: a key typed, or a signal sent.
+struct Suspension {
+    const char* name;
+    const char* keys;
+    int signal;
+};
+
+void PrintTo(const Suspension& way, std::ostream* out) { *out << way.name; }
+
+class TerminalSuspension : public ::testing::TestWithParam<Suspension> {};
+
+// The designer started from an interactive shell with job control, which notes the terminal's
+// modes before it starts and while it is stopped.
+TEST_P(TerminalSuspension, GivesTheTerminalBackAndRedrawsTheScreenWhenContinued) {
+    const Suspension& way = GetParam();
+    TemporaryFolder dir("astable-suspension");
+    std::filesystem::create_directories(dir.path);
+    const std::string folder = dir.path.string();
+    std::ofstream(dir.path / "shell.sh")
+        << "stty -g > '" << folder << "/before'\n"
+        << "exec env PS1='ready> ' sh -i\n";
+    TmuxSession session(80, 25, dir.path / "shell.sh");
+    ASSERT_TRUE(session.waitForText("ready>")) << session.pane();
+    session.sendText("sh -c 'echo $$ > " + folder + "/pid; exec env " + utf8Locale + " " +
+                     ASTABLE_BINARY + "'");
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitForText(titleText)) << session.pane();
+
+    if (way.keys) session.sendKeys(way.keys);
+    if (way.signal) {
+        std::optional<std::string> pid = testing::waitForFile(dir.path / "pid");
+        ASSERT_TRUE(pid);
+        ASSERT_EQ(kill(std::stoi(*pid), way.signal), 0);
+    }
+    ASSERT_TRUE(session.waitForText("Stopped")) << session.pane();
+    EXPECT_FALSE(session.alternateScreen());
+    // Written whole, then named: the test reads it as soon as the name appears.
+    session.sendText("stty -g > " + folder + "/s.tmp && mv " + folder + "/s.tmp " + folder +
+                     "/stopped");
+    session.sendKeys("Enter");
+    std::optional<std::string> stopped = testing::waitForFile(dir.path / "stopped");
+    ASSERT_TRUE(stopped) << session.pane();
+    EXPECT_EQ(*stopped, contentsOf(dir.path / "before"));
+
+    session.sendText("fg");
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitForText(titleText)) << session.pane();
+    EXPECT_TRUE(session.alternateScreen());
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitForText(menuText)) << session.pane();
+    session.sendKeys("3 Enter");
+    ASSERT_TRUE(session.waitForPane([](const std::string& pane) {
+        return pane.find(menuText) == std::string::npos;
+    })) << session.pane();
+    session.sendText("echo $? > " + folder + "/s.tmp && mv " + folder + "/s.tmp " + folder +
+                     "/status");
+    session.sendKeys("Enter");
+    EXPECT_EQ(testing::waitForFile(dir.path / "status"), "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, TerminalSuspension,
+    ::testing::Values(Suspension{"CtrlZ", "C-z", 0}, Suspension{"Sigtstp", nullptr, SIGTSTP}),
+    [](const ::testing::TestParamInfo<Suspension>& info) { return std::string(info.param.name); });
+
 TEST(TerminalFrontEnd, DrawsBoxesInPlainCharactersWithoutAUtf8Locale) {
-    TerminalRun run(80, 25, "C");
+    TerminalRun run(80, 25, plainLocale);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     std::string title = run.session().pane();
     EXPECT_NE(title.find("+=========================================+"), std::string::npos)

@@ -27,7 +27,7 @@ const char* const usageText =
     "\n"
     "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
     "             2 design refused a value, 3 input ended before quit, 130 interrupted,\n"
-    "             143 SIGTERM, 129 SIGHUP\n";
+    "             143 SIGTERM, 129 SIGHUP, 128+N killed by another signal N\n";
 
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;

@@ -12,13 +12,16 @@ int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openD
     // The handlers come first: ncurses then leaves these signals to us, and Ctrl-C in the
     // terminal that launched a window is told from a close.
     SessionSignals signals;
+    int status = 0;
     try {
         std::unique_ptr<Device> device = openDevice(signals);
         Console console(*device);
-        return runToEnd(console, tablesDir);
+        status = runToEnd(console, tablesDir);
     } catch (const std::runtime_error& error) {
-        return reportFailure({error.what()});
+        status = reportFailure({error.what()});
     }
+    signals.raiseFatal();  // the device is closed: the terminal or the window is given back
+    return status;
 }
 
 }  // namespace astable

@@ -14,7 +14,7 @@ namespace astable {
 // designer on it to the end (runToEnd); returns the exit status. A device that cannot be opened
 // or a snapshot that cannot be written (std::runtime_error) ends the session with its reason
 // reported and status 1. The device is closed, giving the terminal or the window back, before
-// the handlers go.
+// the handlers go, and before the program dies of a fatal signal that came (raiseFatal).
 using DeviceOpener = std::function<std::unique_ptr<Device>(const SessionSignals&)>;
 int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice);
 

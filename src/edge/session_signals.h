@@ -1,7 +1,15 @@
 #pragma once
-// The signals that end or disturb a terminal session: SIGINT, SIGTERM, SIGHUP and SIGWINCH. The
+// The signals that end, stop or disturb a session. SIGINT, SIGTERM and SIGHUP end it with
+// 128 + their number as its status; the other signals sent from outside whose default action
+// ends the process (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time signals...) end it, then
+// the program dies of them (raiseFatal); SIGTSTP stops it; SIGWINCH tells of a new size. The
 // handlers only note the signal and write a byte to a pipe, so that a wait on the keyboard can
-// also wait on that pipe and never miss a signal.
+// also wait on that pipe and never miss a signal. A fatal signal or SIGTSTP that was ignored
+// when the session began stays ignored.
+//
+// Faults of the program's own running (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS and the
+// SIGABRT of abort) keep their default action: a handler cannot return from them, and nothing
+// that gives the terminal back is safe to call inside one.
 
 namespace astable {
 
@@ -17,10 +25,19 @@ public:
     int wakeFd() const;
     // Empties the pipe; the noted signals stay noted.
     void drainWake() const;
-    // The exit status of an ending signal that came (128 + its number), else 0.
+    // The exit status of an ending or fatal signal that came (128 + its number), else 0.
     int endingStatus() const;
     // True once after each change of the terminal's size.
     bool takeResize() const;
+    // True once after each SIGTSTP.
+    bool takeSuspend() const;
+    // Stops the program as SIGTSTP's default action does, for Ctrl-Z read as a key, and returns
+    // when it is continued; returns at once when SIGTSTP was ignored at the start, or when the
+    // kernel will not stop it (an orphaned process group, which no shell would continue).
+    void stop() const;
+    // Once the session has given the terminal back: when a fatal signal came, dies of it with
+    // its default action, so that the parent sees it as the cause; else returns.
+    void raiseFatal() const;
 };
 
 }  // namespace astable

@@ -9,19 +9,24 @@
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/exit_status.h"
 #include "edge/png_writer.h"
 #include "screen/cp437.h"
 #include "terminal/terminal_image.h"
 #include "terminal/terminal_picture.h"
+#include "terminal/terminal_type.h"
 
 namespace astable {
 namespace {
 
 constexpr char32_t ctrlC = 0x03;
 constexpr char32_t ctrlD = 0x04;
+constexpr char32_t ctrlZ = 0x1A;
 constexpr std::chrono::milliseconds queryWait{200};
 // A picture is drawn from the top left corner with the cursor saved and restored around it, so
 // that ncurses still knows where the cursor is.
@@ -76,6 +81,23 @@ std::optional<Key> keyOfCharacter(char32_t c, bool lineStart) {
     return std::nullopt;
 }
 
+// `text` in lines of at most `width` characters, broken at spaces, and within a word only when
+// it is wider than a line.
+std::vector<std::string> wrapped(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string line;
+    std::istringstream words(text);
+    for (std::string word; words >> word;) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            lines.push_back(std::exchange(line, ""));
+        }
+        line += (line.empty() ? "" : " ") + word;
+        for (; line.size() > width; line.erase(0, width)) lines.push_back(line.substr(0, width));
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 std::optional<Key> keyOfCode(int code) {
     if (code == KEY_BACKSPACE) return Key{Key::Kind::backspace, 0};
     if (code == KEY_ENTER) return Key{Key::Kind::enter, 0};
@@ -91,10 +113,10 @@ TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSigna
       signals_(signals),
       snapshot_(std::move(snapshot)),
       utf8_(utf8Locale()) {
-    terminal_ = newterm(nullptr, out, in);
+    terminal_ = drawsFullScreen(outFd_) ? newterm(nullptr, out, in) : nullptr;
     if (terminal_ == nullptr) {
         const char* type = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal of type TERM=") +
+        throw std::runtime_error(std::string("cannot use the terminal of type ") +
                                  (type ? type : ""));
     }
     raw();
@@ -124,6 +146,7 @@ Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
     show(screen);
     for (;;) {
         if (int status = signals_.endingStatus()) throw SessionEnded(status);
+        if (signals_.takeSuspend()) suspend(screen);
         if (signals_.takeResize()) {
             resize();
             show(screen);
@@ -131,19 +154,38 @@ Key TerminalDevice::nextKey(const Screen& screen, bool lineStart) {
         wint_t c;
         int got = get_wch(&c);
         std::optional<Key> key;
-        if (got == OK) key = keyOfCharacter(c, lineStart);
+        if (got == OK && c == ctrlZ) {
+            suspend(screen);
+        } else if (got == OK && !escape_.swallows(c)) {
+            key = keyOfCharacter(c, lineStart);
+        }
         if (got == KEY_CODE_YES) key = keyOfCode(static_cast<int>(c));
         if (key) return *key;
-        if (got == ERR) waitForInput();
+        // The rest of a sequence comes with its start, so a pause as long as ncurses waits for
+        // the rest of a key it knows ends one (a lone ESC).
+        if (got == ERR && !waitForInput(escape_.open() ? get_escdelay() : -1)) escape_ = {};
     }
 }
 
-// Blocks until a key or a signal comes; throws at the end of the input.
-void TerminalDevice::waitForInput() {
+// Blocks until a key or a signal comes, or the time out (-1 for none) passes; false when it
+// passed. Throws at the end of the input.
+bool TerminalDevice::waitForInput(int timeoutMilliseconds) {
     pollfd fds[] = {{inFd_, POLLIN, 0}, {signals_.wakeFd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) return;  // interrupted: the caller looks at the signals
+    int ready = poll(fds, 2, timeoutMilliseconds);
+    if (ready < 0) return true;  // interrupted: the caller looks at the signals
     if (fds[1].revents != 0) signals_.drainWake();
     if (fds[0].revents != 0 && atEnd(inFd_)) throw SessionEnded(exitStatus::inputEnded);
+    return ready > 0;
+}
+
+// Gives the terminal back as the way out does and stops, as full-screen programs do for Ctrl-Z;
+// once continued, takes the terminal again and draws `screen` whole at its size then.
+void TerminalDevice::suspend(const Screen& screen) {
+    if (picture_) hidePicture();
+    endwin();
+    signals_.stop();
+    resize();
+    show(screen);
 }
 
 // Takes the terminal's new size; the next refresh repaints every cell and the next picture is
@@ -168,7 +210,10 @@ void TerminalDevice::show(const Screen& screen) {
         std::string request = "Please enlarge the terminal to " + std::to_string(textColumns) +
                               "x" + std::to_string(screen.rows) + " (it is " +
                               std::to_string(COLS) + "x" + std::to_string(LINES) + ").";
-        mvaddnstr(0, 0, request.c_str(), COLS);
+        std::vector<std::string> lines = wrapped(request, static_cast<std::size_t>(COLS));
+        for (int row = 0; row < LINES && row < static_cast<int>(lines.size()); ++row) {
+            mvaddstr(row, 0, lines[row].c_str());
+        }
         curs_set(0);
     } else if (pixels) {
         curs_set(0);  // the picture shows the cursor

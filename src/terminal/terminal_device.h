@@ -9,6 +9,7 @@
 #include "screen/device.h"
 #include "screen/raster.h"
 #include "terminal/terminal_cells.h"
+#include "terminal/terminal_escape.h"
 #include "terminal/terminal_query.h"
 
 struct screen;  // ncurses' SCREEN
@@ -21,9 +22,11 @@ public:
     using Snapshot = std::function<void(const Screen&)>;
 
     // Takes over the terminal that reads from `in` and writes to `out` (of type $TERM): full
-    // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session.
+    // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session;
+    // Ctrl-Z and SIGTSTP suspend it.
     // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
-    // Throws std::runtime_error when the terminal cannot be used.
+    // Throws std::runtime_error, before anything is written, when the terminal's type is unknown
+    // or cannot move the cursor anywhere or clear the screen.
     TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
                    Snapshot snapshot = {});
     // Gives the terminal back in the modes it had.
@@ -47,7 +50,8 @@ private:
     void showPicture(const Screen& screen);
     void hidePicture();
     void drawCells(const Screen& screen);
-    void waitForInput();
+    bool waitForInput(int timeoutMilliseconds);
+    void suspend(const Screen& screen);
     void resize();
 
     screen* terminal_;
@@ -58,6 +62,7 @@ private:
     ColourSupport colours_;
     bool utf8_;
     PixelProtocol pixels_ = PixelProtocol::none;
+    EscapeSequence escape_;          // where the characters read stand in an escape sequence
     std::optional<Screen> shown_;    // the screen shown last, until the terminal's size changes
     std::optional<Raster> picture_;  // the pixels the terminal shows, while it shows a picture
 };

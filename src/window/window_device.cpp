@@ -49,6 +49,7 @@ Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
         const bool got = SDL_WaitEventTimeout(
             &event, static_cast<int>(blinkMilliseconds - elapsed % blinkMilliseconds));
         if (int status = signals_.endingStatus()) throw SessionEnded(status);
+        if (signals_.takeSuspend()) signals_.stop();  // SIGTSTP stops the program
         if (!got) continue;
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             shownOn.reset();

@@ -70,6 +70,14 @@ void TmuxSession::sendText(const std::string& text) const {
     run(tmux_ + " send-keys -l " + quoted(text));
 }
 
+void TmuxSession::sendBytes(const std::string& hexBytes) const {
+    run(tmux_ + " send-keys -H " + hexBytes);
+}
+
+bool TmuxSession::alternateScreen() const {
+    return run(tmux_ + " display-message -p '#{alternate_on}'") == "1\n";
+}
+
 void TmuxSession::resize(int columns, int rows) const {
     run(tmux_ + " resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }

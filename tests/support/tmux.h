@@ -27,7 +27,11 @@ public:
     void sendKeys(const std::string& keys) const;
     // Types `text` as it is, character by character (at most a few thousand at a time).
     void sendText(const std::string& text) const;
+    // Sends the bytes as they are, as a terminal sends them ("1b 5b 41" for ESC [ A).
+    void sendBytes(const std::string& hexBytes) const;
     void resize(int columns, int rows) const;
+    // True while the program in the pane shows the alternate screen.
+    bool alternateScreen() const;
     // The pane's text, its rows joined by '\n'.
     std::string pane() const;
     // Waits until the pane shows `text`; false when it did not within terminalWait.
