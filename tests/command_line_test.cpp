@@ -31,6 +31,7 @@ TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
         {{"--script"}, "--script needs a value"},
         {{"--snapshots"}, "--snapshots needs a value"},
         {{"--script", "--tables", "dir"}, "--script needs a value"},
+        {{"--script", ""}, "--script needs a file name"},
         {{"--tables", "--script", "-"}, "--tables needs a value"},
         {{"--script", "-", "--snapshots"}, "--snapshots needs a value"},
         {{"--bogus"}, "unknown option --bogus"},

@@ -51,6 +51,8 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             problem = value(options.tablesDir);
         } else if (argument == "--script") {
             problem = value(options.script);
+            // An empty name would otherwise be reported as a file that cannot be read.
+            if (!problem && options.script->empty()) problem = "--script needs a file name";
         } else if (argument == "--snapshots") {
             problem = value(options.snapshotsDir);
         } else {
