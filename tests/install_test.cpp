@@ -142,7 +142,7 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     }
 }
 
-TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
+TEST(Program, ShowsItsVersionAndRefusesABadCommandLineOrScriptInOneLineWithStatusOne) {
     const Ran version = run(quoted(ASTABLE_BINARY) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "astable " ASTABLE_VERSION "\n");
