@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "script/script_device.h"
 #include "support/binary_run.h"
 #include "support/table_files.h"
 #include "support/transcript_run.h"
@@ -16,6 +18,7 @@ namespace astable {
 namespace {
 
 using testing::BinaryRun;
+using testing::Feed;
 using testing::runBinary;
 using testing::runBinaryFed;
 using testing::TemporaryDirectory;
@@ -69,23 +72,35 @@ TEST(ScriptLine, TypesACharacterSplitBetweenTwoReadsOfTheScriptAsOneKey) {
 }
 
 TEST(ScriptLine, OfAnyLengthTakesNoMoreMemoryThanAShortOne) {
-    const long shortLine = runBinaryFed({"--script", "-"}, {'a', 1, "\n"}).peakKib;
+    const std::vector<std::string> fromInput = {"--script", "-"};
+    // Each feed is the title's line; its peak is read while the program waits at the menu.
+    const long shortLine = runBinaryFed(fromInput, {'a', 1, "\n"}, 2).peakKib;
     // Far below what even one byte kept for each key of the long lines would take, and room for
     // the sanitizers' own memory.
     const long roomKib = shortLine + 16 * 1024;
+    const struct {
+        Feed feed;
+        int beeps;
+    } cases[] = {
+        {{'a', 50'000'000, "\n"}, 50'000'000 - 255},
+        {{'\0', 64 << 20, "\n"}, 0},  // as /dev/zero gives: NUL types nothing
+    };
+    for (const auto& c : cases) {
+        const BinaryRun run = runBinaryFed(fromInput, c.feed, 2);
+        EXPECT_EQ(run.status, 3) << run.err;  // the input ended at the menu
+        const std::vector<nlohmann::json> objects = objectsOf(run);
+        ASSERT_EQ(objects.size(), 3u);  // the title, the menu, the end
+        EXPECT_EQ(objects[1]["beeps"], c.beeps);
+        EXPECT_LT(run.peakKib, roomKib) << c.feed.count << " times byte " << int(c.feed.fill);
+    }
+}
 
-    const BinaryRun longLine = runBinaryFed({"--script", "-"}, {'a', 50'000'000, "\n"});
-    EXPECT_EQ(longLine.status, 3) << longLine.err;
-    const std::vector<nlohmann::json> objects = objectsOf(longLine);
-    ASSERT_EQ(objects.size(), 3u);  // the title, the menu, the end
-    EXPECT_EQ(objects[1]["beeps"], 50'000'000 - 255);
-    EXPECT_LT(longLine.peakKib, roomKib);
-
-    // As from /dev/zero: no newline, and NUL types nothing; the run ends with the input.
-    const BinaryRun zeros = runBinaryFed({"--script", "-"}, {'\0', 64 << 20, ""});
-    EXPECT_EQ(zeros.status, 3) << zeros.err;
-    EXPECT_EQ(objectsOf(zeros).size(), 3u);
-    EXPECT_LT(zeros.peakKib, roomKib);
+TEST(ScriptLine, WithoutANewlineEndsAtTheEndOfTheInput) {
+    std::istringstream script(std::string(100'000, '\0'));  // as from /dev/zero, cut off
+    std::ostringstream out;
+    EXPECT_EQ(runScriptSession(script, out, testing::buildTablesDir()), 3);
+    const std::string transcript = out.str();
+    EXPECT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 3);  // title, menu, end
 }
 
 }  // namespace

@@ -24,17 +24,15 @@ std::string contentsOf(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A started run of the binary, its output going to files in a folder of its own.
+// A started run of the binary, its standard error going to a file in a folder of its own.
 class Started {
 public:
-    // Starts the binary on `arguments`; `setInput` gives its standard input.
-    template <class SetInput>
-    Started(const std::vector<std::string>& arguments, SetInput setInput) {
+    // Starts the binary on `arguments`; `setStreams` gives its standard input and output.
+    template <class SetStreams>
+    Started(const std::vector<std::string>& arguments, SetStreams setStreams) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        setInput(actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        setStreams(actions, folder_.path());
         posix_spawn_file_actions_addopen(&actions, 2, err().c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         std::vector<std::string> words = {ASTABLE_BINARY};
@@ -50,7 +48,7 @@ public:
 
     pid_t pid() const { return pid_; }
 
-    // Waits for the run to end and gives what it wrote.
+    // Waits for the run to end and gives its status and standard error.
     BinaryRun finish() {
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0) {
@@ -58,13 +56,11 @@ public:
         }
         BinaryRun run;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = contentsOf(out());
         run.err = contentsOf(err());
         return run;
     }
 
 private:
-    std::filesystem::path out() const { return folder_.path() / "out"; }
     std::filesystem::path err() const { return folder_.path() / "err"; }
 
     TemporaryDirectory folder_;
@@ -82,6 +78,17 @@ void sendAll(int socket, const char* bytes, std::size_t size) {
     }
 }
 
+// Reads `pipe` onto `text` until it holds `lines` lines or the pipe ends.
+void readLines(int pipe, std::string& text, std::size_t lines) {
+    char piece[4096];
+    while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
+        const ssize_t got = read(pipe, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        text.append(piece, static_cast<std::size_t>(got));
+    }
+}
+
 // The peak resident set of a live process, from /proc/PID/status, in KiB.
 long peakKibOf(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -94,32 +101,49 @@ long peakKibOf(pid_t pid) {
 }  // namespace
 
 BinaryRun runBinary(const std::vector<std::string>& arguments, const std::filesystem::path& input) {
-    Started started(arguments, [&](posix_spawn_file_actions_t& actions) {
+    std::filesystem::path out;
+    Started started(arguments, [&](posix_spawn_file_actions_t& actions,
+                                   const std::filesystem::path& folder) {
+        out = folder / "out";
         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     });
-    return started.finish();
+    BinaryRun run = started.finish();
+    run.out = contentsOf(out);
+    return run;
 }
 
-BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& feed) {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        throw std::runtime_error("cannot make a socket pair");
+BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& feed,
+                       std::size_t lines) {
+    int input[2];
+    int output[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 ||
+        pipe2(output, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make the pipes of a run");
     }
-    Started started(arguments, [&](posix_spawn_file_actions_t& actions) {
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    Started started(arguments, [&](posix_spawn_file_actions_t& actions,
+                                   const std::filesystem::path&) {
+        posix_spawn_file_actions_adddup2(&actions, input[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
     });
-    close(ends[1]);
+    close(input[1]);
+    close(output[1]);
     const std::string piece(64 * 1024, feed.fill);
     for (std::size_t left = feed.count; left > 0;) {
         const std::size_t size = std::min(left, piece.size());
-        sendAll(ends[0], piece.data(), size);
+        sendAll(input[0], piece.data(), size);
         left -= size;
     }
-    sendAll(ends[0], feed.tail.data(), feed.tail.size());
-    // The program has taken all but what the socket buffers hold, and waits for more.
+    sendAll(input[0], feed.tail.data(), feed.tail.size());
+    std::string out;
+    readLines(output[0], out, lines);
     const long peakKib = peakKibOf(started.pid());
-    close(ends[0]);
+    close(input[0]);
+    readLines(output[0], out, std::string::npos);
+    close(output[0]);
     BinaryRun run = started.finish();
+    run.out = std::move(out);
     run.peakKib = peakKib;
     return run;
 }

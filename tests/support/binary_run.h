@@ -28,9 +28,12 @@ struct Feed {
 };
 
 // Runs ASTABLE_BINARY with `arguments` and `feed` written to its standard input, a socket held
-// open until the program has taken all of it and its peak resident set is read; then closes it
-// and waits for the program to end. The peak is read while the program lives, for a finished
-// one's rusage counts the memory of the test that started it.
-BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& feed);
+// open while its standard output, a pipe, is read until it has written `lines` lines: the program
+// then waits for more input, and its peak resident set is read. Then closes the input and waits
+// for the program to end. The peak is read while the program lives, for a finished one's rusage
+// counts the memory of the test that started it. What the program writes before it has taken
+// the feed must fit in the pipe.
+BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& feed,
+                       std::size_t lines);
 
 }  // namespace astable::testing
