@@ -158,7 +158,7 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_EQ(complaints, std::vector<std::string>{}) << lintian.output;
 }
 
-TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
+TEST(Program, ShowsItsVersionAndRefusesABadCommandLineOrScriptInOneLineWithStatusOne) {
     const Ran version = run(quoted(ASTABLE_BINARY) + " --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "astable " ASTABLE_VERSION "\n");
@@ -172,8 +172,15 @@ TEST(Program, ShowsItsVersionAndRefusesABadCommandLineInOneLineWithStatusOne) {
         {"--bogus", "astable: unknown option --bogus"},
         {"design bipolar --frequency", "astable: --frequency needs a value"},
         {"design bipolar --bogus", "astable: unknown design option --bogus"},
-        {"--script /", "astable: cannot read the script /"},
-        {"--script /nonexistent/script", "astable: cannot read the script /nonexistent/script"},
+        {"--script ''", "astable: --script needs a path, not an empty one"},
+        // A folder is refused before the run, as is a file that cannot be opened.
+        {"--script /", "astable: cannot read the script /: Is a directory"},
+        {"--script - < /", "astable: cannot read the script on standard input: Is a directory"},
+        {"--script /nonexistent/script",
+         "astable: cannot read the script /nonexistent/script: No such file or directory"},
+        // Opens, but its first read fails: a read fault, not the end of the script.
+        {"--script /proc/self/mem",
+         "astable: cannot read the script /proc/self/mem: Input/output error"},
     };
     for (const auto& c : cases) {
         // Standard error alone: its lines, while standard output goes nowhere.

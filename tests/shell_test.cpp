@@ -12,6 +12,7 @@ namespace astable {
 namespace {
 
 using testing::columns;
+using testing::repeated;
 using testing::runLines;
 using testing::Transcript;
 
@@ -38,12 +39,6 @@ void expectColours(const nlohmann::json& screen, const char* key, const ColourGr
 }
 
 std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
-
-std::string repeated(const std::string& text, int count) {
-    std::string all;
-    for (int i = 0; i < count; ++i) all += text;
-    return all;
-}
 
 TEST(TitleScreen, ShowsTheBoxesShadowsAndFooterAfterItsScroll) {
     Transcript run = runLines({});

@@ -2,6 +2,7 @@
 // shows, the keys it takes, the bell, and the ways the session ends.
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "edge/png_writer.h"
@@ -301,6 +303,47 @@ int statusAfterInterrupt() {
 
 TEST(WindowProgram, EndsWithStatus130OnCtrlCInTheLaunchingTerminal) {
     EXPECT_EQ(statusAfterInterrupt(), 130);
+}
+
+// This test's environment without the variables that name a display or SDL's video driver.
+std::vector<char*> environmentWithoutDisplay() {
+    std::vector<char*> kept;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable = *entry;
+        if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") ||
+            variable.starts_with("SDL_VIDEODRIVER=")) {
+            continue;
+        }
+        kept.push_back(*entry);
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+// Without a display SDL falls back to its offscreen driver, where the window would wait unseen
+// for keys that cannot come; every other test here chooses that driver by SDL_VIDEODRIVER.
+TEST(WindowProgram, EndsWithStatus1AndSaysSoWhereThereIsNoDisplay) {
+    TemporaryDirectory folder;
+    const std::string err = (folder.path() / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
+    std::string binary = ASTABLE_BINARY;
+    std::array<char*, 3> arguments = {binary.data(), const_cast<char*>("--window"), nullptr};
+    std::vector<char*> environment = environmentWithoutDisplay();
+    pid_t pid;
+    const int failure = posix_spawn(&pid, binary.c_str(), &actions, nullptr, arguments.data(),
+                                    environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(failure, 0) << "cannot start " << binary;
+    EXPECT_EQ(exitStatusOf(pid), 1);  // none when it did not end by itself
+    // The libraries SDL tries may say more first; the program's reason is the last line.
+    std::ifstream said(err);
+    std::string line;
+    std::string last;
+    while (std::getline(said, line)) last = line;
+    EXPECT_EQ(last, "astable: cannot open a window: no display");
 }
 
 // The shared libraries that the dynamic loader loads for `binary`.

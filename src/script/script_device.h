@@ -1,7 +1,7 @@
 #pragma once
 // The headless front end: types the lines of a script and writes the JSON transcript.
 
-#include <deque>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "screen/device.h"
+#include "script/script_keys.h"
 
 namespace astable {
 
@@ -18,8 +19,8 @@ public:
     // Writes a picture of a screen and returns its path; empty when no pictures are taken.
     using Snapshot = std::function<std::string(const Screen&)>;
 
-    // Each line of `script` is typed, then Enter, read as the program asks for it. The
-    // transcript goes to `out`.
+    // Each line of `script` is typed, then Enter, read key by key as the program asks for it
+    // (see ScriptKeys). The transcript goes to `out`.
     ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot = {});
 
     Key nextKey(const Screen& screen, bool lineStart) override;
@@ -29,14 +30,12 @@ public:
 
 private:
     void emit(const Screen& screen, const int* exitStatus);
-    bool loadNextLine();
 
-    std::istream& script_;
-    std::deque<Key> pending_;
+    ScriptKeys keys_;
     std::ostream& out_;
     Snapshot snapshot_;
     int screens_ = 0;
-    int beeps_ = 0;
+    std::int64_t beeps_ = 0;  // a script line can be longer than an int counts
 };
 
 // Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.
@@ -45,7 +44,8 @@ int runScriptSession(std::istream& script, std::ostream& out, const std::filesys
 
 // runScriptSession on the file `name`, or on standard input for "-", with the transcript on
 // standard output and, with `snapshotsDir`, a picture of each transcript object there. A script
-// or a snapshot that cannot be written is reported, with status 1.
+// that cannot be opened or read, or a snapshot that cannot be written, is reported with the OS
+// reason, with status 1.
 int runScript(const std::string& name, const std::filesystem::path& tablesDir,
               const std::optional<std::string>& snapshotsDir);
 

@@ -34,7 +34,7 @@ std::string pixelDigest(const Screen& screen) {
     return digits;
 }
 
-nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber, int beeps) {
+nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber, std::int64_t beeps) {
     nlohmann::ordered_json object;
     object["screen"] = screenNumber;
     object["mode"] = screen.mode;

@@ -15,6 +15,6 @@ std::string pixelDigest(const Screen& screen);
 
 // The transcript object of `screen`: screen, mode, rows, fg, bg, cursor, beeps and, in mode 12,
 // pixels; in that order.
-nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber, int beeps);
+nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber, std::int64_t beeps);
 
 }  // namespace astable

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace astable {
@@ -13,6 +15,13 @@ constexpr Uint32 flashMilliseconds = 80;
 
 std::runtime_error sdlFailure(const std::string& what) {
     return std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// Whether SDL's video driver `name` shows nothing: the drivers SDL falls back to without a
+// display, on which the window would wait, unseen, for keys that cannot come.
+bool showsNothing(const char* name) {
+    const std::string_view driver = name ? name : "";
+    return driver == "offscreen" || driver == "dummy";
 }
 
 // The scale for the largest screen, so that the window keeps it when the mode changes.
@@ -33,6 +42,10 @@ WindowView::WindowView() {
     // SDL_QUIT, which means that the user closed the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure("cannot open a window");
+    if (!std::getenv("SDL_VIDEODRIVER") && showsNothing(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open a window: no display");
+    }
     scale_ = displayScale();
     window_ = SDL_CreateWindow("astable", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                pixelWidth * scale_, textModeRows * cellHeight * scale_, 0);

@@ -17,7 +17,8 @@ int windowScale(int displayWidth, int displayHeight, int width, int height);
 class WindowView {
 public:
     // Opens a window titled "astable" on SDL's video driver. Throws std::runtime_error with
-    // SDL's reason when it cannot.
+    // SDL's reason when it cannot, and "cannot open a window: no display" when SDL found no
+    // display and fell back to its offscreen or dummy driver, unless SDL_VIDEODRIVER chose it.
     WindowView();
     ~WindowView();
     WindowView(const WindowView&) = delete;

@@ -2,8 +2,11 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -21,35 +24,127 @@ std::string contentsOf(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A started run of the binary, its standard error going to a file in a folder of its own.
+class Started {
+public:
+    // Starts the binary on `arguments`; `setStreams` gives its standard input and output.
+    template <class SetStreams>
+    Started(const std::vector<std::string>& arguments, SetStreams setStreams) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        setStreams(actions, folder_.path());
+        posix_spawn_file_actions_addopen(&actions, 2, err().c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<std::string> words = {ASTABLE_BINARY};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const int failure =
+            posix_spawn(&pid_, ASTABLE_BINARY, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failure != 0) throw std::runtime_error("cannot start " ASTABLE_BINARY);
+    }
+
+    pid_t pid() const { return pid_; }
+
+    // Waits for the run to end and gives its status and standard error.
+    BinaryRun finish() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0) {
+            if (errno != EINTR) throw std::runtime_error("cannot wait for " ASTABLE_BINARY);
+        }
+        BinaryRun run;
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.err = contentsOf(err());
+        return run;
+    }
+
+private:
+    std::filesystem::path err() const { return folder_.path() / "err"; }
+
+    TemporaryDirectory folder_;
+    pid_t pid_ = 0;
+};
+
+// Writes all of `bytes` to `socket`; a reader that went away ends the writing early.
+void sendAll(int socket, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t sent = send(socket, bytes, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent < 0) return;
+        bytes += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+}
+
+// Reads `pipe` onto `text` until it holds `lines` lines or the pipe ends.
+void readLines(int pipe, std::string& text, std::size_t lines) {
+    char piece[4096];
+    while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < lines) {
+        const ssize_t got = read(pipe, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return;
+        text.append(piece, static_cast<std::size_t>(got));
+    }
+}
+
+// The peak resident set of a live process, from /proc/PID/status, in KiB.
+long peakKibOf(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string word; status >> word;) {
+        if (word == "VmHWM:" && status >> word) return std::stol(word);
+    }
+    throw std::runtime_error("no VmHWM for process " + std::to_string(pid));
+}
+
 }  // namespace
 
-BinaryRun runBinary(const std::vector<std::string>& arguments) {
-    TemporaryDirectory folder;
-    const std::string out = (folder.path() / "out").string();
-    const std::string err = (folder.path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words = {ASTABLE_BINARY};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    const int failure =
-        posix_spawn(&child, ASTABLE_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failure != 0) throw std::runtime_error("cannot start " ASTABLE_BINARY);
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) throw std::runtime_error("cannot wait for " ASTABLE_BINARY);
-    }
-    BinaryRun run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+BinaryRun runBinary(const std::vector<std::string>& arguments, const std::filesystem::path& input) {
+    std::filesystem::path out;
+    Started started(arguments, [&](posix_spawn_file_actions_t& actions,
+                                   const std::filesystem::path& folder) {
+        out = folder / "out";
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    });
+    BinaryRun run = started.finish();
     run.out = contentsOf(out);
-    run.err = contentsOf(err);
+    return run;
+}
+
+BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& feed,
+                       std::size_t lines) {
+    int input[2];
+    int output[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, input) != 0 ||
+        pipe2(output, O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make the pipes of a run");
+    }
+    Started started(arguments, [&](posix_spawn_file_actions_t& actions,
+                                   const std::filesystem::path&) {
+        posix_spawn_file_actions_adddup2(&actions, input[1], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    });
+    close(input[1]);
+    close(output[1]);
+    const std::string piece(64 * 1024, feed.fill);
+    for (std::size_t left = feed.count; left > 0;) {
+        const std::size_t size = std::min(left, piece.size());
+        sendAll(input[0], piece.data(), size);
+        left -= size;
+    }
+    sendAll(input[0], feed.tail.data(), feed.tail.size());
+    std::string out;
+    readLines(output[0], out, lines);
+    const long peakKib = peakKibOf(started.pid());
+    close(input[0]);
+    readLines(output[0], out, std::string::npos);
+    close(output[0]);
+    BinaryRun run = started.finish();
+    run.out = std::move(out);
+    run.peakKib = peakKib;
     return run;
 }
 

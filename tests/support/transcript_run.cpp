@@ -40,4 +40,10 @@ std::string columns(const std::string& row, int column, int width) {
     return row.substr(from, at - from);
 }
 
+std::string repeated(const std::string& text, int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) all += text;
+    return all;
+}
+
 }  // namespace astable::testing

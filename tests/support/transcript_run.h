@@ -28,4 +28,7 @@ Transcript runLines(const std::vector<std::string>& lines,
 // beyond the end of the row is left out.
 std::string columns(const std::string& row, int column, int width);
 
+// `text` `count` times over.
+std::string repeated(const std::string& text, int count);
+
 }  // namespace astable::testing
