@@ -18,6 +18,7 @@
 
 #include "edge/child_process.h"
 #include "edge/session_signals.h"
+#include "support/in_child.h"
 
 namespace astable {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
         {"print", {}, 30, false, "exit 3"},
         {"crash", {}, 30, false, "signal 11"},
         {"hang", {}, 1, false, "status 4: hang took longer than 1 s"},
-        {"stopper", {}, 1000, true, "status 143: stopper was interrupted"},
+        {"stopper", {}, 30, true, "status 143: stopper was interrupted"},
         {"ngspice-missing",
          {},
          30,
@@ -133,35 +134,33 @@ TEST_F(RunChild, GivesTheArgumentsAsTheyAreAndKeepsTheOutputInTheFolder) {
     EXPECT_EQ(contentOf(folder.path() / childStderr), "oops\n");
 }
 
+// Runs as nobody when root, for whom a read-only folder inside would be no obstacle.
 TEST(TemporaryFolder, IsPrivateAndGoesWithAllItHolds) {
     const TemporaryFolder outside = scratch();
-    writeFile(outside.path() / "kept.txt", "kept", fs::perms::owner_read);
-    const char* oldTmpdir = std::getenv("TMPDIR");
-    setenv("TMPDIR", outside.path().c_str(), 1);
-    fs::path made;
-    {
-        const TemporaryFolder folder = scratch();
-        made = folder.path();
-        EXPECT_EQ(made.parent_path(), outside.path());
-        EXPECT_EQ(fs::status(made).permissions(), fs::perms::owner_all);
-        fs::create_directories(made / "a" / "b");
-        writeFile(made / "a" / "b" / "data.txt", "x", fs::perms::owner_read);
-        fs::create_symlink(outside.path(), made / "a" / "link");
-        fs::permissions(made / "a", fs::perms::owner_read | fs::perms::owner_exec);
-    }
-    EXPECT_FALSE(fs::exists(made));
-    EXPECT_EQ(contentOf(outside.path() / "kept.txt"), "kept");  // the link was not followed
+    fs::permissions(outside.path(), fs::perms::all);
+    const std::string outcome = testing::inChild([&] {
+        if (!testing::dropRoot()) return std::string("cannot give up root");
+        writeFile(outside.path() / "kept.txt", "kept", fs::perms::owner_read);
+        setenv("TMPDIR", outside.path().c_str(), 1);
+        fs::path made;
+        {
+            const TemporaryFolder folder = scratch();
+            made = folder.path();
+            if (made.parent_path() != outside.path()) return "made in " + made.string();
+            if (fs::status(made).permissions() != fs::perms::owner_all) return std::string("open");
+            fs::create_directories(made / "a" / "b");
+            writeFile(made / "a" / "b" / "data.txt", "x", fs::perms::owner_read);
+            fs::create_symlink(outside.path(), made / "a" / "link");
+            fs::permissions(made / "a", fs::perms::owner_read | fs::perms::owner_exec);
+        }
+        if (fs::exists(made)) return std::string("left behind");
+        if (contentOf(outside.path() / "kept.txt") != "kept") return std::string("link followed");
 
-    setenv("TMPDIR", (outside.path() / "missing").c_str(), 1);
-    const Result<TemporaryFolder> refused = TemporaryFolder::make();
-    EXPECT_EQ(std::get<Failure>(refused).message, "cannot make a temporary folder in " +
-                                                      (outside.path() / "missing").string() +
-                                                      ": No such file or directory");
-    if (oldTmpdir != nullptr) {
-        setenv("TMPDIR", oldTmpdir, 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
+        setenv("TMPDIR", (outside.path() / "missing").c_str(), 1);
+        return std::get<Failure>(TemporaryFolder::make()).message;
+    });
+    EXPECT_EQ(outcome, "cannot make a temporary folder in " +
+                           (outside.path() / "missing").string() + ": No such file or directory");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "edge/child_process.h"
+#include "support/in_child.h"
 
 namespace astable {
 namespace {
@@ -40,28 +41,6 @@ template <class T>
 std::string messageOf(const Result<T>& result) {
     const Failure* failure = std::get_if<Failure>(&result);
     return failure ? failure->message : "";
-}
-
-// Runs `step` in a forked process and returns the text it gave back.
-template <class Step>
-std::string inChild(Step step) {
-    int pipeEnds[2];
-    EXPECT_EQ(pipe(pipeEnds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeEnds[0]);
-        const std::string text = step();
-        _exit(write(pipeEnds[1], text.data(), text.size()) == ssize_t(text.size()) ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    std::string text;
-    char bytes[256];
-    for (ssize_t got; (got = read(pipeEnds[0], bytes, sizeof bytes)) > 0;) text.append(bytes, got);
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child died: " << status;
-    return text;
 }
 
 TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
@@ -100,10 +79,10 @@ TEST(WriteFileAtomically, RefusesWithThePathAndTheReasonAndLeavesTheOldFileWhole
         chmod(root.c_str(), 0777);
         const fs::path target = root / c.target;
 
-        const std::string message = inChild([&] {
+        const std::string message = testing::inChild([&] {
             const rlimit limit{c.fileSizeLimit, RLIM_INFINITY};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("setrlimit failed");
-            if (geteuid() == 0 && setuid(65534) != 0) return std::string("setuid failed");
+            if (!testing::dropRoot()) return std::string("cannot give up root");
             return messageOf(writeFileAtomically(target, std::string(65536, 'n')));
         });
 

@@ -86,5 +86,26 @@ TEST(CheckedOutput, FailsFromTheFirstFailedWriteOn) {
     std::signal(SIGPIPE, previous);
 }
 
+// A descriptor that works again after a failure (a full non-blocking pipe, then emptied) gets
+// nothing more: the run stops at the first failed write.
+TEST(CheckedOutput, WritesNothingMoreAfterAFailure) {
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+    CheckedOutput buffer(ends[1]);
+    std::ostream out(&buffer);
+    out << std::string(1 << 20, 'x') << std::flush;  // more than a pipe holds
+    EXPECT_EQ(buffer.error(), EAGAIN);
+    char bytes[65536];
+    while (read(ends[0], bytes, sizeof bytes) > 0) {
+    }
+    out.clear();
+    out << "more" << std::flush;
+    EXPECT_FALSE(out);
+    EXPECT_EQ(read(ends[0], bytes, sizeof bytes), -1);
+    EXPECT_EQ(messageOf(buffer.finish()),
+              std::string("cannot write the output: ") + std::strerror(EAGAIN));
+    close(ends[0]);
+}
+
 }  // namespace
 }  // namespace astable
