@@ -10,6 +10,8 @@
 #include "cli/command_line.h"
 #include "cli/design_command.h"
 #include "cli/tables_dir.h"
+#include "common/exit_status.h"
+#include "edge/output.h"
 #include "edge/report.h"
 #include "script/script_device.h"
 #include "terminal/terminal.h"
@@ -33,26 +35,22 @@ int runWindowProgram(char** argv) {
     return fail("--window: cannot start " + program.string() + ": " + std::strerror(errno));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
-    const Options& options = std::get<Options>(parsed);
-    if (options.design) return runDesignCommand(options.designArguments, std::cout, std::cerr);
+// The run of `options`, everything for standard output written to `out`.
+int run(const Options& options, char** argv, std::ostream& out) {
+    if (options.design) return runDesignCommand(options.designArguments, out, std::cerr);
     if (options.help) {
-        std::cout << usageText;
-        return 0;
+        out << usageText;
+        return exitStatus::quit;
     }
     if (options.version) {
-        std::cout << "astable " ASTABLE_VERSION "\n";
-        return 0;
+        out << "astable " ASTABLE_VERSION "\n";
+        return exitStatus::quit;
     }
     if (options.window) return runWindowProgram(argv);
     auto found = findTablesDir(options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure);
     const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
-    if (options.script) return runScript(*options.script, tablesDir, options.snapshotsDir);
+    if (options.script) return runScript(*options.script, out, tablesDir, options.snapshotsDir);
     if (!isatty(STDIN_FILENO)) {
         return fail("standard input is not a terminal; use --script FILE to run without one");
     }
@@ -60,4 +58,19 @@ int main(int argc, char** argv) {
         return fail("standard output is not a terminal; use --script FILE to run without one");
     }
     return runInTerminal(tablesDir, options.snapshotsDir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
+    // Every write to standard output is checked, the last flush and the close too: output that
+    // could not be written is a failure, never a success.
+    CheckedOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
+    const int status = run(std::get<Options>(parsed), argv, out);
+    auto finished = output.finish();
+    if (auto* failure = std::get_if<Failure>(&finished)) return reportFailure(*failure);
+    return status;
 }

@@ -16,25 +16,46 @@ namespace astable {
 ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot)
     : keys_(*script.rdbuf()), out_(out), snapshot_(std::move(snapshot)) {}
 
+void ScriptDevice::fail(const std::string& why) {
+    failure_ = why;
+    throw SessionEnded(exitStatus::failed);
+}
+
 void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
     auto object = transcriptObject(screen, ++screens_, beeps_);
-    if (snapshot_) {
-        std::string path = snapshot_(screen);
-        if (!path.empty()) object["png"] = path;
+    // The last object is written even when its picture cannot be: it says why the run failed.
+    if (snapshot_ && !failure_) {
+        try {
+            std::string path = snapshot_(screen);
+            if (!path.empty()) object["png"] = path;
+        } catch (const SnapshotFailed& failed) {
+            if (!exitStatus) {
+                --screens_;  // this wait's object is not written: the last one takes its number
+                fail(failed.what());
+            }
+            failure_ = failed.what();
+        }
     }
-    if (exitStatus) object["exit"] = *exitStatus;
+    if (exitStatus) object["exit"] = failure_ ? exitStatus::failed : *exitStatus;
+    if (exitStatus && failure_) object["error"] = *failure_;
     out_ << object.dump() << '\n' << std::flush;
+    // No one reads the transcript any more: going on would only read the script to its end.
+    if (!out_ && !exitStatus) throw SessionEnded(exitStatus::failed);
 }
 
 Key ScriptDevice::nextKey(const Screen& screen, bool lineStart) {
-    if (lineStart) {
-        emit(screen, nullptr);
-        if (!keys_.startLine()) throw SessionEnded(exitStatus::inputEnded);
-    }
-    for (;;) {
-        Key key = keys_.next();
-        if (key.kind != Key::Kind::character || key.character != 0) return key;
-        bell();
+    try {
+        if (lineStart) {
+            emit(screen, nullptr);
+            if (!keys_.startLine()) throw SessionEnded(exitStatus::inputEnded);
+        }
+        for (;;) {
+            Key key = keys_.next();
+            if (key.kind != Key::Kind::character || key.character != 0) return key;
+            bell();
+        }
+    } catch (const ScriptReadFailed& failed) {
+        fail(failed.what());
     }
 }
 
@@ -44,8 +65,9 @@ int runScriptSession(std::istream& script, std::ostream& out, const std::filesys
                      ScriptDevice::Snapshot snapshot) {
     ScriptDevice device(script, out, std::move(snapshot));
     Console console(device);
-    const int status = runToEnd(console, tablesDir);
+    int status = runToEnd(console, tablesDir);
     device.finish(console.screen(), status);
+    if (device.failure()) status = reportFailure({*device.failure()});
     return status;
 }
 
@@ -63,16 +85,14 @@ ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
 
 }  // namespace
 
-int runScript(const std::string& name, const std::filesystem::path& tablesDir,
+int runScript(const std::string& name, std::ostream& out, const std::filesystem::path& tablesDir,
               const std::optional<std::string>& snapshotsDir) {
     Result<std::unique_ptr<ScriptFile>> file = ScriptFile::open(name);
     if (auto* failure = std::get_if<Failure>(&file)) return reportFailure(*failure);
     std::istream script(std::get<std::unique_ptr<ScriptFile>>(file).get());
     try {
-        return runScriptSession(script, std::cout, tablesDir, snapshotsIn(snapshotsDir));
-    } catch (const SnapshotFailed& failure) {
-        return reportFailure({failure.what()});
-    } catch (const ScriptReadFailed& failure) {
+        return runScriptSession(script, out, tablesDir, snapshotsIn(snapshotsDir));
+    } catch (const SnapshotFailed& failure) {  // the folder cannot be made
         return reportFailure({failure.what()});
     }
 }

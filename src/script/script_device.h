@@ -23,30 +23,39 @@ public:
     // (see ScriptKeys). The transcript goes to `out`.
     ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot = {});
 
+    // Ends the session with status 1 when the transcript cannot be written (the output's own
+    // fault is for its owner to report), or when a snapshot cannot be written or the script
+    // cannot be read (failure() then says why).
     Key nextKey(const Screen& screen, bool lineStart) override;
     void bell() override { ++beeps_; }
-    // Writes the last transcript object, with the exit status.
+    // Writes the last transcript object, with the exit status and, after a failure, its "error".
     void finish(const Screen& screen, int exitStatus);
+    // Why the session ended with status 1, when a snapshot or the script failed.
+    const std::optional<std::string>& failure() const { return failure_; }
 
 private:
     void emit(const Screen& screen, const int* exitStatus);
+    [[noreturn]] void fail(const std::string& why);
 
     ScriptKeys keys_;
     std::ostream& out_;
     Snapshot snapshot_;
     int screens_ = 0;
     std::int64_t beeps_ = 0;  // a script line can be longer than an int counts
+    std::optional<std::string> failure_;
 };
 
 // Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.
+// A script that cannot be read or a snapshot that cannot be written is reported, with the OS
+// reason, and the transcript's last object carries it as "error".
 int runScriptSession(std::istream& script, std::ostream& out, const std::filesystem::path& tablesDir,
                      ScriptDevice::Snapshot snapshot = {});
 
 // runScriptSession on the file `name`, or on standard input for "-", with the transcript on
-// standard output and, with `snapshotsDir`, a picture of each transcript object there. A script
-// that cannot be opened or read, or a snapshot that cannot be written, is reported with the OS
-// reason, with status 1.
-int runScript(const std::string& name, const std::filesystem::path& tablesDir,
+// `out` and, with `snapshotsDir`, a picture of each transcript object there. A script that
+// cannot be opened, or a snapshots folder that cannot be made, is reported with the OS reason,
+// with status 1.
+int runScript(const std::string& name, std::ostream& out, const std::filesystem::path& tablesDir,
               const std::optional<std::string>& snapshotsDir);
 
 }  // namespace astable

@@ -1,0 +1,84 @@
+// The program's word on faults at its edge: output that cannot be written is a failure and ends
+// a headless run at once, and a snapshot that cannot be written still ends the transcript.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/table_files.h"
+
+namespace astable {
+namespace {
+
+using testing::TemporaryDirectory;
+
+struct ShellRun {
+    int status = -1;
+    std::string err;
+};
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Runs `command` in bash with $A the program, in `folder`; what it wrote on stderr is kept. A
+// run still going after 20 s is killed, and its status then is timeout's 124.
+ShellRun shell(const std::string& command, const std::filesystem::path& folder) {
+    const std::string line = "cd '" + folder.string() + "' && A='" + ASTABLE_BINARY +
+                             "' timeout 20 bash -c '" + command + "' 2> err";
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder / "err")};
+}
+
+TEST(Output, ThatCannotBeWrittenIsAFailureWithItsReason) {
+    const std::string design = "$A design bipolar --frequency 1000 --output 10 --supply 15";
+    const struct {
+        std::string command;
+        std::string reason;
+    } cases[] = {
+        {design + " > /dev/full", "No space left on device"},
+        {design + " --json > /dev/full", "No space left on device"},
+        {design + " >&-", "Bad file descriptor"},
+        {"$A --help > /dev/full", "No space left on device"},
+        {"$A --version >&-", "Bad file descriptor"},
+        {"printf \"\\n3\\n\" | $A --script - > /dev/full", "No space left on device"},
+        // A headless run whose output is gone stops at once, however much input follows.
+        {"yes 1 | $A --script - > /dev/full", "No space left on device"},
+        {"yes 1 | (trap \"\" PIPE; exec $A --script -) | head -c 100 > /dev/null; "
+         "exit ${PIPESTATUS[1]}",
+         "Broken pipe"},
+    };
+    TemporaryDirectory folder;
+    for (const auto& c : cases) {
+        const ShellRun run = shell(c.command, folder.path());
+        EXPECT_EQ(run.status, 1) << c.command;
+        EXPECT_EQ(run.err, "astable: cannot write the output: " + c.reason + "\n") << c.command;
+    }
+}
+
+// A file size limit lets the transcript, on a pipe, through but no picture.
+TEST(Snapshots, ThatCannotBeWrittenEndTheTranscriptWithItsError) {
+    TemporaryDirectory folder;
+    const ShellRun run = shell(
+        "(ulimit -f 1; printf \"\\n3\\n\" | $A --script - --snapshots shots) | cat > transcript",
+        folder.path());
+    const std::string reason = "cannot write shots/0001.png: File too large";
+    EXPECT_EQ(run.err, "astable: " + reason + "\n");
+    const std::string transcript = fileText(folder.path() / "transcript");
+    ASSERT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 1) << transcript;
+    const nlohmann::json last = nlohmann::json::parse(transcript);
+    EXPECT_EQ(last["screen"], 1);
+    EXPECT_EQ(last["exit"], 1);
+    EXPECT_EQ(last["error"], reason);
+    EXPECT_FALSE(last.contains("png"));
+}
+
+}  // namespace
+}  // namespace astable
