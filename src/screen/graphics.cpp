@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace astable {
@@ -131,39 +132,76 @@ void drawCircle(Screen& screen, int x, int y, float radius) {
     }
 }
 
+namespace {
+
+// Sets closed[i] to 1 where pixels[i] is `border`, else 0; eight pixels at a time, for this pass
+// over the whole screen is most of what a large fill costs. A byte of the XOR is zero exactly
+// where the pixel is the border: adding 0x7F to its low seven bits carries into its high bit for
+// every other byte, with no carry between bytes.
+void markBorder(const std::uint8_t* pixels, std::uint8_t* closed, std::size_t count,
+                std::uint8_t border) {
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    constexpr std::uint64_t low = 0x7F7F7F7F7F7F7F7F;
+    std::size_t at = 0;
+    for (; at + 8 <= count; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, pixels + at, 8);
+        const std::uint64_t x = word ^ (ones * border);
+        const std::uint64_t nonZero = ((x & low) + low) | x;
+        const std::uint64_t marks = (~nonZero >> 7) & ones;
+        std::memcpy(closed + at, &marks, 8);
+    }
+    for (; at < count; ++at) closed[at] = pixels[at] == border;
+}
+
+}  // namespace
+
 void floodFill(Screen& screen, int x, int y, int fill, int border) {
     screen.graphicsCursor = {x, y};
     if (!onScreen(screen, x, y)) return;
-    // Plain pointers and a local size: a byte store could otherwise alias the vectors' own
-    // members and make every step reload them.
+    // Plain pointers: a byte store could otherwise alias the vectors' own members and make every
+    // step reload them.
     std::uint8_t* const pixels = screen.pixels.data();
-    const std::size_t count = screen.pixels.size();
-    // 1 where the fill does not go: a border pixel, or one already filled.
-    std::vector<std::uint8_t> closedPixels(count);
-    std::uint8_t* const closed = closedPixels.data();
-    for (std::size_t at = 0; at < count; ++at) closed[at] = pixels[at] == border;
+    // 1 where the fill does not go: a border pixel, or one already filled. A row is marked when
+    // the fill first reaches it, so that a small area costs only its own rows.
+    const auto closed = std::make_unique_for_overwrite<std::uint8_t[]>(screen.pixels.size());
+    std::vector<bool> marked(static_cast<std::size_t>(pixelHeight));
+    auto closedRow = [&](int py) {
+        std::uint8_t* const row = closed.get() + indexOf(0, py);
+        if (!marked[static_cast<std::size_t>(py)]) {
+            markBorder(pixels + indexOf(0, py), row, pixelWidth, static_cast<std::uint8_t>(border));
+            marked[static_cast<std::size_t>(py)] = true;
+        }
+        return row;
+    };
+    // The first pixel of `row` from `from` up to `end` that is closed (1) or open (0), or `end`;
+    // memchr scans many bytes at a time.
+    auto firstOf = [](const std::uint8_t* row, std::size_t from, std::size_t end, int value) {
+        const void* found = std::memchr(row + from, value, end - from);
+        return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - row) : end;
+    };
     // Row by row: each run of open pixels is filled at once and seeds each run it touches in the
     // rows above and below, so that a large area costs a few passes over its pixels.
     std::vector<Point> seeds{{x, y}};
     while (!seeds.empty()) {
         const Point seed = seeds.back();
         seeds.pop_back();
-        const std::size_t row = indexOf(0, seed.y);
-        if (closed[row + seed.x]) continue;  // filled from another seed meanwhile
-        std::size_t left = seed.x;
-        std::size_t right = seed.x;
-        while (left > 0 && !closed[row + left - 1]) --left;
-        while (right + 1 < pixelWidth && !closed[row + right + 1]) ++right;
-        std::memset(closed + row + left, 1, right - left + 1);
-        std::memset(pixels + row + left, static_cast<std::uint8_t>(fill), right - left + 1);
+        std::uint8_t* const row = closedRow(seed.y);
+        const auto seedX = static_cast<std::size_t>(seed.x);
+        if (row[seedX]) continue;  // filled from another seed meanwhile
+        const void* closedLeft = memrchr(row, 1, seedX);
+        const std::size_t left =
+            closedLeft ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(closedLeft) - row) + 1
+                       : 0;
+        const std::size_t end = firstOf(row, seedX, pixelWidth, 1);
+        std::memset(row + left, 1, end - left);
+        std::memset(pixels + indexOf(0, seed.y) + left, static_cast<std::uint8_t>(fill), end - left);
         for (int py : {seed.y - 1, seed.y + 1}) {
             if (py < 0 || py >= pixelHeight) continue;
-            const std::uint8_t* const next = closed + indexOf(0, py);
-            bool inRun = false;
-            for (std::size_t px = left; px <= right; ++px) {
-                const bool open = !next[px];
-                if (open && !inRun) seeds.push_back({static_cast<int>(px), py});
-                inRun = open;
+            const std::uint8_t* const next = closedRow(py);
+            for (std::size_t px = firstOf(next, left, end, 0); px < end;
+                 px = firstOf(next, firstOf(next, px, end, 1), end, 0)) {
+                seeds.push_back({static_cast<int>(px), py});
             }
         }
     }
