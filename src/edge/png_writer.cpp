@@ -2,7 +2,6 @@
 
 #include <png.h>
 
-
 #include "edge/files.h"
 #include "screen/raster.h"
 
@@ -22,12 +21,10 @@ std::vector<std::uint8_t> encodePng(const Raster& raster) {
     image.height = static_cast<png_uint_32>(raster.height);
     image.format = PNG_FORMAT_RGB_COLORMAP;
     image.colormap_entries = vgaPalette.size();
-    // The first call measures the file, the second writes it.
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, raster.indexes.data(), 0,
-                                   colormap.data())) {
-        return {};
-    }
+    image.flags = PNG_IMAGE_FLAG_FAST;
+    // One compression into room for the largest file this image can give, instead of one call
+    // to measure the file and another to write it.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::vector<std::uint8_t> bytes(size);
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, raster.indexes.data(), 0,
                                    colormap.data())) {
