@@ -15,8 +15,8 @@ namespace astable {
 
 // The PNG image of what `screen` shows (the text screen at 640x400, the graphics screen at
 // 640x480; see rasterOf) in the VGA palette, without the cursor: 16 palette entries, 4 bits a
-// pixel, libpng's fixed fast compression (PNG_IMAGE_FLAG_FAST) and no time stamp, so the same screen always gives
-// the same bytes. Empty if libpng fails.
+// pixel, libpng's fixed fast compression (PNG_IMAGE_FLAG_FAST) and no time stamp, so the same
+// screen always gives the same bytes. Empty if libpng fails.
 std::vector<std::uint8_t> encodePng(const Screen& screen);
 // The same for a raster of the screen as shown, such as rasterWithCursor gives.
 std::vector<std::uint8_t> encodePng(const Raster& raster);
