@@ -16,6 +16,7 @@
 
 #include "common/exit_status.h"
 #include "edge/png_writer.h"
+#include "edge/write_bytes.h"
 #include "screen/cp437.h"
 #include "terminal/terminal_image.h"
 #include "terminal/terminal_picture.h"
@@ -134,7 +135,7 @@ TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSigna
 }
 
 TerminalDevice::~TerminalDevice() {
-    if (picture_ && pixels_ == PixelProtocol::kitty) writeAll(outFd_, kittyRemoval);
+    if (picture_ && pixels_ == PixelProtocol::kitty) writeBytes(outFd_, kittyRemoval);
     endwin();
     delscreen(terminal_);
 }
@@ -251,13 +252,13 @@ void TerminalDevice::showPicture(const Screen& screen) {
     }
     picture_ = std::move(raster);
     if (!image.empty()) {
-        writeAll(outFd_, std::string(pictureStart) + image + std::string(pictureEnd));
+        writeBytes(outFd_, std::string(pictureStart) + image + std::string(pictureEnd));
     }
 }
 
 // Takes the picture away; the next refresh repaints every cell, which clears sixel pixels.
 void TerminalDevice::hidePicture() {
-    if (pixels_ == PixelProtocol::kitty) writeAll(outFd_, kittyRemoval);
+    if (pixels_ == PixelProtocol::kitty) writeBytes(outFd_, kittyRemoval);
     picture_.reset();
     clearok(curscr, TRUE);
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "edge/write_bytes.h"
+
 namespace astable {
 namespace {
 
@@ -65,19 +67,9 @@ QueryReply readQueryReply(std::string_view bytes) {
     return reply;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 QueryReply askForPixels(int inFd, int outFd, std::chrono::milliseconds timeout) {
     using std::chrono::steady_clock;
-    if (!writeAll(outFd, pixelQuery)) return {};
+    if (writeBytes(outFd, pixelQuery) != 0) return {};
     const auto deadline = steady_clock::now() + timeout;
     std::string bytes;
     for (;;) {

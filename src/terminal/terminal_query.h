@@ -23,9 +23,6 @@ struct QueryReply {
 // Reads the bytes a terminal sent back so far. The protocol is none until the reply is complete.
 QueryReply readQueryReply(std::string_view bytes);
 
-// Writes every byte to `fd`, going on after signals; false when the file cannot take them.
-bool writeAll(int fd, std::string_view bytes);
-
 // Writes pixelQuery to `outFd` and reads the reply from `inFd` until it is complete, the input
 // ends, or `timeout` has passed; a terminal that does not answer gets none.
 QueryReply askForPixels(int inFd, int outFd, std::chrono::milliseconds timeout);

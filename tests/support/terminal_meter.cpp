@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "edge/utf8.h"
+#include "edge/write_bytes.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_picture.h"
 
@@ -70,7 +71,7 @@ private:
             std::lock_guard lock(mutex_);
             bytes_.append(buffer, static_cast<std::size_t>(got));
             if (!answered && bytes_.find(askedAttributes) != std::string::npos) {
-                writeAll(master_, answer_);
+                writeBytes(master_, answer_);
                 answered = true;
             }
             arrived_.notify_all();
@@ -98,11 +99,11 @@ TerminalOutput showAll(const std::vector<Screen>& screens, int slave, Recorder& 
     SessionSignals signals;
     TerminalDevice device(in.get(), out.get(), signals);
     TerminalOutput output;
-    writeAll(slave, stepEnd);
+    writeBytes(slave, stepEnd);
     output.start = recorder.takeStep();
     for (const Screen& screen : screens) {
         device.show(screen);
-        writeAll(slave, stepEnd);
+        writeBytes(slave, stepEnd);
         output.shown.push_back(recorder.takeStep());
     }
     return output;
