@@ -2,9 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,24 +13,11 @@
 namespace astable::bench {
 namespace {
 
-// The generated E24 table, decoded once.
-const std::vector<double>& e24() {
-    static const std::vector<double> values = [] {
-        std::ifstream file(tablesDir / "5RESARY.DAT", std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(file), {});
-        auto decoded = decodeStandardTable(bytes);
-        if (auto* fault = std::get_if<std::string>(&decoded)) {
-            throw std::runtime_error("5RESARY.DAT cannot be used: " + *fault);
-        }
-        return std::get<std::vector<double>>(decoded);
-    }();
-    return values;
-}
 
 // The road of one design as rounded (4.7 K, 330 K, 12 K, 1 uF on an NE531N), its unrounded
 // values, and the R1 that brings it to 1000 Hz.
 void circuitAsBuiltWithTrim(benchmark::State& state) {
-    const std::vector<double>& table = e24();
+    const std::vector<double>& table = testing::generatedTable("5RESARY.DAT");
     const OperatingConditions conditions{*figuresOfPart(ne531n), supplyVolts,
                                          lookUpSwingLimit(ne531n, frequencyHz)};
     CircuitValues standard{4700, 330000, 12000, 1e-6};

@@ -2,9 +2,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,24 +14,11 @@
 namespace astable::bench {
 namespace {
 
-// The generated E96 table, decoded once.
-const std::vector<double>& e96() {
-    static const std::vector<double> values = [] {
-        std::ifstream file(tablesDir / "1RESARY.DAT", std::ios::binary);
-        std::string bytes(std::istreambuf_iterator<char>(file), {});
-        auto decoded = decodeStandardTable(bytes);
-        if (auto* fault = std::get_if<std::string>(&decoded)) {
-            throw std::runtime_error("1RESARY.DAT cannot be used: " + *fault);
-        }
-        return std::get<std::vector<double>>(decoded);
-    }();
-    return values;
-}
 
 // One design as the dialogue and the calculation make it: the three checks in their order with
 // the swing lookup and the supply range, the formulas, and the nearest value of each resistor.
 void pureDesignPath(benchmark::State& state, DesignType type) {
-    const std::vector<double>& table = e96();
+    const std::vector<double>& table = testing::generatedTable("1RESARY.DAT");
     float frequency = frequencyHz;
     float output = outputVpp;
     float supply = supplyVolts;

@@ -19,17 +19,13 @@
 #include "edge/child_process.h"
 #include "edge/session_signals.h"
 #include "support/in_child.h"
+#include "support/table_files.h"
 
 namespace astable {
 namespace {
 namespace fs = std::filesystem;
 
 TemporaryFolder scratch() { return std::get<TemporaryFolder>(TemporaryFolder::make()); }
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void writeFile(const fs::path& path, const std::string& text, fs::perms perms) {
     std::ofstream(path) << text;
@@ -117,7 +113,7 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
         EXPECT_EQ(describe(runChild(run, signals.get())), c.outcome);
 
         if (fs::exists(folder.path() / "sleep.pid")) {
-            expectKilled(std::stoi(contentOf(folder.path() / "sleep.pid")));
+            expectKilled(std::stoi(testing::fileText(folder.path() / "sleep.pid")));
         }
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
         EXPECT_EQ(errno, ECHILD);
@@ -129,9 +125,9 @@ TEST_F(RunChild, GivesTheArgumentsAsTheyAreAndKeepsTheOutputInTheFolder) {
     const ChildRun run{"print", {"a b", "*", "$HOME", ""}, folder.path(), 30, "print"};
     EXPECT_EQ(describe(runChild(run, nullptr)), "exit 3");
     // Standard input is /dev/null: `read` finds nothing.
-    EXPECT_EQ(contentOf(folder.path() / childStdout),
+    EXPECT_EQ(testing::fileText(folder.path() / childStdout),
               fs::canonical(folder.path()).string() + "\n<a b>\n<*>\n<$HOME>\n<>\n");
-    EXPECT_EQ(contentOf(folder.path() / childStderr), "oops\n");
+    EXPECT_EQ(testing::fileText(folder.path() / childStderr), "oops\n");
 }
 
 // Runs as nobody when root, for whom a read-only folder inside would be no obstacle.
@@ -154,7 +150,7 @@ TEST(TemporaryFolder, IsPrivateAndGoesWithAllItHolds) {
             fs::permissions(made / "a", fs::perms::owner_read | fs::perms::owner_exec);
         }
         if (fs::exists(made)) return std::string("left behind");
-        if (contentOf(outside.path() / "kept.txt") != "kept") return std::string("link followed");
+        if (testing::fileText(outside.path() / "kept.txt") != "kept") return std::string("link followed");
 
         setenv("TMPDIR", (outside.path() / "missing").c_str(), 1);
         return std::get<Failure>(TemporaryFolder::make()).message;

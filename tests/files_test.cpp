@@ -15,17 +15,13 @@
 
 #include "edge/child_process.h"
 #include "support/in_child.h"
+#include "support/table_files.h"
 
 namespace astable {
 namespace {
 namespace fs = std::filesystem;
 
 TemporaryFolder scratch() { return std::get<TemporaryFolder>(TemporaryFolder::make()); }
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // The names in `folder`, sorted.
 std::vector<std::string> namesIn(const fs::path& folder) {
@@ -48,7 +44,7 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
     const fs::path target = folder.path() / "design.txt";
     ASSERT_EQ(messageOf(writeFileAtomically(target, "old")), "");
     ASSERT_EQ(messageOf(writeFileAtomically(target, std::string(100000, 'n'))), "");
-    EXPECT_EQ(contentOf(target), std::string(100000, 'n'));
+    EXPECT_EQ(testing::fileText(target), std::string(100000, 'n'));
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"design.txt"});
 }
 
@@ -88,7 +84,7 @@ TEST(WriteFileAtomically, RefusesWithThePathAndTheReasonAndLeavesTheOldFileWhole
 
         EXPECT_EQ(message, "cannot write " + target.string() + ": " + c.reason);
         EXPECT_EQ(namesIn(root), (std::vector<std::string>{"dir", "locked", "old.txt"}));
-        EXPECT_EQ(contentOf(root / "old.txt"), "old");
+        EXPECT_EQ(testing::fileText(root / "old.txt"), "old");
         EXPECT_TRUE(fs::is_empty(root / "dir") && fs::is_empty(root / "locked"));
     }
 }
@@ -102,7 +98,7 @@ TEST(WriteNumberedFile, TakesTheNumbersOtherWritersLeftFree) {
         const Result<fs::path> written = writeNumberedFile(folder.path(), ".png", expected);
         ASSERT_EQ(messageOf(written), "");
         EXPECT_EQ(std::get<fs::path>(written), folder.path() / expected);
-        EXPECT_EQ(contentOf(folder.path() / expected), expected);
+        EXPECT_EQ(testing::fileText(folder.path() / expected), expected);
     }
     EXPECT_EQ(messageOf(writeNumberedFile(folder.path() / "missing", ".png", "x")),
               "cannot write " + (folder.path() / "missing" / "0001.png").string() +
@@ -144,7 +140,7 @@ TEST(WriteNumberedFile, GivesParallelProcessesFilesOfTheirOwn) {
         char name[16];
         std::snprintf(name, sizeof name, "%04d.png", number);
         names.push_back(name);
-        found.insert(contentOf(folder.path() / name));
+        found.insert(testing::fileText(folder.path() / name));
     }
     EXPECT_EQ(namesIn(folder.path()), names);
     EXPECT_EQ(found, expected);

@@ -16,17 +16,13 @@
 namespace astable {
 namespace {
 
+using testing::fileText;
 using testing::TemporaryDirectory;
 
 struct ShellRun {
     int status = -1;
     std::string err;
 };
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 // Runs `command` in bash with $A the program, in `folder`; what it wrote on stderr is kept. A
 // run still going after 20 s is killed, and its status then is timeout's 124.

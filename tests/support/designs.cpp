@@ -1,5 +1,6 @@
 #include "support/designs.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "calc/calculation.h"
@@ -19,6 +20,18 @@ DesignState roadOfOneDesign() {
         throw std::runtime_error("the 5% table cannot be used: " + fault->reason);
     }
     return state;
+}
+
+const std::vector<double>& generatedTable(const std::string& fileName) {
+    static std::map<std::string, std::vector<double>> tables;
+    if (!tables.contains(fileName)) {
+        auto read = readStandardTable(tablesDir / fileName);
+        if (auto* fault = std::get_if<std::string>(&read)) {
+            throw std::runtime_error(fileName + " cannot be used: " + *fault);
+        }
+        tables[fileName] = std::get<std::vector<double>>(read);
+    }
+    return tables[fileName];
 }
 
 DesignState rangeEndsDesign() {

@@ -2,6 +2,8 @@
 // Designs that several tests start from.
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/design_state.h"
 
@@ -18,6 +20,10 @@ inline constexpr float outputVpp = 10;
 inline constexpr float supplyVolts = 15;
 inline constexpr float tolerancePercent = 5;
 DesignState roadOfOneDesign();
+
+// The values of a table file the build generates ("5RESARY.DAT"), read once by the program's
+// own reader.
+const std::vector<double>& generatedTable(const std::string& fileName);
 
 // A bifet design at the ends of the panel's ranges: 36 MHz, C1 of 5 pF, R1 of 22100000 ohms
 // (shown in ohms again), R2 of 999 ohms (already kilohms) and R3 of 998 (still ohms).

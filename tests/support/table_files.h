@@ -1,5 +1,5 @@
 #pragma once
-// Table files for tests: a temporary directory that removes itself, and table bytes.
+// Files for tests: a temporary directory that removes itself, table bytes, a file's content.
 
 #include <filesystem>
 #include <string>
@@ -25,5 +25,8 @@ private:
 
 // The values as a table file holds them: 8-byte little-endian doubles.
 std::string tableBytes(const std::vector<double>& values);
+
+// The whole content of a file, empty when it cannot be read.
+std::string fileText(const std::filesystem::path& path);
 
 }  // namespace astable::testing
