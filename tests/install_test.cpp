@@ -231,13 +231,16 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable --tables t", {"tables"}},
         {"astable --script t", {"tables", "tfile"}},
         {"astable design bipolar --png tf", {"tfile"}},
+        {"astable design bipolar --s", {"--sim-timeout", "--simulate", "--supply"}},
+        {"astable design bipolar --plot tf", {"tfile"}},
+        {"astable design bipolar --sim-timeout ", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(completions(work.path(), c.line), c.offered) << c.line;
 
     // Every option --help names, and no other, completes where it belongs.
     std::set<std::string> documented;
     const std::string usage = usageText;
-    const std::regex option("--[a-z]+");
+    const std::regex option("--[a-z][a-z-]*");
     for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
          it != std::sregex_iterator(); ++it) {
         documented.insert(it->str());

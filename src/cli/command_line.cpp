@@ -7,6 +7,8 @@ const char* const usageText =
     "       astable --script FILE|- [--tables DIR] [--snapshots DIR]\n"
     "       astable design bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
     "               [--tolerance PCT] [--json] [--png FILE] [--tables DIR]\n"
+    "               [--netlist FILE|-] [--simulate] [--sim-timeout SECONDS]\n"
+    "               [--plot FILE.svg|FILE.png|-]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
     "  --window             the designer in a 640x480 window (when built with SDL2)\n"
@@ -22,11 +24,17 @@ const char* const usageText =
     "    --json             print every value of the design as JSON\n"
     "    --png FILE         also write the result screen as a PNG picture\n"
     "    --tables DIR       as above\n"
+    "    --netlist FILE|-   also write the circuit as an ngspice netlist (- standard output)\n"
+    "    --simulate         run the circuit in ngspice and print what it measured\n"
+    "    --sim-timeout S    end ngspice or gnuplot after S seconds (30 unless given)\n"
+    "    --plot FILE|-      draw the waveform with gnuplot as FILE.svg or FILE.png, or in\n"
+    "                       this terminal; simulated with --simulate, else the ideal op-amp's\n"
     "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
     "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
-    "             2 design refused a value, 3 input ended before quit, 130 interrupted,\n"
+    "             2 design refused a value, 3 input ended before quit,\n"
+    "             4 ngspice or gnuplot failed, is missing or took too long, 130 interrupted,\n"
     "             143 SIGTERM, 129 SIGHUP, 128+N killed by another signal N\n";
 
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {

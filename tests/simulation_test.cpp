@@ -1,0 +1,328 @@
+// `astable design --netlist`, `--simulate` and `--plot` through the real binary: with the real
+// ngspice and gnuplot, and with fakes of them that hang, crash, talk nonsense or are missing.
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "circuit/netlist.h"
+#include "circuit/simulation_results.h"
+#include "cli/engines.h"
+#include "support/binary_run.h"
+#include "support/in_child.h"
+#include "support/table_files.h"
+#include "support/tool_run.h"
+
+namespace astable {
+namespace {
+namespace fs = std::filesystem;
+
+using testing::BinaryRun;
+using testing::runBinary;
+using testing::runTool;
+using testing::TemporaryDirectory;
+
+std::vector<std::string> designOf(const std::string& type, const std::string& frequency,
+                                  const std::string& output, const std::string& supply,
+                                  const std::string& tolerance) {
+    return {"design", type,       "--frequency", frequency,     "--output",
+            output,   "--supply", supply,        "--tolerance", tolerance};
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// The README's example: bipolar, 1000 Hz, 10 V pk-pk, 15 V, 5%.
+const std::vector<std::string> example = designOf("bipolar", "1000", "10", "15", "5");
+
+nlohmann::json jsonOf(const BinaryRun& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return nlohmann::json::parse(run.out, nullptr, false);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
+    const BinaryRun netlist = runBinary(with(example, {"--netlist", "-"}));
+    ASSERT_EQ(netlist.status, 0) << netlist.err;
+    EXPECT_EQ(netlist.err, "");
+    const double model = jsonOf(runBinary(with(example, {"--json"})))["circuit"]["frequencyHz"];
+
+    const auto run = runTool("ngspice", {"-n", "-b", "astable.cir"}, {{"astable.cir", netlist.out}},
+                             {"results.txt"});
+    ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
+    ASSERT_TRUE(run.files.count("results.txt")) << run.out;
+    const auto measured = parseSimulationResults(run.files.at("results.txt"));
+    ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
+        << std::get<Failure>(measured).message;
+    EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);
+}
+
+TEST(SimulateOption, GivesTheSimulationInJsonAndALineAfterTheModels) {
+    const nlohmann::json design = jsonOf(runBinary(with(example, {"--simulate", "--json"})));
+    ASSERT_TRUE(design.contains("simulation")) << design.dump(2);
+    const nlohmann::json& simulation = design["simulation"];
+    const double model = design["circuit"]["frequencyHz"];
+    const double simulated = simulation["frequencyHz"];
+    EXPECT_NEAR(simulated, model, model * 0.02);
+    EXPECT_NEAR(simulation["modelDifferencePercent"].get<double>(), (simulated / model - 1) * 100,
+                1e-6);
+    EXPECT_EQ(simulation["periods"], measuredPeriods);
+    EXPECT_TRUE(simulation["engine"].get<std::string>().starts_with("ngspice"))
+        << simulation["engine"];
+
+    // The text is the model's lines, then one line of the simulation.
+    const BinaryRun text = runBinary(with(example, {"--simulate"}));
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.err, "");
+    std::vector<std::string> lines = linesOf(text.out);
+    ASSERT_FALSE(lines.empty());
+    const std::regex simulatedLine(
+        R"(Simulated: [0-9.]+ kHz, duty [0-9.]+%, output [0-9.]+ V pk-pk \([+-][0-9.]+% from )"
+        R"(the model\)\.)");
+    EXPECT_TRUE(std::regex_match(lines.back(), simulatedLine)) << lines.back();
+    lines.pop_back();
+    EXPECT_EQ(lines, linesOf(runBinary(example).out));
+}
+
+// The model holds within 1% of ngspice for C1 from 1 uF to 1 nF at the parts' usual betas; the
+// bifet design chooses the OP-42FZ only above 14 MHz, with C1 of 5 pF, beyond that range (the
+// model reads some 8% high there), so its row asks only that the run simulates and reports it.
+TEST(SimulateOption, DesignsOverTheThreePartsRunAtTheModelsFrequency) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* part;
+        bool modelHolds;
+    } cases[] = {
+        {designOf("bipolar", "10", "10", "15", "5"), "NE531N", true},
+        {designOf("bipolar", "10000", "10", "15", "5"), "NE531N", true},
+        {designOf("bifet", "1000", "10", "15", "1"), "LF351N", true},
+        {designOf("bifet", "10000", "10", "15", "10"), "LF351N", true},
+        {designOf("bifet", "15000000", "2", "15", "1"), "OP-42FZ", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments[5]);
+        const nlohmann::json design =
+            jsonOf(runBinary(with(c.arguments, {"--simulate", "--json"})));
+        ASSERT_TRUE(design.contains("simulation")) << design.dump(2);
+        EXPECT_EQ(design["amplifierPart"], c.part);
+        const double model = design["circuit"]["frequencyHz"];
+        const double simulated = design["simulation"]["frequencyHz"];
+        if (c.modelHolds) {
+            EXPECT_NEAR(simulated, model, model * 0.02);
+        }
+        EXPECT_GT(simulated, 0);
+    }
+}
+
+// Whether process `pid` has ended: gone, or a zombie that an init which does not reap keeps.
+// Waits up to 10 s for it, so that a survivor fails the test instead of hanging it.
+bool ended(const std::string& pid) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        const std::string stat = contentOf("/proc/" + pid + "/stat");
+        const auto close = stat.rfind(')');
+        if (stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z")) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Fake engines in a folder put first on PATH, and TMPDIR a fresh folder of its own. Each fake
+// writes its own pid, and that of any child it starts, to the file `pids`.
+class FakeEngines : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldPath_ = std::getenv("PATH");
+        const char* tmpdir = std::getenv("TMPDIR");
+        oldTmpdir_ = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+        setenv("TMPDIR", temporary_.path().c_str(), 1);
+    }
+    void TearDown() override {
+        setenv("PATH", oldPath_.c_str(), 1);
+        if (oldTmpdir_) {
+            setenv("TMPDIR", oldTmpdir_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+
+    // Puts `program` doing `body` first on PATH; an empty body leaves PATH with no other
+    // folder, where no engine is found.
+    void fake(const std::string& program, const std::string& body) {
+        fs::remove_all(fakes_.path());
+        fs::create_directory(fakes_.path());
+        if (body.empty()) {
+            setenv("PATH", fakes_.path().c_str(), 1);
+            return;
+        }
+        const fs::path script = fakes_.path() / program;
+        std::ofstream(script) << "#!/bin/sh\necho $$ >> " << pids() << "\n" << body << "\n";
+        fs::permissions(script, fs::perms::owner_all);
+        setenv("PATH", (fakes_.path().string() + ":" + oldPath_).c_str(), 1);
+    }
+
+    fs::path pids() const { return records_.path() / "pids"; }
+
+    // Expects every process a fake wrote down to have ended, and TMPDIR to be empty.
+    void expectNothingLeft() {
+        std::istringstream pids(contentOf(this->pids()));
+        for (std::string pid; pids >> pid;) EXPECT_TRUE(ended(pid)) << "process " << pid;
+        fs::remove(this->pids());
+        EXPECT_TRUE(fs::is_empty(temporary_.path())) << "a folder is left in TMPDIR";
+    }
+
+    TemporaryDirectory fakes_;
+    TemporaryDirectory records_;
+    TemporaryDirectory temporary_;
+    std::string oldPath_;
+    std::optional<std::string> oldTmpdir_;
+};
+
+TEST_F(FakeEngines, EachFaultIsOneLineWithStatus4AndLeavesNoProcessNorFolder) {
+    const std::string hang = "sleep 1000 & echo $! >> " + pids().string() + "\nwait";
+    const fs::path plotFile = records_.path() / "plot.svg";
+    const struct {
+        const char* program;
+        std::string body;  // none: the program is missing from PATH
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {"ngspice", hang, {"--simulate", "--sim-timeout", "1"}, "ngspice took longer than 1 s"},
+        {"ngspice", "kill -SEGV $$", {"--simulate"}, "ngspice ended by signal 11: nothing said"},
+        {"ngspice",
+         "echo 'Circuit: garbage'\necho '%$#@ 1e+' > results.txt",
+         {"--simulate"},
+         "the simulation gave no freq"},
+        {"ngspice", "", {"--simulate"}, "ngspice is not installed (Debian package ngspice)"},
+        {"gnuplot",
+         hang,
+         {"--plot", plotFile.string(), "--sim-timeout", "1"},
+         "gnuplot took longer than 1 s"},
+        {"gnuplot",
+         "echo '\"plot.gp\" line 1: unknown or ambiguous terminal type' >&2\nexit 1",
+         {"--plot", plotFile.string()},
+         "gnuplot failed with status 1: \"plot.gp\" line 1: unknown or ambiguous terminal type"},
+        {"gnuplot",
+         "",
+         {"--plot", plotFile.string()},
+         "gnuplot is not installed (Debian package gnuplot-nox)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        fake(c.program, c.body);
+        const BinaryRun run = runBinary(with(example, c.options));
+        EXPECT_EQ(run.status, 4);
+        EXPECT_EQ(run.err, "astable: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(plotFile));
+        expectNothingLeft();
+    }
+}
+
+TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
+    NetlistInputs netlist{};
+    netlist.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
+    netlist.r1Ohms = 4700;
+    netlist.r2Ohms = 330000;
+    netlist.r3Ohms = 12000;
+    netlist.c1Farads = 1e-6;
+    netlist.part = figuresOfPart("NE531N").value();
+    netlist.vsatHighVolts = 14;
+    netlist.vsatLowVolts = -14;
+    netlist.predictedPeriodSeconds = 1 / 1385.7;
+    netlist.inputsExchanged = true;
+    const auto simulated = simulate(netlist, 30, false, nullptr);
+    ASSERT_TRUE(std::holds_alternative<Failure>(simulated));
+    EXPECT_EQ(std::get<Failure>(simulated).status, 4);
+    EXPECT_EQ(std::get<Failure>(simulated).message, "the circuit does not oscillate in simulation");
+}
+
+TEST(PlotOption, WritesAWellFormedSvgNamingBothTracesAndAPngThatDecodes) {
+    TemporaryDirectory folder;
+    const fs::path svgFile = folder.path() / "w.svg";
+    const BinaryRun svgRun = runBinary(with(example, {"--simulate", "--plot", svgFile.string()}));
+    EXPECT_EQ(svgRun.status, 0) << svgRun.err;
+    EXPECT_TRUE(svgRun.out.starts_with("R1       4.7 KΩ\n")) << svgRun.out;
+    const std::string svg = contentOf(svgFile);
+    const auto xmllint = runTool("xmllint", {"--noout", "w.svg"}, {{"w.svg", svg}}, {});
+    EXPECT_EQ(xmllint.status, 0) << "xmllint (Debian package libxml2-utils):\n" << xmllint.err;
+    EXPECT_NE(svg.find(">v(out)<"), std::string::npos) << "no v(out) in the legend";
+    EXPECT_NE(svg.find(">v(C1)<"), std::string::npos) << "no v(C1) in the legend";
+
+    const fs::path pngFile = folder.path() / "w.png";
+    const BinaryRun pngRun = runBinary(with(example, {"--simulate", "--plot", pngFile.string()}));
+    EXPECT_EQ(pngRun.status, 0) << pngRun.err;
+    const std::string png = contentOf(pngFile);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_GT(image.width, 100u);
+    EXPECT_GT(image.height, 100u);
+}
+
+TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--plot", "w.pdf"},
+         "--plot w.pdf: the file must end in .svg or .png (or be - for this terminal)"},
+        {{"--netlist", "-", "--json"},
+         "--netlist - and --json cannot both write to standard output"},
+        {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
+        {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
+        {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
+    };
+    for (const auto& [options, reason] : cases) {
+        const BinaryRun run = runBinary(with(example, options));
+        EXPECT_EQ(run.status, 1) << reason;
+        EXPECT_EQ(run.err, "astable: " + reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Runs as nobody when root, for whom a read-only folder would be no obstacle.
+TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
+    TemporaryDirectory folder;
+    const fs::path old = folder.write("old.cir", "* the old netlist\n");
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    fs::permissions(old, fs::perms::all);
+    const std::string outcome = testing::inChild([&] {
+        if (!testing::dropRoot()) return std::string("cannot give up root");
+        const BinaryRun run = runBinary(with(example, {"--netlist", old.string()}));
+        return std::to_string(run.status) + " " + run.err + run.out;
+    });
+    EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");
+    EXPECT_EQ(contentOf(old), "* the old netlist\n");
+}
+
+}  // namespace
+}  // namespace astable
