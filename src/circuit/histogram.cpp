@@ -34,17 +34,24 @@ FrequencyUnit frequencyUnit(double hertz) {
     return {"Hz", 1};
 }
 
-// The bins' width: a thousandth of the frequency when all the boards agree.
-double binWidth(const std::vector<double>& sortedHz) {
+struct Bins {
+    double low;
+    double width;
+};
+
+// From the lowest board to the highest, or, when all the boards agree, bins of a thousandth of
+// their frequency around it.
+Bins binsOf(const std::vector<double>& sortedHz) {
     const double span = sortedHz.back() - sortedHz.front();
-    return span > 0 ? span / histogramBins : std::abs(sortedHz.front()) / 1000;
+    if (span > 0) return {sortedHz.front(), span / histogramBins};
+    const double width = std::abs(sortedHz.front()) / 1000;
+    return {sortedHz.front() - width * histogramBins / 2, width};
 }
 
 }  // namespace
 
 std::string histogramData(const std::vector<double>& sortedHz, const HistogramInputs& in) {
-    const double low = sortedHz.front();
-    const double width = binWidth(sortedHz);
+    const auto [low, width] = binsOf(sortedHz);
     std::vector<double> counts(histogramBins, 0);
     for (double f : sortedHz) {
         const auto bin = static_cast<int>(std::floor((f - low) / width));

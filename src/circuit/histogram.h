@@ -30,7 +30,8 @@ struct HistogramInputs {
 };
 
 // Writes the data file: histogramBins bins from the lowest to the highest of `sortedHz`
-// (ascending, not empty), each as its centre (Hz) and its share of the boards (%), then, each
+// (ascending, not empty; around it when all agree), each as its centre (Hz) and its share of
+// the boards (%), then, each
 // after two blank lines (gnuplot's next index), the lines at the frequency asked for, the
 // nominal one and the slowest and fastest corners, each two points from 0 to a little above
 // the tallest bin.
