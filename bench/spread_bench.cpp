@@ -28,7 +28,7 @@ void monteCarlo(benchmark::State& state, std::uint64_t samples, unsigned threads
         std::sort(boards.begin(), boards.end());
         benchmark::DoNotOptimize(spreadStatistics(boards, frequencyHz));
     }
-    state.counters["threads"] = used;
+    state.counters["workers"] = used;
 }
 BENCHMARK_CAPTURE(monteCarlo, tenThousandOnOneThread, 10000, 1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(monteCarlo, millionOnEveryCore, 1000000, 0)

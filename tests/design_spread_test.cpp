@@ -22,8 +22,8 @@ using testing::runBinary;
 
 // The road of one design: bipolar, 1000 Hz, 10 V pk-pk, 15 V, 5%.
 std::vector<std::string> road(const std::vector<std::string>& more) {
-    std::vector<std::string> arguments = {"design",   "bipolar", "--frequency", "1000",
-                                          "--output", "10",      "--supply",    "15",
+    std::vector<std::string> arguments = {"design",      "bipolar", "--frequency", "1000",
+                                          "--output",    "10",      "--supply",    "15",
                                           "--tolerance", "5"};
     arguments.insert(arguments.end(), more.begin(), more.end());
     return arguments;
@@ -88,10 +88,10 @@ TEST(DesignSpread, GivesItsFiguresInJsonTheSameForTheSameSeed) {
     EXPECT_EQ(spread["capacitorTolerancePercent"], 10);
     EXPECT_EQ(spread["samples"], 10000);
     EXPECT_EQ(spread["seed"], 1);
-    EXPECT_EQ(spread["worstLowCorner"], nlohmann::json({{"r1", 1}, {"c1", 1}, {"r2", -1},
-                                                        {"r3", 1}}));
-    EXPECT_EQ(spread["worstHighCorner"], nlohmann::json({{"r1", -1}, {"c1", -1}, {"r2", 1},
-                                                         {"r3", -1}}));
+    EXPECT_EQ(spread["worstLowCorner"],
+              nlohmann::json({{"r1", 1}, {"c1", 1}, {"r2", -1}, {"r3", 1}}));
+    EXPECT_EQ(spread["worstHighCorner"],
+              nlohmann::json({{"r1", -1}, {"c1", -1}, {"r2", 1}, {"r3", -1}}));
     const double low = spread["worstLowHz"], high = spread["worstHighHz"];
     const double p00135 = spread["p00135Hz"], mean = spread["meanHz"], p99865 = spread["p99865Hz"];
     EXPECT_LT(low, p00135);
@@ -106,17 +106,17 @@ TEST(DesignSpread, GivesItsFiguresInJsonTheSameForTheSameSeed) {
     EXPECT_EQ(spreadOf(again), spread);
     const std::string order = again.out.substr(again.out.find("\"spread\""));
     std::size_t at = 0;
-    for (const char* name : {"resistorTolerancePercent", "capacitorTolerancePercent", "samples",
-                             "seed", "worstLowHz", "worstHighHz", "worstLowCorner",
-                             "worstHighCorner", "meanHz", "stdDevHz", "p00135Hz", "p99865Hz",
-                             "within1Percent", "within2Percent", "within5Percent"}) {
+    for (const char* name :
+         {"resistorTolerancePercent", "capacitorTolerancePercent", "samples", "seed", "worstLowHz",
+          "worstHighHz", "worstLowCorner", "worstHighCorner", "meanHz", "stdDevHz", "p00135Hz",
+          "p99865Hz", "within1Percent", "within2Percent", "within5Percent"}) {
         const std::size_t found = order.find("\"" + std::string(name) + "\"", at);
         ASSERT_NE(found, std::string::npos) << name << " out of order";
         at = found;
     }
-    const nlohmann::json other = spreadOf(
-        runBinary(road({"--spread", "--json", "--seed", "18446744073709551615", "--samples",
-                        "2000", "--cap-tolerance", "2.5"})));
+    const nlohmann::json other =
+        spreadOf(runBinary(road({"--spread", "--json", "--seed", "18446744073709551615",
+                                 "--samples", "2000", "--cap-tolerance", "2.5"})));
     EXPECT_EQ(other["seed"], 18446744073709551615u);
     EXPECT_EQ(other["samples"], 2000);
     EXPECT_EQ(other["capacitorTolerancePercent"], 2.5);

@@ -116,12 +116,11 @@ TEST(BoardModel, StaysWithinFiveHundredthsOfAPercentOfTheModelOverTheTolerances)
                     for (int i = 0; i < 300; ++i) {
                         const CircuitValues board =
                             i < 16 ? valuesAtCorner(design, tolerances,
-                                                    {i & 8 ? 1 : -1, i & 4 ? 1 : -1,
-                                                     i & 2 ? 1 : -1, i & 1 ? 1 : -1})
-                                   : CircuitValues{within(design.r1Ohms, r),
-                                                   within(design.r2Ohms, r),
-                                                   within(design.r3Ohms, r),
-                                                   within(design.c1Farads, c)};
+                                                    {i & 8 ? 1 : -1, i & 4 ? 1 : -1, i & 2 ? 1 : -1,
+                                                     i & 1 ? 1 : -1})
+                                   : CircuitValues{
+                                         within(design.r1Ohms, r), within(design.r2Ohms, r),
+                                         within(design.r3Ohms, r), within(design.c1Farads, c)};
                         const double direct = asBuiltFrequencyHz(board, conditions);
                         const double error = std::abs(model.frequencyHz(board) / direct - 1);
                         ASSERT_LT(error, 0.0005) << part << " R " << r << "% C " << c << "%";
@@ -149,12 +148,16 @@ TEST(MonteCarlo, GivesTheSameFiguresForASeedOnEveryRunAndBuild) {
             sorted(monteCarloFrequencies(example, conditions, {5, 10}, 10000, seed, 4)), 1390);
     };
     const SpreadStatistics first = figures(1), again = figures(1), other = figures(2);
-    const double pinned[] = {1387.5169606026832, 55.081933138738975, 1239.4310274485376,
-                             1558.9592975186952, 0.1895, 0.3828, 0.7915};
+    const double pinned[] = {1387.5169606026832,
+                             55.081933138738975,
+                             1239.4310274485376,
+                             1558.9592975186952,
+                             0.1895,
+                             0.3828,
+                             0.7915};
     for (const SpreadStatistics& s : {first, again}) {
-        const double figures[] = {s.meanHz,         s.stdDevHz,       s.p00135Hz,
-                                  s.p99865Hz,       s.within1Percent, s.within2Percent,
-                                  s.within5Percent};
+        const double figures[] = {s.meanHz,         s.stdDevHz,       s.p00135Hz,      s.p99865Hz,
+                                  s.within1Percent, s.within2Percent, s.within5Percent};
         for (std::size_t i = 0; i < std::size(pinned); ++i) EXPECT_EQ(figures[i], pinned[i]) << i;
     }
     EXPECT_NE(other.meanHz, first.meanHz) << "the seed is not used";

@@ -95,11 +95,12 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
 
 std::string spreadLine(const Tolerances& tolerances, const WorstCase& worst,
                        const SpreadStatistics& statistics, double requestedHz) {
-    return "Spread (R " + threeDigits(tolerances.resistorPercent) + "%, C " +
-           threeDigits(tolerances.capacitorPercent) + "%): " +
-           rangeText(worst.low.frequencyHz, worst.high.frequencyHz) + " at the corners; 99.7% of " +
-           "boards " + rangeText(statistics.p00135Hz, statistics.p99865Hz) + "; " +
-           threeDigits(100 * statistics.within5Percent) + "% within 5% of " +
+    const std::string parts = "R " + threeDigits(tolerances.resistorPercent) + "%, C " +
+                              threeDigits(tolerances.capacitorPercent) + "%";
+    const std::string corners = rangeText(worst.low.frequencyHz, worst.high.frequencyHz);
+    const std::string boards = rangeText(statistics.p00135Hz, statistics.p99865Hz);
+    return "Spread (" + parts + "): " + corners + " at the corners; 99.7% of boards " + boards +
+           "; " + threeDigits(100 * statistics.within5Percent) + "% within 5% of " +
            frequencyText(requestedHz) + ".";
 }
 

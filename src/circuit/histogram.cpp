@@ -83,16 +83,16 @@ std::string histogramScript(const HistogramInputs& in) {
     const std::vector<Mark> marks = marksOf(in);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         plot += ", \\\n     " + data + " index " + std::to_string(i + 1) + " using ($1*" + scale +
-                "):2 with lines lw 2 dt " + (i == 0 ? "1" : "2") + " lc rgb '" +
-                marks[i].colour + "' title '" + marks[i].name + " " +
-                frequencyText(marks[i].hertz) + "'";
+                "):2 with lines lw 2 dt " + (i == 0 ? "1" : "2") + " lc rgb '" + marks[i].colour +
+                "' title '" + marks[i].name + " " + frequencyText(marks[i].hertz) + "'";
     }
-    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" +
-           in.outputFile + "'\n" + "set title '" + in.partName + ", " + in.designType +
+    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile +
+           "'\n" + "set title '" + in.partName + ", " + in.designType +
            " design: " + std::to_string(in.samples) + " boards, resistors " +
            threeDigits(in.tolerances.resistorPercent) + "%, C1 " +
-           threeDigits(in.tolerances.capacitorPercent) + "%'\n" +
-           "set xlabel 'frequency (" + unit.name + ")'\n"
+           threeDigits(in.tolerances.capacitorPercent) + "%'\n" + "set xlabel 'frequency (" +
+           unit.name +
+           ")'\n"
            "set ylabel 'boards (%)'\n"
            "set format x '%g'\nset format y '%g'\n"
            "set offsets graph 0.05, graph 0.05, 0, 0\n"

@@ -60,7 +60,8 @@ std::string gnuplotScript(const PlotInputs& in) {
     const std::string scale = number(unit.perSecond);
     const std::string threshold = number(in.thresholdVolts);
     const std::string data = "'" + in.dataFile + "'";
-    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile + "'\n" +
+    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) +
+           "set output '" + in.outputFile + "'\n" +
            "set title '" + in.partName + ", " + in.designType + " design: asked " +
            roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +
            roundedHz(in.frequencyHz) + "'\n" +

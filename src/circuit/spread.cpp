@@ -25,9 +25,9 @@ double scaled(double value, double percent, double deviation) {
 class TruncatedNormal {
 public:
     TruncatedNormal(std::uint64_t seed, std::uint64_t block) {
-        std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
-                               static_cast<std::uint32_t>(block),
-                               static_cast<std::uint32_t>(block >> 32)};
+        std::seed_seq sequence{
+            static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+            static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(block >> 32)};
         engine_.seed(sequence);
     }
 

@@ -382,8 +382,8 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
         report.simulation = simulations.front();
         if (report.spread) {
-            const Corner corners[] = {{0, 0, 0, 0}, report.spread->worst.low.corner,
-                                      report.spread->worst.high.corner};
+            const Corner corners[] = {
+                {0, 0, 0, 0}, report.spread->worst.low.corner, report.spread->worst.high.corner};
             for (std::size_t i = 0; i < simulations.size(); ++i) {
                 report.spread->simulated.push_back({corners[i], simulations[i].result.frequencyHz});
             }

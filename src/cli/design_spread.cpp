@@ -103,8 +103,8 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
 }
 
 Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState& state,
-                                  const std::string& designType, PlotTerminal terminal,
-                                  int columns, int rows, double timeLimitSeconds,
+                                  const std::string& designType, PlotTerminal terminal, int columns,
+                                  int rows, double timeLimitSeconds,
                                   const SessionSignals* signals) {
     HistogramInputs histogram{};
     histogram.terminal = terminal;

@@ -65,8 +65,7 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
 // The histogram of the boards of `spread` drawn by gnuplot on `terminal` (`columns` x `rows`
 // for the dumb one): the picture's bytes.
 Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState& state,
-                                  const std::string& designType, PlotTerminal terminal,
-                                  int columns, int rows, double timeLimitSeconds,
-                                  const SessionSignals* signals);
+                                  const std::string& designType, PlotTerminal terminal, int columns,
+                                  int rows, double timeLimitSeconds, const SessionSignals* signals);
 
 }  // namespace astable

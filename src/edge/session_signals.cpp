@@ -106,7 +106,9 @@ void SessionSignals::drainWake() const {
     // that run at once on several threads each wait on it, and one's drain must not leave the
     // others asleep until their time limits. The handler notes the signal before it writes, so
     // a signal noted after this test leaves its own byte.
-    if (endingSignal != 0) [[maybe_unused]] ssize_t written = write(wakePipe[1], "", 1);
+    if (endingSignal != 0) {
+        [[maybe_unused]] ssize_t written = write(wakePipe[1], "", 1);
+    }
 }
 
 int SessionSignals::endingStatus() const { return endingSignal == 0 ? 0 : 128 + endingSignal; }

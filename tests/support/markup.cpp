@@ -11,8 +11,8 @@ bool tagsBalance(const std::string& xml) {
         if (end == std::string::npos) return false;
         const std::string tag = xml.substr(at + 1, end - at - 1);
         if (tag.empty() || tag[0] == '?' || tag[0] == '!' || tag.back() == '/') continue;
-        const std::string name = tag.substr(tag[0] == '/', tag.find_first_of(" \t\n/", 1) -
-                                                              (tag[0] == '/'));
+        const std::string name =
+            tag.substr(tag[0] == '/', tag.find_first_of(" \t\n/", 1) - (tag[0] == '/'));
         if (tag[0] != '/') {
             open.push_back(name);
         } else if (open.empty() || open.back() != name) {
