@@ -352,7 +352,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (request.spread) {
         auto spread = spreadOf(state, *request.spread);
         if (auto* failure = std::get_if<Failure>(&spread)) return reportFailure(*failure, err);
-        report.spread = std::get<SpreadReport>(spread);
+        report.spread = std::move(std::get<SpreadReport>(spread));
     }
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
