@@ -15,6 +15,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "edge/child_process.h"
 #include "edge/session_signals.h"
@@ -117,6 +119,34 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
         }
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
         EXPECT_EQ(errno, ECHILD);
+    }
+}
+
+// Runs that wait at once on their own threads (the simulations of a spread) share the signals'
+// wake pipe, and an ending signal ends every one of them, not only the first to wake. (A run
+// between two polls when another drains the pipe would sleep on to its time limit; that window
+// is too narrow to hit here, and drainWake keeps the pipe readable after an ending signal.)
+TEST_F(RunChild, AnEndingSignalEndsEveryRunThatWaitsOnAnotherThread) {
+    const SessionSignals signals;
+    // It signals once the others are surely waiting.
+    writeFile(fakes_.path() / "late-stopper",
+              "#!/bin/sh\nsleep 0.3\nkill -TERM $PPID\nsleep 1000\n",
+              fs::perms::owner_read | fs::perms::owner_exec);
+    const char* programs[] = {"hang", "late-stopper", "hang"};
+    std::vector<std::string> outcomes(std::size(programs));
+    {
+        std::vector<TemporaryFolder> folders;
+        for (std::size_t i = 0; i < std::size(programs); ++i) folders.push_back(scratch());
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < std::size(programs); ++i) {
+            threads.emplace_back([&, i] {
+                const ChildRun run{programs[i], {}, folders[i].path(), 20, "ngspice"};
+                outcomes[i] = describe(runChild(run, &signals));
+            });
+        }
+    }
+    for (std::size_t i = 0; i < std::size(programs); ++i) {
+        EXPECT_EQ(outcomes[i], std::string("status 143: ") + programs[i] + " was interrupted");
     }
 }
 

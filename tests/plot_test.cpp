@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "support/markup.h"
 #include "support/tool_run.h"
 
 namespace astable {
@@ -166,32 +167,11 @@ std::string drawn(PlotTerminal terminal, const std::string& output, int columns 
     return run.files.count(output) ? run.files.at(output) : std::string();
 }
 
-// Whether every element that opens closes, in order: a light well-formedness check.
-bool tagsBalance(const std::string& xml) {
-    std::vector<std::string> open;
-    for (auto at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
-        const auto end = xml.find('>', at);
-        if (end == std::string::npos) return false;
-        const std::string tag = xml.substr(at + 1, end - at - 1);
-        if (tag.empty() || tag[0] == '?' || tag[0] == '!' || tag.back() == '/') continue;
-        const std::string name = tag.substr(tag[0] == '/', tag.find_first_of(" \t\n/", 1) -
-                                                              (tag[0] == '/'));
-        if (tag[0] != '/') {
-            open.push_back(name);
-        } else if (open.empty() || open.back() != name) {
-            return false;
-        } else {
-            open.pop_back();
-        }
-    }
-    return open.empty();
-}
-
 TEST(PlotInGnuplot, SvgIsWellFormedAndNamesBothTraces) {
     const std::string svg = drawn(PlotTerminal::svg, "plot.svg");
     EXPECT_TRUE(svg.rfind("<?xml", 0) == 0) << svg.substr(0, 200);
     EXPECT_TRUE(contains(svg, "</svg>"));
-    EXPECT_TRUE(tagsBalance(svg));
+    EXPECT_TRUE(testing::tagsBalance(svg));
     EXPECT_TRUE(contains(svg, ">v(out)<")) << "no v(out) in the legend";
     EXPECT_TRUE(contains(svg, ">v(C1)<")) << "no v(C1) in the legend";
     EXPECT_TRUE(contains(svg, "time (us)"));

@@ -17,14 +17,6 @@ double roundedToThree(double x) {
     return std::round(x * scale) / scale;
 }
 
-// The frequency in Hz, kHz or MHz as the value panel shows it.
-std::string frequencyText(double hertz) {
-    const double rounded = roundedToThree(hertz);
-    if (rounded < 1000) return threeDigits(hertz) + " Hz";
-    if (rounded < 1000000) return threeDigits(hertz / 1000) + " kHz";
-    return threeDigits(hertz / 1000000) + " MHz";
-}
-
 // The resistance in ohms, kilohms or megohms by the value panel's bands, with its K and M.
 std::string resistanceText(double ohms) {
     const double rounded = roundedToThree(ohms);
@@ -41,6 +33,15 @@ std::string resistanceText(double ohms) {
 
 std::string percentText(double percent) {
     return (percent < 0 ? "" : "+") + threeDigits(percent) + "%";
+}
+
+// Two frequencies as "1.21 to 1.58 kHz", or "980 Hz to 1.02 kHz" across units.
+std::string rangeText(double lowHz, double highHz) {
+    std::string low = frequencyText(lowHz);
+    const std::string high = frequencyText(highHz);
+    const std::size_t unit = low.rfind(' ');
+    if (low.substr(unit) == high.substr(high.rfind(' '))) low.erase(unit);
+    return low + " to " + high;
 }
 
 }  // namespace
@@ -70,6 +71,13 @@ std::string threeDigits(double x) {
     return text;
 }
 
+std::string frequencyText(double hertz) {
+    const double rounded = roundedToThree(hertz);
+    if (rounded < 1000) return threeDigits(hertz) + " Hz";
+    if (rounded < 1000000) return threeDigits(hertz / 1000) + " kHz";
+    return threeDigits(hertz / 1000000) + " MHz";
+}
+
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim) {
     if (!std::isfinite(circuit.frequencyHz) || !std::isfinite(circuit.errorPercent)) {
         return {"The frequency as built cannot be worked out."};
@@ -83,6 +91,22 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
                         ").");
     }
     return lines;
+}
+
+std::string spreadLine(const Tolerances& tolerances, const WorstCase& worst,
+                       const SpreadStatistics& statistics, double requestedHz) {
+    const std::string parts = "R " + threeDigits(tolerances.resistorPercent) + "%, C " +
+                              threeDigits(tolerances.capacitorPercent) + "%";
+    const std::string corners = rangeText(worst.low.frequencyHz, worst.high.frequencyHz);
+    const std::string boards = rangeText(statistics.p00135Hz, statistics.p99865Hz);
+    return "Spread (" + parts + "): " + corners + " at the corners; 99.7% of boards " + boards +
+           "; " + threeDigits(100 * statistics.within5Percent) + "% within 5% of " +
+           frequencyText(requestedHz) + ".";
+}
+
+std::string simulatedCornersLine(double lowHz, double highHz, const WorstCase& worst) {
+    return "Simulated at the corners: " + rangeText(lowHz, highHz) + " (the model " +
+           rangeText(worst.low.frequencyHz, worst.high.frequencyHz) + ").";
 }
 
 double percentFromModel(double frequencyHz, double modelHz) {

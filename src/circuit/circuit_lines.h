@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "circuit/circuit_model.h"
+#include "circuit/spread.h"
 
 namespace astable {
 
@@ -14,6 +15,9 @@ namespace astable {
 // and under a ten-thousandth in exponent form, 2.29E+44; NaN and the
 // infinities read "NaN", "Inf" and "-Inf".
 std::string threeDigits(double x);
+
+// A frequency in Hz, kHz or MHz as the value panel shows it, to threeDigits: "1.39 kHz".
+std::string frequencyText(double hertz);
 
 // The summary's lines, in code page 437, each at most 54 columns, in the units of the value
 // panel: "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz)." and, when the trim's R1 is nearer
@@ -25,6 +29,16 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
 // 50.0%, output 28.0 V pk-pk (-0.1% from the model)."
 std::string simulationLine(double frequencyHz, double dutyPercent, double outputVpp,
                            double modelHz);
+
+// The line of a tolerance spread: "Spread (R 5%, C 10%): 1.21 to 1.58 kHz at the corners; 99.7%
+// of boards 1.27 to 1.51 kHz; 31% within 5% of 1 kHz." (99.7% of boards lie between the
+// 0.135th and the 99.865th percentiles).
+std::string spreadLine(const Tolerances& tolerances, const WorstCase& worst,
+                       const SpreadStatistics& statistics, double requestedHz);
+
+// The line of the simulated worst corners beside the model's: "Simulated at the corners: 1.12
+// to 1.45 kHz (the model 1.21 to 1.58 kHz)."
+std::string simulatedCornersLine(double lowHz, double highHz, const WorstCase& worst);
 
 // How far `frequencyHz` lies from `modelHz`, in percent of it.
 double percentFromModel(double frequencyHz, double modelHz);

@@ -13,6 +13,13 @@ struct DesignAsBuilt {
     R1Trim trim;
 };
 
+// The standard values of `state`'s design: R1, R2 and R3 as rounded, and C1.
+CircuitValues standardValuesOf(const DesignState& state);
+
+// What `state`'s design runs on: its part (every figure NaN for a part the designer does not
+// know), its supply and its output limit.
+OperatingConditions conditionsOf(const DesignState& state);
+
 // The model of `state`'s standard values (and of its unrounded ones) on its part, supply and
 // output limit, and the R1 of `table`, the table the design was rounded with, that brings it
 // nearest the frequency asked for.

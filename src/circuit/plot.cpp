@@ -20,18 +20,6 @@ std::string rounded(double value, int digits) {
 // A frequency for a title: four significant digits are what a reader compares.
 std::string roundedHz(double value) { return rounded(value, 4) + " Hz"; }
 
-std::string terminalLine(const PlotInputs& in) {
-    switch (in.terminal) {
-        case PlotTerminal::svg: return "set terminal svg size 800,500 font 'sans,12'\n";
-        case PlotTerminal::pngcairo: return "set terminal pngcairo size 800,500 font 'sans,10'\n";
-        case PlotTerminal::sixelgd: return "set terminal sixelgd size 800,500\n";
-        case PlotTerminal::dumb:
-            return "set terminal dumb size " + std::to_string(in.columns) + "," +
-                   std::to_string(in.rows) + "\n";
-    }
-    return {};
-}
-
 struct TimeUnit {
     const char* name;
     double perSecond;
@@ -43,6 +31,18 @@ TimeUnit timeUnit(double periodSeconds) {
 }
 
 }  // namespace
+
+std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows) {
+    switch (terminal) {
+        case PlotTerminal::svg: return "set terminal svg size 800,500 font 'sans,12'\n";
+        case PlotTerminal::pngcairo: return "set terminal pngcairo size 800,500 font 'sans,10'\n";
+        case PlotTerminal::sixelgd: return "set terminal sixelgd size 800,500\n";
+        case PlotTerminal::dumb:
+            return "set terminal dumb size " + std::to_string(columns) + "," +
+                   std::to_string(rows) + "\n";
+    }
+    return {};
+}
 
 std::string waveformData(const Waveform& waveform) {
     std::string text = "# time (s)  v(out) (V)  v(C1) (V)\n";
@@ -60,7 +60,8 @@ std::string gnuplotScript(const PlotInputs& in) {
     const std::string scale = number(unit.perSecond);
     const std::string threshold = number(in.thresholdVolts);
     const std::string data = "'" + in.dataFile + "'";
-    return terminalLine(in) + "set output '" + in.outputFile + "'\n" +
+    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) +
+           "set output '" + in.outputFile + "'\n" +
            "set title '" + in.partName + ", " + in.designType + " design: asked " +
            roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +
            roundedHz(in.frequencyHz) + "'\n" +

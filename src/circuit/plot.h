@@ -26,6 +26,10 @@ struct PlotInputs {
     double thresholdVolts;        // beta * Vsat
 };
 
+// The script's first line: the terminal and the picture's size (`columns` x `rows` characters
+// for the dumb terminal).
+std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows);
+
 // Writes the data file: a comment naming the columns, then time (s), v(out) and v(C1) (V) a
 // line, one sample each.
 std::string waveformData(const Waveform& waveform);

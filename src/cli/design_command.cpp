@@ -10,6 +10,7 @@
 #include "circuit/text_values.h"
 #include "cli/command_line.h"
 #include "cli/design_output.h"
+#include "cli/design_spread.h"
 #include "cli/engines.h"
 #include "cli/plot_here.h"
 #include "cli/tables_dir.h"
@@ -41,6 +42,7 @@ struct DesignRequest {
     bool simulate = false;
     double simTimeoutSeconds = 30;
     std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
+    std::optional<SpreadSettings> spread;
 };
 
 // Whether `path` ends with `suffix`, in any case.
@@ -80,6 +82,7 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
     const std::vector<std::string>& arguments) {
     DesignRequest request;
     std::optional<std::string> type, frequency, output, supply, simTimeout;
+    SpreadOptions spread;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto value = [&](std::optional<std::string>& into) {
@@ -111,6 +114,14 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = value(simTimeout);
         } else if (argument == "--plot") {
             problem = path(request.plot);
+        } else if (argument == "--spread") {
+            problem = takeFlag(argument, spread.spread);
+        } else if (argument == "--cap-tolerance") {
+            problem = value(spread.capTolerance);
+        } else if (argument == "--samples") {
+            problem = value(spread.samples);
+        } else if (argument == "--seed") {
+            problem = value(spread.seed);
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {
@@ -135,6 +146,9 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
         if (auto* reason = std::get_if<std::string>(&seconds)) return *reason;
         request.simTimeoutSeconds = std::get<double>(seconds);
     }
+    auto settings = spreadSettingsOf(spread);
+    if (auto* reason = std::get_if<std::string>(&settings)) return *reason;
+    if (spread.spread) request.spread = std::get<SpreadSettings>(settings);
     if (auto clash = clashOf(request)) return *clash;
     return request;
 }
@@ -238,14 +252,36 @@ NetlistInputs netlistOf(const DesignRequest& request, const DesignReport& report
     return netlist;
 }
 
-// The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation.
+struct PlotPlace {
+    PlotTerminal terminal;
+    int columns = 80;
+    int rows = 24;
+};
+
+// Where the picture of --plot goes: this terminal as it can show it, or a file by its ending.
+PlotPlace placeOf(const std::string& plotPath) {
+    if (plotPath == "-") {
+        const PlotHere here = plotHere();
+        return {here.terminal, here.columns, here.rows};
+    }
+    return {endsWith(plotPath, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo};
+}
+
+// The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation; with
+// a spread, the histogram of its boards.
 Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
                            const SessionSignals& signals) {
+    const PlotPlace place = placeOf(*request.plot);
+    const std::string designType = request.type == DesignType::bipolar ? "bipolar" : "bifet";
+    if (report.spread) {
+        return drawHistogram(*report.spread, report.state, designType, place.terminal,
+                             place.columns, place.rows, request.simTimeoutSeconds, &signals);
+    }
     const DesignState& state = report.state;
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
     PlotInputs plot{};
     plot.partName = state.amplifierPart;
-    plot.designType = request.type == DesignType::bipolar ? "bipolar" : "bifet";
+    plot.designType = designType;
     plot.requestedFrequencyHz = state.frequencyHz;
     plot.thresholdVolts = circuit.beta * circuit.saturationVolts;
     Waveform waveform;
@@ -260,15 +296,13 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
                                  circuit.saturationVolts);
     }
     plot.periodSeconds = 1 / plot.frequencyHz;
-    if (*request.plot == "-") {
-        const PlotHere here = plotHere();
-        plot.terminal = here.terminal;
-        plot.columns = here.columns;
-        plot.rows = here.rows;
-    } else {
-        plot.terminal = endsWith(*request.plot, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo;
-    }
-    return drawPlot(plot, waveform, request.simTimeoutSeconds, &signals);
+    plot.terminal = place.terminal;
+    plot.columns = place.columns;
+    plot.rows = place.rows;
+    plot.dataFile = plotDataFile;
+    plot.outputFile = plotOutputFile;
+    return drawPlot(gnuplotScript(plot), waveformData(waveform), request.simTimeoutSeconds,
+                    &signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
@@ -315,6 +349,11 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                              err);
     }
     report.asBuilt = *asBuilt;
+    if (request.spread) {
+        auto spread = spreadOf(state, *request.spread);
+        if (auto* failure = std::get_if<Failure>(&spread)) return reportFailure(*failure, err);
+        report.spread = std::move(std::get<SpreadReport>(spread));
+    }
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;
@@ -322,7 +361,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         auto written = writePng(resultScreenOf(state, tablesDir), *request.png);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
-    const NetlistInputs netlist = netlistOf(request, report, request.plot.has_value());
+    // With a spread the plot is the histogram: no waveform is wanted.
+    const bool waveform = request.plot && !request.spread;
+    const NetlistInputs netlist = netlistOf(request, report, waveform);
     if (request.netlist) {
         auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
@@ -330,10 +371,23 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends.
     const SessionSignals signals;
     if (request.simulate) {
-        auto simulated = simulate(netlist, request.simTimeoutSeconds, request.plot.has_value(),
-                                  &signals);
+        std::vector<NetlistInputs> netlists = {netlist};
+        if (report.spread) {
+            for (const NetlistInputs& corner : cornerNetlists(netlist, state, *report.spread)) {
+                netlists.push_back(corner);
+            }
+        }
+        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, waveform, &signals);
         if (auto* failure = std::get_if<Failure>(&simulated)) return reportFailure(*failure, err);
-        report.simulation = std::get<Simulation>(simulated);
+        const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
+        report.simulation = simulations.front();
+        if (report.spread) {
+            const Corner corners[] = {
+                {0, 0, 0, 0}, report.spread->worst.low.corner, report.spread->worst.high.corner};
+            for (std::size_t i = 0; i < simulations.size(); ++i) {
+                report.spread->simulated.push_back({corners[i], simulations[i].result.frequencyHz});
+            }
+        }
     }
     std::string picture;
     if (request.plot) {

@@ -98,6 +98,46 @@ std::string simulationJson(const Simulation& simulation, double modelHz) {
         4);
 }
 
+std::string cornerJson(const Corner& corner, int indent) {
+    return jsonObject({{"r1", std::to_string(corner.r1)},
+                       {"c1", std::to_string(corner.c1)},
+                       {"r2", std::to_string(corner.r2)},
+                       {"r3", std::to_string(corner.r3)}},
+                      indent);
+}
+
+std::string spreadJson(const SpreadReport& spread) {
+    const SpreadStatistics& s = spread.statistics;
+    JsonMembers members = {
+        {"resistorTolerancePercent", jsonDouble(spread.tolerances.resistorPercent)},
+        {"capacitorTolerancePercent", jsonDouble(spread.tolerances.capacitorPercent)},
+        {"samples", std::to_string(spread.settings.samples)},
+        {"seed", std::to_string(spread.settings.seed)},
+        {"worstLowHz", jsonDouble(spread.worst.low.frequencyHz)},
+        {"worstHighHz", jsonDouble(spread.worst.high.frequencyHz)},
+        {"worstLowCorner", cornerJson(spread.worst.low.corner, 6)},
+        {"worstHighCorner", cornerJson(spread.worst.high.corner, 6)},
+        {"meanHz", jsonDouble(s.meanHz)},
+        {"stdDevHz", jsonDouble(s.stdDevHz)},
+        {"p00135Hz", jsonDouble(s.p00135Hz)},
+        {"p99865Hz", jsonDouble(s.p99865Hz)},
+        {"within1Percent", jsonDouble(s.within1Percent)},
+        {"within2Percent", jsonDouble(s.within2Percent)},
+        {"within5Percent", jsonDouble(s.within5Percent)},
+    };
+    if (!spread.simulated.empty()) {
+        std::string list = "[";
+        for (const SimulatedCorner& corner : spread.simulated) {
+            list += (list.size() > 1 ? ",\n" : "\n") + std::string(6, ' ') +
+                    jsonObject({{"corner", cornerJson(corner.corner, 10)},
+                                {"frequencyHz", jsonDouble(corner.frequencyHz)}},
+                               8);
+        }
+        members.push_back({"simulatedCorners", list + "\n    ]"});
+    }
+    return jsonObject(members, 4);
+}
+
 }  // namespace
 
 std::string jsonReal(float x) { return shortestJson(x); }
@@ -114,6 +154,15 @@ std::vector<std::string> designText(const DesignReport& report) {
         const SimulationResult& r = report.simulation->result;
         lines.push_back(simulationLine(r.frequencyHz, r.dutyPercent, r.outputVpp,
                                        report.asBuilt.circuit.frequencyHz));
+    }
+    if (report.spread) {
+        const SpreadReport& spread = *report.spread;
+        lines.push_back(spreadLine(spread.tolerances, spread.worst, spread.statistics,
+                                   report.state.frequencyHz));
+        if (spread.simulated.size() == 3) {
+            lines.push_back(simulatedCornersLine(spread.simulated[1].frequencyHz,
+                                                 spread.simulated[2].frequencyHz, spread.worst));
+        }
     }
     return lines;
 }
@@ -150,6 +199,7 @@ std::string designJson(const DesignReport& report) {
         members.push_back(
             {"simulation", simulationJson(*report.simulation, report.asBuilt.circuit.frequencyHz)});
     }
+    if (report.spread) members.push_back({"spread", spreadJson(*report.spread)});
     return jsonObject(members, 2) + "\n";
 }
 

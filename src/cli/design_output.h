@@ -8,6 +8,7 @@
 
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
+#include "cli/design_spread.h"
 #include "cli/engines.h"
 #include "common/design_state.h"
 #include "entry/checks.h"
@@ -20,15 +21,17 @@ struct DesignReport {
     SupplyRange range;
     DesignAsBuilt asBuilt;
     std::optional<Simulation> simulation;
+    std::optional<SpreadReport> spread;
 };
 
 // The panel's eight lines (UTF-8, before the summary's rescaling), the flag lines, the circuit's
-// lines and, when simulated, the simulation's line.
+// lines, when simulated the simulation's line, and with a spread its line (and, when simulated,
+// the line of its simulated corners).
 std::vector<std::string> designText(const DesignReport& report);
 
 // The design as one JSON object, a member a line: every field of DesignState in its order,
-// supplyMinVolts, supplyMaxVolts, table, panel, warnings, then "circuit" and, when simulated,
-// "simulation". Ends with a line end.
+// supplyMinVolts, supplyMaxVolts, table, panel, warnings, then "circuit", when simulated
+// "simulation", and with a spread "spread". Ends with a line end.
 std::string designJson(const DesignReport& report);
 
 // A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-

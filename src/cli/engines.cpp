@@ -4,6 +4,8 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <system_error>
+#include <thread>
 #include <variant>
 
 #include "edge/child_process.h"
@@ -91,16 +93,40 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
     return simulation;
 }
 
-Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double timeLimitSeconds,
-                             const SessionSignals* signals) {
+Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& netlists,
+                                             double timeLimitSeconds, bool withWaveform,
+                                             const SessionSignals* signals) {
+    std::vector<std::optional<Result<Simulation>>> runs(netlists.size());
+    {
+        auto run = [&](std::size_t i) {
+            runs[i] = simulate(netlists[i], timeLimitSeconds, withWaveform, signals);
+        };
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 0; i < netlists.size(); ++i) {
+            // A thread that cannot start leaves its run to this one.
+            try {
+                threads.emplace_back(run, i);
+            } catch (const std::system_error&) {
+                run(i);
+            }
+        }
+    }
+    std::vector<Simulation> simulations;
+    for (const std::optional<Result<Simulation>>& run : runs) {
+        if (const auto* failure = std::get_if<Failure>(&*run)) return *failure;
+        simulations.push_back(std::get<Simulation>(*run));
+    }
+    return simulations;
+}
+
+Result<std::string> drawPlot(const std::string& script, const std::string& data,
+                             double timeLimitSeconds, const SessionSignals* signals) {
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
-    plot.dataFile = "waveform.dat";
-    plot.outputFile = "plot.out";
-    const std::pair<const char*, std::string> files[] = {
-        {plot.dataFile.c_str(), waveformData(waveform)},
-        {"plot.gp", gnuplotScript(plot)},
+    const std::pair<const char*, const std::string&> files[] = {
+        {plotDataFile, data},
+        {"plot.gp", script},
     };
     for (const auto& [name, text] : files) {
         auto written = writeFileAtomically(folder.path() / name, text);
@@ -111,7 +137,7 @@ Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double t
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    std::optional<std::string> picture = fileText(folder.path() / plot.outputFile);
+    std::optional<std::string> picture = fileText(folder.path() / plotOutputFile);
     if (!picture || picture->empty()) {
         return engineFailure("gnuplot drew no plot: " + lastWords(folder.path()));
     }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "circuit/netlist.h"
 #include "circuit/plot.h"
@@ -29,10 +30,20 @@ struct Simulation {
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
                             bool withWaveform, const SessionSignals* signals);
 
-// Draws the plot of `plot` (its terminal and file names are set here) from `waveform` with
-// gnuplot and returns the picture's bytes: an SVG, a PNG, or, for this terminal, a sixel image
-// or text.
-Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double timeLimitSeconds,
-                             const SessionSignals* signals);
+// Runs simulate on each of `netlists` at once, each on a thread of its own with its own ngspice
+// and folder; the simulations in the order of the netlists, or the first failure in that order.
+Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& netlists,
+                                             double timeLimitSeconds, bool withWaveform,
+                                             const SessionSignals* signals);
+
+// The names of the files of drawPlot in gnuplot's folder.
+inline constexpr const char* plotDataFile = "plot.dat";
+inline constexpr const char* plotOutputFile = "plot.out";
+
+// Runs gnuplot on `script`, which reads `data` as plotDataFile and writes its picture to
+// plotOutputFile, and returns the picture's bytes: an SVG, a PNG, or, for this terminal, a
+// sixel image or text.
+Result<std::string> drawPlot(const std::string& script, const std::string& data,
+                             double timeLimitSeconds, const SessionSignals* signals);
 
 }  // namespace astable

@@ -102,6 +102,13 @@ void SessionSignals::drainWake() const {
     char bytes[64];
     while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
+    // After an ending signal the pipe stays readable, so that every wait on it wakes: engines
+    // that run at once on several threads each wait on it, and one's drain must not leave the
+    // others asleep until their time limits. The handler notes the signal before it writes, so
+    // a signal noted after this test leaves its own byte.
+    if (endingSignal != 0) {
+        [[maybe_unused]] ssize_t written = write(wakePipe[1], "", 1);
+    }
 }
 
 int SessionSignals::endingStatus() const { return endingSignal == 0 ? 0 : 128 + endingSignal; }

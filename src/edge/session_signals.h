@@ -23,7 +23,8 @@ public:
 
     // The file descriptor that becomes readable when a signal has come.
     int wakeFd() const;
-    // Empties the pipe; the noted signals stay noted.
+    // Empties the pipe, unless an ending signal has come: then it stays readable for every
+    // other wait on it, on any thread. The noted signals stay noted.
     void drainWake() const;
     // The exit status of an ending or fatal signal that came (128 + its number), else 0.
     int endingStatus() const;

@@ -1,0 +1,206 @@
+#include "circuit/spread.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <system_error>
+#include <thread>
+
+namespace astable {
+namespace {
+
+// The corners in their order: index bits 3..0 are r1, c1, r2, r3, a set bit +1.
+Corner cornerOf(int index) {
+    auto sign = [&](int bit) { return (index >> bit) & 1 ? 1 : -1; };
+    return {sign(3), sign(2), sign(1), sign(0)};
+}
+
+double scaled(double value, double percent, double deviation) {
+    return value * (1 + percent / 100 * deviation);
+}
+
+// Standard normal deviates cut off at 3: Marsaglia's polar method, both deviates of each
+// accepted pair used in turn, any beyond 3 drawn again.
+class TruncatedNormal {
+public:
+    TruncatedNormal(std::uint64_t seed, std::uint64_t block) {
+        std::seed_seq sequence{
+            static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+            static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(block >> 32)};
+        engine_.seed(sequence);
+    }
+
+    double next() {
+        for (;;) {
+            const double z = normal();
+            if (std::abs(z) <= 3) return z;
+        }
+    }
+
+private:
+    // [0, 1) from the top 53 bits.
+    double uniform() { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
+
+    double normal() {
+        if (hasSpare_) {
+            hasSpare_ = false;
+            return spare_;
+        }
+        double u, v, s;
+        do {
+            u = 2 * uniform() - 1;
+            v = 2 * uniform() - 1;
+            s = u * u + v * v;
+        } while (!(s < 1 && s > 0));
+        const double factor = std::sqrt(-2 * std::log(s) / s);
+        spare_ = v * factor;
+        hasSpare_ = true;
+        return u * factor;
+    }
+
+    std::mt19937_64 engine_;
+    bool hasSpare_ = false;
+    double spare_ = 0;
+};
+
+void runBlock(std::uint64_t block, const CircuitValues& nominal, const Tolerances& tolerances,
+              const BoardModel& model, std::uint64_t seed, std::vector<double>& out) {
+    TruncatedNormal deviates(seed, block);
+    const double r = tolerances.resistorPercent, c = tolerances.capacitorPercent;
+    const std::uint64_t end = std::min<std::uint64_t>(out.size(), (block + 1) * samplesPerBlock);
+    for (std::uint64_t i = block * samplesPerBlock; i < end; ++i) {
+        CircuitValues board;
+        board.r1Ohms = scaled(nominal.r1Ohms, r, deviates.next() / 3);
+        board.c1Farads = scaled(nominal.c1Farads, c, deviates.next() / 3);
+        board.r2Ohms = scaled(nominal.r2Ohms, r, deviates.next() / 3);
+        board.r3Ohms = scaled(nominal.r3Ohms, r, deviates.next() / 3);
+        out[i] = model.frequencyHz(board);
+    }
+}
+
+// The sample of rank ceil(p / 100 x n), p given in thousandths of a percent so that the rank
+// is worked out exactly: 0.135 / 100 x 1000000 in doubles is a hair above 1350.
+double nearestRank(const std::vector<double>& sorted, std::uint64_t milliPercent) {
+    const std::uint64_t rank = (milliPercent * sorted.size() + 99999) / 100000;
+    return sorted[std::max<std::uint64_t>(rank, 1) - 1];
+}
+
+double fractionWithin(const std::vector<double>& sorted, double requestedHz, double percent) {
+    const double lo = requestedHz * (1 - percent / 100), hi = requestedHz * (1 + percent / 100);
+    const auto from = std::lower_bound(sorted.begin(), sorted.end(), lo);
+    const auto to = std::upper_bound(from, sorted.end(), hi);
+    return static_cast<double>(to - from) / static_cast<double>(sorted.size());
+}
+
+}  // namespace
+
+BoardModel::Axis::Axis(double first, double last)
+    : from(first), step((last - first) / (gridPoints - 1)) {}
+
+std::pair<int, double> BoardModel::Axis::cell(double x) const {
+    if (!(step > 0)) return {0, 0};
+    const double place = (x - from) / step;
+    const int i = std::clamp(static_cast<int>(std::floor(place)), 0, gridPoints - 2);
+    return {i, place - i};
+}
+
+BoardModel::BoardModel(const CircuitValues& nominal, const OperatingConditions& conditions,
+                       const Tolerances& tolerances) {
+    const double r = tolerances.resistorPercent / 100;
+    const double c = tolerances.capacitorPercent / 100;
+    const double r2 = nominal.r2Ohms, r3 = nominal.r3Ohms;
+    beta_ = Axis(std::log(r3 * (1 - r) / (r2 * (1 + r) + r3 * (1 - r))),
+                 std::log(r3 * (1 + r) / (r2 * (1 - r) + r3 * (1 + r))));
+    const double rc = nominal.r1Ohms * nominal.c1Farads;
+    rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)));
+    const double vsat = saturationVolts(conditions);
+    for (int i = 0; i < gridPoints; ++i) {
+        for (int j = 0; j < gridPoints; ++j) {
+            delays_[i][j] = edgeDelaySeconds(conditions.part, std::exp(beta_.from + i * beta_.step),
+                                             vsat, std::exp(rc_.from + j * rc_.step));
+        }
+    }
+}
+
+// The model's T = T0 + 4 t_d / (1 + beta), t_d from the grid.
+double BoardModel::frequencyHz(const CircuitValues& v) const {
+    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+    const double r1c1 = v.r1Ohms * v.c1Farads;
+    const auto [i, u] = beta_.cell(std::log(beta));
+    const auto [j, w] = rc_.cell(std::log(r1c1));
+    auto along = [&](int row) {
+        return delays_[row][j] + w * (delays_[row][j + 1] - delays_[row][j]);
+    };
+    const double delay = along(i) + u * (along(i + 1) - along(i));
+    const double idealPeriod = 2 * r1c1 * std::log1p(2 * v.r3Ohms / v.r2Ohms);
+    return 1 / (idealPeriod + 4 * delay / (1 + beta));
+}
+
+CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tolerances,
+                             const Corner& corner) {
+    const double r = tolerances.resistorPercent, c = tolerances.capacitorPercent;
+    return {scaled(nominal.r1Ohms, r, corner.r1), scaled(nominal.r2Ohms, r, corner.r2),
+            scaled(nominal.r3Ohms, r, corner.r3), scaled(nominal.c1Farads, c, corner.c1)};
+}
+
+WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& conditions,
+                    const Tolerances& tolerances) {
+    WorstCase worst{};
+    for (int index = 0; index < 16; ++index) {
+        const Corner corner = cornerOf(index);
+        const CornerFrequency at{
+            corner, asBuiltFrequencyHz(valuesAtCorner(nominal, tolerances, corner), conditions)};
+        if (index == 0 || at.frequencyHz < worst.low.frequencyHz) worst.low = at;
+        if (index == 0 || at.frequencyHz > worst.high.frequencyHz) worst.high = at;
+    }
+    return worst;
+}
+
+std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
+                                          const OperatingConditions& conditions,
+                                          const Tolerances& tolerances, std::uint64_t samples,
+                                          std::uint64_t seed, unsigned threads) {
+    const BoardModel model(nominal, conditions, tolerances);
+    std::vector<double> frequencies(samples);
+    const std::uint64_t blocks = (frequencies.size() + samplesPerBlock - 1) / samplesPerBlock;
+    std::atomic<std::uint64_t> nextBlock{0};
+    auto work = [&] {
+        for (std::uint64_t b; (b = nextBlock++) < blocks;) {
+            runBlock(b, nominal, tolerances, model, seed, frequencies);
+        }
+    };
+    std::vector<std::jthread> helpers;
+    const std::uint64_t wanted = std::min<std::uint64_t>(std::max(threads, 1u), blocks);
+    for (std::uint64_t t = 1; t < wanted; ++t) {
+        // A thread that cannot start leaves its blocks to the others: the result is the same.
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    helpers.clear();  // joins them
+    return frequencies;
+}
+
+SpreadStatistics spreadStatistics(const std::vector<double>& sortedHz, double requestedHz) {
+    const double n = static_cast<double>(sortedHz.size());
+    double sum = 0;
+    for (double f : sortedHz) sum += f;
+    const double mean = sum / n;
+    double squares = 0;
+    for (double f : sortedHz) squares += (f - mean) * (f - mean);
+    return {
+        .meanHz = mean,
+        .stdDevHz = sortedHz.size() > 1 ? std::sqrt(squares / (n - 1)) : 0,
+        .p00135Hz = nearestRank(sortedHz, 135),
+        .p99865Hz = nearestRank(sortedHz, 99865),
+        .within1Percent = fractionWithin(sortedHz, requestedHz, 1),
+        .within2Percent = fractionWithin(sortedHz, requestedHz, 2),
+        .within5Percent = fractionWithin(sortedHz, requestedHz, 5),
+    };
+}
+
+}  // namespace astable

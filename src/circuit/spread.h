@@ -1,0 +1,116 @@
+#pragma once
+// How far the frequency of boards built from the design's values strays with the parts'
+// tolerances: the worst case at the 16 corners of the as-built model, and a Monte Carlo of many
+// boards whose figures depend only on the seed, never on the number of threads or the machine.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "circuit/circuit_model.h"
+
+namespace astable {
+
+// Each part's tolerance, in percent of its value: the resistors' (R1, R2, R3) and C1's.
+struct Tolerances {
+    double resistorPercent;
+    double capacitorPercent;
+};
+
+// Where each part sits in its tolerance: +1 at value x (1 + tolerance), -1 at x (1 - tolerance),
+// 0 at its value.
+struct Corner {
+    int r1;
+    int c1;
+    int r2;
+    int r3;
+};
+
+struct CornerFrequency {
+    Corner corner;
+    double frequencyHz;
+};
+
+struct WorstCase {
+    CornerFrequency low;   // the slowest corner
+    CornerFrequency high;  // the fastest
+};
+
+// The values of `nominal` at `corner` of `tolerances`.
+CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tolerances,
+                             const Corner& corner);
+
+// The as-built frequency at each of the 16 corners, the lowest and the highest (on a tie, the
+// first in the order r1, c1, r2, r3 with -1 before +1, r3 changing fastest).
+WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& conditions,
+                    const Tolerances& tolerances);
+
+// The as-built frequency of boards whose parts lie within `tolerances` of `nominal`, fast: the
+// edge delay comes from a grid of gridPoints x gridPoints evaluations of edgeDelaySeconds over
+// the rectangle of ln(beta) and ln(R1*C1) that the tolerances span, read back by bilinear
+// interpolation (a board outside the rectangle is extrapolated from its edge cell). The delay is
+// smooth there: a gain-bandwidth-limited edge's goes as ln(beta^2 R1 C1) / beta, nearly linear
+// in both logarithms. Against asBuiltFrequencyHz over random boards of the three parts, the
+// 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the frequency stayed within 0.004%
+// (tests/spread_test.cpp holds it to 0.05%); the grid costs 81 evaluations, about 0.5 ms, and a
+// board then about 0.1 us with its random draws, where asBuiltFrequencyHz takes 4 to 8 us.
+class BoardModel {
+public:
+    static constexpr int gridPoints = 9;
+
+    BoardModel(const CircuitValues& nominal, const OperatingConditions& conditions,
+               const Tolerances& tolerances);
+
+    // The frequency of the board `values`.
+    double frequencyHz(const CircuitValues& values) const;
+
+private:
+    // Evenly spaced points from `from` by `step`.
+    struct Axis {
+        Axis() = default;
+        Axis(double first, double last);
+        // The cell of `x` and its place in it (0 to 1 inside).
+        std::pair<int, double> cell(double x) const;
+        double from = 0;
+        double step = 0;
+    };
+
+    Axis beta_;  // ln(beta)
+    Axis rc_;    // ln(R1 C1)
+    double delays_[gridPoints][gridPoints];
+};
+
+// The most boards a Monte Carlo is asked for: 80 MB of frequencies.
+inline constexpr std::uint64_t maxSamples = 10'000'000;
+// The samples of one generator: a block of a Monte Carlo is its unit of work for a thread.
+inline constexpr std::uint64_t samplesPerBlock = 65536;
+
+// The frequencies of `samples` boards, in sample order. Each part is drawn
+// independently from a normal distribution of its value with a standard deviation of a third
+// of its tolerance, cut off at the tolerance by drawing again. Block b of samplesPerBlock
+// samples has its own std::mt19937_64 seeded from (seed, b) through std::seed_seq, and its own
+// mapping to the normal distribution (Marsaglia's polar method on 53-bit uniforms), both
+// fixed by their definitions, so that a seed gives the same frequencies everywhere. The blocks
+// run on up to `threads` threads (this one among them) and land in their own places.
+// The frequency of a board is BoardModel's.
+std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
+                                          const OperatingConditions& conditions,
+                                          const Tolerances& tolerances, std::uint64_t samples,
+                                          std::uint64_t seed, unsigned threads);
+
+struct SpreadStatistics {
+    double meanHz;
+    double stdDevHz;        // the sample standard deviation (n - 1), 0 for one sample
+    double p00135Hz;        // the 0.135th percentile: 3 sigma below the mean for a normal spread
+    double p99865Hz;        // the 99.865th: 3 sigma above
+    double within1Percent;  // the fraction of boards within +-1% of the frequency asked for
+    double within2Percent;
+    double within5Percent;
+};
+
+// The statistics of `sortedHz` (ascending, not empty, finite) against `requestedHz`. The sums
+// run in the order of the samples; a percentile p is the nearest rank: the sample of rank
+// ceil(p / 100 x n), counted from 1, at least 1.
+SpreadStatistics spreadStatistics(const std::vector<double>& sortedHz, double requestedHz);
+
+}  // namespace astable

@@ -1,0 +1,126 @@
+#include "cli/design_spread.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <thread>
+
+#include "calc/standard_values.h"
+#include "circuit/design_as_built.h"
+#include "circuit/text_values.h"
+#include "cli/engines.h"
+
+namespace astable {
+namespace {
+
+// A whole number written as plain digits, or none (a sign, a point, an empty text, too large).
+std::optional<std::uint64_t> wholeNumberOf(const std::string& text) {
+    std::uint64_t value = 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& options) {
+    SpreadSettings settings;
+    const std::pair<const char*, const std::optional<std::string>*> given[] = {
+        {"--cap-tolerance", &options.capTolerance},
+        {"--samples", &options.samples},
+        {"--seed", &options.seed},
+    };
+    for (const auto& [option, text] : given) {
+        if (*text && !options.spread) return std::string(option) + " needs --spread";
+    }
+    if (options.capTolerance) {
+        const std::optional<double> percent = parseDecimal(*options.capTolerance);
+        if (!percent || !(*percent >= 0 && *percent <= 50)) {
+            return "--cap-tolerance needs a number of percent from 0 to 50, not " +
+                   quoted(*options.capTolerance);
+        }
+        settings.capacitorTolerancePercent = *percent;
+    }
+    if (options.samples) {
+        const std::optional<std::uint64_t> samples = wholeNumberOf(*options.samples);
+        if (!samples || *samples < 1 || *samples > maxSamples) {
+            return "--samples needs a whole number from 1 to " + std::to_string(maxSamples) +
+                   ", not " + quoted(*options.samples);
+        }
+        settings.samples = *samples;
+    }
+    if (options.seed) {
+        const std::optional<std::uint64_t> seed = wholeNumberOf(*options.seed);
+        if (!seed) {
+            return "--seed needs a whole number from 0 to 18446744073709551615, not " +
+                   quoted(*options.seed);
+        }
+        settings.seed = *seed;
+    }
+    return settings;
+}
+
+Result<SpreadReport> spreadOf(const DesignState& state, const SpreadSettings& settings) {
+    const CircuitValues nominal = standardValuesOf(state);
+    const OperatingConditions conditions = conditionsOf(state);
+    if (!std::isfinite(asBuiltFrequencyHz(nominal, conditions))) {
+        return Failure{"--spread: the frequency as built cannot be worked out"};
+    }
+    SpreadReport spread{};
+    spread.tolerances = {static_cast<double>(tableForTolerance(state.tolerancePercent).percent),
+                         settings.capacitorTolerancePercent};
+    spread.settings = settings;
+    spread.worst = worstCase(nominal, conditions, spread.tolerances);
+    spread.sortedHz =
+        monteCarloFrequencies(nominal, conditions, spread.tolerances, settings.samples,
+                              settings.seed, std::max(std::thread::hardware_concurrency(), 1u));
+    std::sort(spread.sortedHz.begin(), spread.sortedHz.end());
+    spread.statistics = spreadStatistics(spread.sortedHz, state.frequencyHz);
+    return spread;
+}
+
+std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const DesignState& state,
+                                          const SpreadReport& spread) {
+    std::vector<NetlistInputs> netlists;
+    for (const CornerFrequency& worst : {spread.worst.low, spread.worst.high}) {
+        const CircuitValues values =
+            valuesAtCorner(standardValuesOf(state), spread.tolerances, worst.corner);
+        NetlistInputs netlist = nominal;
+        netlist.r1Ohms = values.r1Ohms;
+        netlist.r2Ohms = values.r2Ohms;
+        netlist.r3Ohms = values.r3Ohms;
+        netlist.c1Farads = values.c1Farads;
+        netlist.predictedPeriodSeconds = 1 / worst.frequencyHz;
+        netlist.waveformFile.clear();
+        netlists.push_back(netlist);
+    }
+    return netlists;
+}
+
+Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState& state,
+                                  const std::string& designType, PlotTerminal terminal, int columns,
+                                  int rows, double timeLimitSeconds,
+                                  const SessionSignals* signals) {
+    HistogramInputs histogram{};
+    histogram.terminal = terminal;
+    histogram.columns = columns;
+    histogram.rows = rows;
+    histogram.dataFile = plotDataFile;
+    histogram.outputFile = plotOutputFile;
+    histogram.partName = state.amplifierPart;
+    histogram.designType = designType;
+    histogram.tolerances = spread.tolerances;
+    histogram.samples = spread.settings.samples;
+    histogram.requestedHz = state.frequencyHz;
+    histogram.nominalHz = asBuiltFrequencyHz(standardValuesOf(state), conditionsOf(state));
+    histogram.worst = spread.worst;
+    return drawPlot(histogramScript(histogram), histogramData(spread.sortedHz, histogram),
+                    timeLimitSeconds, signals);
+}
+
+}  // namespace astable

@@ -1,0 +1,283 @@
+// The tolerance spread: the worst corners of the as-built model and the Monte Carlo of boards.
+
+#include "circuit/spread.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "circuit/histogram.h"
+
+namespace astable {
+namespace {
+
+// The bipolar design at 1000 Hz, 10 V pk-pk, 15 V and 5%, as rounded to the E24 table.
+constexpr CircuitValues example{4700, 330000, 12000, 1e-6};
+
+OperatingConditions conditionsOn(std::string_view part) {
+    return {figuresOfPart(part).value(), 15, 42};
+}
+
+// An op-amp whose edges take no time, so that the model is the closed form.
+const OperatingConditions ideal{{"ideal", 1e15, 1e15, 1}, 15, 42};
+
+double idealFrequency(const CircuitValues& v) {
+    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+    return 1 / (2 * v.r1Ohms * v.c1Farads * std::log((1 + beta) / (1 - beta)));
+}
+
+bool same(const Corner& a, const Corner& b) {
+    return a.r1 == b.r1 && a.c1 == b.c1 && a.r2 == b.r2 && a.r3 == b.r3;
+}
+
+TEST(WorstCase, IsTheLowestAndHighestOfTheModelAtTheSixteenCorners) {
+    const Tolerances tolerances{5, 10};
+    const OperatingConditions conditions = conditionsOn("NE531N");
+    double lowest = INFINITY, highest = 0;
+    Corner slowest{}, fastest{};
+    for (int r1 : {-1, 1}) {
+        for (int c1 : {-1, 1}) {
+            for (int r2 : {-1, 1}) {
+                for (int r3 : {-1, 1}) {
+                    const CircuitValues written{4700 * (1 + 0.05 * r1), 330000 * (1 + 0.05 * r2),
+                                                12000 * (1 + 0.05 * r3), 1e-6 * (1 + 0.1 * c1)};
+                    const CircuitValues v = valuesAtCorner(example, tolerances, {r1, c1, r2, r3});
+                    EXPECT_DOUBLE_EQ(v.r1Ohms, written.r1Ohms);
+                    EXPECT_DOUBLE_EQ(v.r2Ohms, written.r2Ohms);
+                    EXPECT_DOUBLE_EQ(v.r3Ohms, written.r3Ohms);
+                    EXPECT_DOUBLE_EQ(v.c1Farads, written.c1Farads);
+                    const double f = asBuiltFrequencyHz(written, conditions);
+                    if (f < lowest) lowest = f, slowest = {r1, c1, r2, r3};
+                    if (f > highest) highest = f, fastest = {r1, c1, r2, r3};
+                }
+            }
+        }
+    }
+    const WorstCase worst = worstCase(example, conditions, tolerances);
+    EXPECT_NEAR(worst.low.frequencyHz, lowest, lowest * 1e-12);
+    EXPECT_NEAR(worst.high.frequencyHz, highest, highest * 1e-12);
+    EXPECT_TRUE(same(worst.low.corner, slowest));
+    EXPECT_TRUE(same(worst.high.corner, fastest));
+    // The op-amp's late edges do not change which corners are the worst.
+    EXPECT_TRUE(same(worst.low.corner, {1, 1, -1, 1}));
+    EXPECT_TRUE(same(worst.high.corner, {-1, -1, 1, -1}));
+}
+
+TEST(WorstCase, OfAnIdealOpAmpIsTheClosedFormAtTheSlowestAndFastestCorners) {
+    const struct {
+        CircuitValues values;
+        Tolerances tolerances;
+    } cases[] = {
+        {example, {5, 10}},
+        {example, {1, 5}},
+        {{249000, 1e6, 10200, 100e-9}, {1, 10}},  // the bifet design at 1000 Hz and 1%
+        {{1e6, 1e6, 1e6, 1e-9}, {10, 50}},        // beta 0.5
+    };
+    for (const auto& c : cases) {
+        const WorstCase worst = worstCase(c.values, ideal, c.tolerances);
+        const Corner slowest{1, 1, -1, 1}, fastest{-1, -1, 1, -1};
+        EXPECT_TRUE(same(worst.low.corner, slowest)) << c.values.r1Ohms;
+        EXPECT_TRUE(same(worst.high.corner, fastest)) << c.values.r1Ohms;
+        const double low = idealFrequency(valuesAtCorner(c.values, c.tolerances, slowest));
+        const double high = idealFrequency(valuesAtCorner(c.values, c.tolerances, fastest));
+        EXPECT_NEAR(worst.low.frequencyHz, low, low * 1e-6);
+        EXPECT_NEAR(worst.high.frequencyHz, high, high * 1e-6);
+    }
+    // 1% resistors and a 5% capacitor: about -7.5% and +8.4% of the frequency.
+    const WorstCase worst = worstCase(example, ideal, {1, 5});
+    const double nominal = idealFrequency(example);
+    EXPECT_NEAR(worst.low.frequencyHz / nominal - 1, -0.075, 0.002);
+    EXPECT_NEAR(worst.high.frequencyHz / nominal - 1, 0.084, 0.002);
+}
+
+// Boards spread evenly over the whole tolerance box, its corners too. The largest error seen
+// here is 0.0038%.
+TEST(BoardModel, StaysWithinFiveHundredthsOfAPercentOfTheModelOverTheTolerances) {
+    std::mt19937_64 engine(7);
+    auto within = [&](double value, double percent) {
+        const double u = static_cast<double>(engine() >> 11) * 0x1.0p-53;
+        return value * (1 + percent / 100 * (2 * u - 1));
+    };
+    const CircuitValues designs[] = {example, {249000, 1e6, 10200, 100e-9}};
+    for (std::string_view part : {"NE531N", "LF351N", "OP-42FZ"}) {
+        for (const CircuitValues& design : designs) {
+            for (double r : {1.0, 5.0, 10.0}) {
+                for (double c : {0.0, 10.0, 50.0}) {
+                    const Tolerances tolerances{r, c};
+                    const OperatingConditions conditions = conditionsOn(part);
+                    const BoardModel model(design, conditions, tolerances);
+                    for (int i = 0; i < 300; ++i) {
+                        const CircuitValues board =
+                            i < 16 ? valuesAtCorner(design, tolerances,
+                                                    {i & 8 ? 1 : -1, i & 4 ? 1 : -1, i & 2 ? 1 : -1,
+                                                     i & 1 ? 1 : -1})
+                                   : CircuitValues{
+                                         within(design.r1Ohms, r), within(design.r2Ohms, r),
+                                         within(design.r3Ohms, r), within(design.c1Farads, c)};
+                        const double direct = asBuiltFrequencyHz(board, conditions);
+                        const double error = std::abs(model.frequencyHz(board) / direct - 1);
+                        ASSERT_LT(error, 0.0005) << part << " R " << r << "% C " << c << "%";
+                    }
+                }
+            }
+        }
+    }
+}
+
+const CircuitValues bifet{249000, 1e6, 10200, 100e-9};
+
+std::vector<double> sorted(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// The figures are pinned to the last digit: the generator, the mapping to the normal
+// distribution and the sums are all fixed by their definitions, so a Debug build, a Release
+// build and another machine give these same numbers.
+TEST(MonteCarlo, GivesTheSameFiguresForASeedOnEveryRunAndBuild) {
+    const OperatingConditions conditions = conditionsOn("NE531N");
+    auto figures = [&](std::uint64_t seed) {
+        return spreadStatistics(
+            sorted(monteCarloFrequencies(example, conditions, {5, 10}, 10000, seed, 4)), 1390);
+    };
+    const SpreadStatistics first = figures(1), again = figures(1), other = figures(2);
+    const double pinned[] = {1387.5169606026832,
+                             55.081933138738975,
+                             1239.4310274485376,
+                             1558.9592975186952,
+                             0.1895,
+                             0.3828,
+                             0.7915};
+    for (const SpreadStatistics& s : {first, again}) {
+        const double figures[] = {s.meanHz,         s.stdDevHz,       s.p00135Hz,      s.p99865Hz,
+                                  s.within1Percent, s.within2Percent, s.within5Percent};
+        for (std::size_t i = 0; i < std::size(pinned); ++i) EXPECT_EQ(figures[i], pinned[i]) << i;
+    }
+    EXPECT_NE(other.meanHz, first.meanHz) << "the seed is not used";
+}
+
+TEST(MonteCarlo, GivesTheSameFrequenciesOnOneThreadAsOnMany) {
+    const OperatingConditions conditions = conditionsOn("LF351N");
+    // Four blocks and a part of a fifth.
+    const std::uint64_t samples = 4 * samplesPerBlock + 1234;
+    const std::vector<double> one =
+        monteCarloFrequencies(bifet, conditions, {1, 10}, samples, 99, 1);
+    ASSERT_EQ(one.size(), samples);
+    for (unsigned threads : {2u, 3u, 15u, 64u}) {
+        EXPECT_EQ(monteCarloFrequencies(bifet, conditions, {1, 10}, samples, 99, threads), one)
+            << threads << " threads";
+    }
+}
+
+// Each part drawn with a standard deviation of a third of its tolerance, cut off at it: with an
+// ideal op-amp ln f = -ln R1 - ln C1 - ln ln(1 + 2 R3 / R2) + const, whose deviation adds the
+// parts' (R3 / R2 weighted by 0.966 for the example's ratio), each narrowed by the cut to
+// sqrt(0.9733) of a full normal's. And no board lies beyond the worst corners.
+TEST(MonteCarlo, DrawsEachPartWithinItsToleranceAtAThirdOfItAsSigma) {
+    const Tolerances tolerances{5, 10};
+    const std::vector<double> f =
+        sorted(monteCarloFrequencies(example, ideal, tolerances, 200000, 5, 8));
+    const SpreadStatistics s = spreadStatistics(f, 1000);
+    const double r = 5.0 / 300, c = 10.0 / 300, ratio = 0.9659;
+    const double expected = std::sqrt(0.9733 * (r * r + c * c + 2 * ratio * ratio * r * r));
+    EXPECT_NEAR(s.stdDevHz / s.meanHz, expected, expected * 0.01);
+    const WorstCase worst = worstCase(example, ideal, tolerances);
+    EXPECT_GE(f.front(), worst.low.frequencyHz * (1 - 1e-9));
+    EXPECT_LE(f.back(), worst.high.frequencyHz * (1 + 1e-9));
+    EXPECT_GT(f.front(), worst.low.frequencyHz * 0.97) << "the tails are cut too short";
+}
+
+// With 1% resistors and a 1% capacitor the model is nearly linear over the spread, so the mean
+// board is the nominal one.
+TEST(MonteCarlo, AMillionBoardsAverageToTheNominalFrequency) {
+    const OperatingConditions conditions = conditionsOn("OP-42FZ");
+    const double nominal = asBuiltFrequencyHz(bifet, conditions);
+    const SpreadStatistics s = spreadStatistics(
+        sorted(monteCarloFrequencies(bifet, conditions, {1, 1}, 1000000, 3, 15)), 1000);
+    EXPECT_NEAR(s.meanHz, nominal, nominal * 0.001);
+}
+
+TEST(SpreadStatistics, TakesTheNearestRankAndCountsTheEndsOfEachBand) {
+    // 100, 200, ..., 1000 Hz against 500 Hz: 495 to 505, 490 to 510 and 475 to 525 hold one.
+    std::vector<double> tens;
+    for (int i = 1; i <= 10; ++i) tens.push_back(100.0 * i);
+    const SpreadStatistics s = spreadStatistics(tens, 500);
+    EXPECT_EQ(s.meanHz, 550);
+    EXPECT_NEAR(s.stdDevHz, 100 * std::sqrt(82.5 / 9), 1e-9);
+    EXPECT_EQ(s.p00135Hz, 100);   // rank ceil(0.0135) = 1
+    EXPECT_EQ(s.p99865Hz, 1000);  // rank ceil(9.9865) = 10
+    EXPECT_EQ(s.within1Percent, 0.1);
+    EXPECT_EQ(s.within5Percent, 0.1);
+    // The ends of a band count: 99 and 101 are within 1% of 100.
+    const SpreadStatistics ends = spreadStatistics({98.9, 99, 100, 101, 101.1}, 100);
+    EXPECT_EQ(ends.within1Percent, 0.6);
+    EXPECT_EQ(ends.within2Percent, 1);
+    // A million samples: rank 1350 exactly, not 1351 as 0.135 / 100 x 1000000 in doubles gives.
+    std::vector<double> million(1000000);
+    for (std::size_t i = 0; i < million.size(); ++i) million[i] = static_cast<double>(i + 1);
+    EXPECT_EQ(spreadStatistics(million, 1).p00135Hz, 1350);
+    EXPECT_EQ(spreadStatistics(million, 1).p99865Hz, 998650);
+    // One board: no deviation.
+    EXPECT_EQ(spreadStatistics({1234}, 1000).stdDevHz, 0);
+}
+
+// The data file's blocks (gnuplot's indexes), each as its rows of two numbers.
+std::vector<std::vector<std::pair<double, double>>> blocksOf(const std::string& data) {
+    std::vector<std::vector<std::pair<double, double>>> blocks(1);
+    std::istringstream lines(data);
+    int blanks = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty()) {
+            if (++blanks == 2) blocks.emplace_back();
+            continue;
+        }
+        blanks = 0;
+        if (line[0] == '#') continue;
+        std::istringstream numbers(line);
+        double x = 0, y = 0;
+        numbers >> x >> y;
+        blocks.back().push_back({x, y});
+    }
+    return blocks;
+}
+
+TEST(Histogram, BinsEveryBoardAndDrawsItsFourLines) {
+    HistogramInputs in{};
+    in.requestedHz = 1000;
+    in.nominalHz = 1386;
+    in.worst = {{{1, 1, -1, 1}, 1111}, {{-1, -1, 1, -1}, 1741}};
+    for (const std::vector<double>& boards :
+         {sorted(monteCarloFrequencies(example, conditionsOn("NE531N"), {5, 10}, 5000, 1, 1)),
+          std::vector<double>(7, 1386.0)}) {
+        const auto blocks = blocksOf(histogramData(boards, in));
+        ASSERT_EQ(blocks.size(), 5u);
+        ASSERT_EQ(blocks[0].size(), static_cast<std::size_t>(histogramBins));
+        double total = 0, tallest = 0;
+        for (const auto& [centre, share] : blocks[0]) {
+            total += share;
+            tallest = std::max(tallest, share);
+        }
+        EXPECT_NEAR(total, 100, 1e-9);
+        const double width = blocks[0][1].first - blocks[0][0].first;
+        EXPECT_GT(width, 0);
+        EXPECT_GE(boards.front(), blocks[0].front().first - width / 2 - 1e-9);
+        EXPECT_LE(boards.back(), blocks[0].back().first + width / 2 + 1e-9);
+        const double lines[] = {1000, 1386, 1111, 1741};
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(blocks[i + 1].size(), 2u);
+            EXPECT_EQ(blocks[i + 1][0], std::make_pair(lines[i], 0.0));
+            EXPECT_EQ(blocks[i + 1][1].first, lines[i]);
+            EXPECT_GT(blocks[i + 1][1].second, tallest);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace astable
