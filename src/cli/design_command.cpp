@@ -6,10 +6,11 @@
 #include <string_view>
 #include <variant>
 
-#include "calc/calculation.h"
+#include "circuit/plot.h"
 #include "circuit/text_values.h"
 #include "cli/command_line.h"
 #include "cli/design_output.h"
+#include "cli/design_pipeline.h"
 #include "cli/engines.h"
 #include "cli/plot_here.h"
 #include "cli/tables_dir.h"
@@ -139,9 +140,6 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
     return request;
 }
 
-// An argument's value as the dialogue stores a typed one.
-float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
-
 // The character (UTF-8) that starts at `start` of `text`.
 std::string_view characterAt(std::string_view text, std::size_t start) {
     std::size_t end = start + 1;
@@ -170,27 +168,9 @@ void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
     }
 }
 
-struct Refused {
-    const char* step;  // "frequency", "output" or "supply"
-    Refusal refusal;
-};
-
-// The values of the request stored and checked as the dialogue stores and checks them, in its
-// order. Sets `range` to the supply range once the output is accepted.
-std::optional<Refused> enterValues(const DesignRequest& request, DesignState& state,
-                                   SupplyRange& range) {
-    state.menuSelection = request.type == DesignType::bipolar ? "1" : "2";
-    state.frequencyHz = valueOf(request.frequency);
-    if (auto refusal = acceptFrequency(state, request.type)) return Refused{"frequency", *refusal};
-    state.outputVpp = valueOf(request.output);
-    if (auto refusal = checkOutput(request.type, state.outputVpp, state.maxOutputVpp)) {
-        return Refused{"output", *refusal};
-    }
-    range = supplyRangeFor(state.amplifierPart, state.outputVpp);
-    state.supplyVolts = valueOf(request.supply);
-    if (auto refusal = checkSupply(state.supplyVolts, range)) return Refused{"supply", *refusal};
-    state.tolerancePercent = request.tolerance ? valueOf(*request.tolerance) : 0;
-    return std::nullopt;
+// The design's values of the request.
+DesignInputs inputsOf(const DesignRequest& request) {
+    return {request.type, request.frequency, request.output, request.supply, request.tolerance};
 }
 
 // A device for the result screen alone: keeps the screen of each wait for a line and answers
@@ -268,7 +248,10 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
     } else {
         plot.terminal = endsWith(*request.plot, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo;
     }
-    return drawPlot(plot, waveform, request.simTimeoutSeconds, &signals);
+    plot.dataFile = plotDataFile;
+    plot.outputFile = plotOutputFile;
+    return drawPlot(gnuplotScript(plot), waveformData(waveform), request.simTimeoutSeconds,
+                    &signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
@@ -291,7 +274,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
     DesignReport report{};
     DesignState& state = report.state;
-    if (std::optional<Refused> refusal = enterValues(request, state, report.range)) {
+    if (std::optional<Refused> refusal = enterValues(inputsOf(request), report)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)
                 << ", \"message\": " << jsonText(refusal->refusal.oneLine()) << "}\n";
@@ -304,17 +287,10 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     auto found = findTablesDir(request.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
-    if (std::optional<TableFault> fault = computeAndRound(request.type, state, tablesDir)) {
-        return reportFailure({"cannot use the " + std::to_string(fault->table.percent) +
-                              "% resistor table " + fault->path.string() + ": " + fault->reason},
-                             err);
+    TableCache tables(tablesDir);
+    if (std::optional<TableFault> fault = completeDesign(request.type, report, tables)) {
+        return reportFailure({tableFaultMessage(*fault)}, err);
     }
-    const std::optional<DesignAsBuilt> asBuilt = designAsBuiltFrom(state, tablesDir);
-    if (!asBuilt) {
-        return reportFailure({"cannot read the resistor table again in " + tablesDir.string()},
-                             err);
-    }
-    report.asBuilt = *asBuilt;
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;

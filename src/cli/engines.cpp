@@ -91,19 +91,17 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
     return simulation;
 }
 
-Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double timeLimitSeconds,
-                             const SessionSignals* signals) {
+Result<std::string> drawPlot(const std::string& script, const std::string& data,
+                             double timeLimitSeconds, const SessionSignals* signals) {
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
-    plot.dataFile = "waveform.dat";
-    plot.outputFile = "plot.out";
-    const std::pair<const char*, std::string> files[] = {
-        {plot.dataFile.c_str(), waveformData(waveform)},
-        {"plot.gp", gnuplotScript(plot)},
+    const std::pair<const char*, const std::string*> files[] = {
+        {plotDataFile, &data},
+        {"plot.gp", &script},
     };
     for (const auto& [name, text] : files) {
-        auto written = writeFileAtomically(folder.path() / name, text);
+        auto written = writeFileAtomically(folder.path() / name, *text);
         if (auto* failure = std::get_if<Failure>(&written)) return engineFailure(failure->message);
     }
     if (auto ran = runEngine("gnuplot", "gnuplot-nox", {"plot.gp"}, folder.path(),
@@ -111,7 +109,7 @@ Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double t
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    std::optional<std::string> picture = fileText(folder.path() / plot.outputFile);
+    std::optional<std::string> picture = fileText(folder.path() / plotOutputFile);
     if (!picture || picture->empty()) {
         return engineFailure("gnuplot drew no plot: " + lastWords(folder.path()));
     }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "circuit/netlist.h"
-#include "circuit/plot.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
 #include "common/failure.h"
@@ -29,10 +28,14 @@ struct Simulation {
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
                             bool withWaveform, const SessionSignals* signals);
 
-// Draws the plot of `plot` (its terminal and file names are set here) from `waveform` with
-// gnuplot and returns the picture's bytes: an SVG, a PNG, or, for this terminal, a sixel image
-// or text.
-Result<std::string> drawPlot(PlotInputs plot, const Waveform& waveform, double timeLimitSeconds,
-                             const SessionSignals* signals);
+// The files of a gnuplot run in its folder: the script reads its data from plotDataFile and
+// writes its picture to plotOutputFile.
+inline constexpr const char* plotDataFile = "plot.dat";
+inline constexpr const char* plotOutputFile = "plot.out";
+
+// Runs gnuplot on `script` beside `data` and returns the picture's bytes: an SVG, a PNG, or,
+// for this terminal, a sixel image or text.
+Result<std::string> drawPlot(const std::string& script, const std::string& data,
+                             double timeLimitSeconds, const SessionSignals* signals);
 
 }  // namespace astable
