@@ -37,8 +37,10 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             return takePath(arguments, i, into);
         };
         std::optional<std::string> problem;
-        if (argument == "design" && i == 0) {
-            options.design = true;
+        if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep")) {
+            options.design = argument == "design";
+            options.batch = argument == "batch";
+            options.sweep = argument == "sweep";
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {

@@ -13,6 +13,7 @@
 #include "cli/design_pipeline.h"
 #include "cli/engines.h"
 #include "cli/plot_here.h"
+#include "cli/run_options.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "display/schematic.h"
@@ -49,15 +50,6 @@ bool endsWith(const std::string& path, std::string_view suffix) {
     if (path.size() < suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-}
-
-// The time limit of --sim-timeout, or why it is none: seconds as a plain number above 0.
-std::variant<double, std::string> timeLimitOf(const std::string& text) {
-    const std::optional<double> seconds = parseDecimal(text);
-    if (!seconds || !(*seconds > 0)) {
-        return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
-    }
-    return *seconds;
 }
 
 // The combinations of options that cannot work together, or none.
@@ -198,26 +190,6 @@ Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tab
 
 namespace {
 
-// The netlist of a design, sized from the model's as-built period.
-NetlistInputs netlistOf(const DesignRequest& request, const DesignReport& report,
-                        bool withWaveform) {
-    const DesignState& state = report.state;
-    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-    NetlistInputs netlist{};
-    netlist.facts = {ASTABLE_VERSION, request.type == DesignType::bipolar ? "bipolar" : "bifet",
-                     state.frequencyHz, state.outputVpp, state.supplyVolts, state.tolerancePercent};
-    netlist.r1Ohms = state.r1Standard;
-    netlist.r2Ohms = state.r2Standard;
-    netlist.r3Ohms = state.r3Standard;
-    netlist.c1Farads = state.capacitorFarads;
-    netlist.part = *figuresOfPart(state.amplifierPart);
-    netlist.vsatHighVolts = circuit.saturationVolts;
-    netlist.vsatLowVolts = -circuit.saturationVolts;
-    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
-    if (withWaveform) netlist.waveformFile = "waveform.txt";
-    return netlist;
-}
-
 // The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation.
 Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
                            const SessionSignals& signals) {
@@ -298,7 +270,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         auto written = writePng(resultScreenOf(state, tablesDir), *request.png);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
-    const NetlistInputs netlist = netlistOf(request, report, request.plot.has_value());
+    const NetlistInputs netlist = netlistOf(request.type, report, request.plot.has_value());
     if (request.netlist) {
         auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);

@@ -58,6 +58,24 @@ std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inp
     return report;
 }
 
+NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWaveform) {
+    const DesignState& state = report.state;
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    NetlistInputs netlist{};
+    netlist.facts = {ASTABLE_VERSION, type == DesignType::bipolar ? "bipolar" : "bifet",
+                     state.frequencyHz, state.outputVpp, state.supplyVolts, state.tolerancePercent};
+    netlist.r1Ohms = state.r1Standard;
+    netlist.r2Ohms = state.r2Standard;
+    netlist.r3Ohms = state.r3Standard;
+    netlist.c1Farads = state.capacitorFarads;
+    netlist.part = *figuresOfPart(state.amplifierPart);
+    netlist.vsatHighVolts = circuit.saturationVolts;
+    netlist.vsatLowVolts = -circuit.saturationVolts;
+    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
+    if (withWaveform) netlist.waveformFile = "waveform.txt";
+    return netlist;
+}
+
 std::string tableFaultMessage(const TableFault& fault) {
     return "cannot use the " + std::to_string(fault.table.percent) + "% resistor table " +
            fault.path.string() + ": " + fault.reason;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calc/calculation.h"
+#include "circuit/netlist.h"
 #include "cli/design_output.h"
 #include "common/design_state.h"
 #include "entry/checks.h"
@@ -60,6 +61,10 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
 // enterValues, then completeDesign.
 std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inputs,
                                                          TableCache& tables);
+
+// The netlist of a computed design, sized from the model's as-built period; with
+// `withWaveform` it also writes the waveform.
+NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWaveform);
 
 // "cannot use the 5% resistor table DIR/5RESARY.DAT: file not found"
 std::string tableFaultMessage(const TableFault& fault);

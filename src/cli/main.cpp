@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "cli/design_command.h"
+#include "cli/sweep_command.h"
 #include "cli/tables_dir.h"
 #include "edge/report.h"
 #include "script/script_device.h"
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
     if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
     const Options& options = std::get<Options>(parsed);
     if (options.design) return runDesignCommand(options.designArguments, std::cout, std::cerr);
+    if (options.batch) return runBatchCommand(options.designArguments, std::cerr);
+    if (options.sweep) return runSweepCommand(options.designArguments, std::cerr);
     if (options.help) {
         std::cout << usageText;
         return 0;
