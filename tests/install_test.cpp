@@ -220,6 +220,11 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         Words offered;
     } cases[] = {
         {"astable des", {"design"}},
+        {"astable b", {"batch"}},
+        {"astable sweep b", {"bifet", "bipolar"}},
+        {"astable sweep bifet --p", {"--plot", "--points"}},
+        {"astable batch --s", {"--sim-timeout", "--simulate"}},
+        {"astable batch t", {"tables", "tfile"}},
         {"astable design b", {"bifet", "bipolar"}},
         {"astable design bipolar b", {}},  // one design only
         {"astable --window d", {}},        // design stands first
@@ -237,13 +242,14 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
     // Every option --help names, and no other, completes where it belongs.
     std::set<std::string> documented;
     const std::string usage = usageText;
-    const std::regex option("--[a-z]+");
+    const std::regex option("--[a-z][a-z-]*");
     for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
          it != std::sregex_iterator(); ++it) {
         documented.insert(it->str());
     }
     std::set<std::string> offered;
-    for (const char* line : {"astable --", "astable design bipolar --"}) {
+    for (const char* line :
+         {"astable --", "astable design bipolar --", "astable batch --", "astable sweep bifet --"}) {
         for (const std::string& word : completions(work.path(), line)) offered.insert(word);
     }
     EXPECT_EQ(offered, documented);
