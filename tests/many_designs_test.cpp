@@ -43,20 +43,26 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
         {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 5})sh",
          {"bipolar", "--frequency", "1000", "--output", "10", "--supply", "15", "--tolerance", "5"},
          "design"},
-        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30})sh", {}, "refused"},
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30})sh",
+         {},
+         "refused"},
         {"not json", {}, "error"},
         {R"sh({"design": "bifet", "frequency": "2.2e4", "output": "12", "supply": 15.5,)sh"
          R"sh( "capacitorTolerance": 10})sh",
-         {"bifet", "--frequency", "2.2e4", "--output", "12", "--supply", "15.5"}, "design"},
+         {"bifet", "--frequency", "2.2e4", "--output", "12", "--supply", "15.5"},
+         "design"},
         {R"sh({"design": "bifet", "frequency": 1000, "output": 10})sh", {}, "error"},
         {R"sh([1, 2])sh", {}, "error"},
-        {R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15, "x": 1})sh", {},
+        {R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15, "x": 1})sh",
+         {},
          "error"},
         {R"sh({"design": "bifet", "frequency": true, "output": 10, "supply": 15})sh", {}, "error"},
-        {R"sh({"design": "bipolar", "frequency": 1e3, "output": 0.1, "supply": 15})sh", {},
+        {R"sh({"design": "bipolar", "frequency": 1e3, "output": 0.1, "supply": 15})sh",
+         {},
          "refused"},
         {R"sh({"design": "bipolar", "frequency": "1,000", "output": 10, "supply": 15})sh",
-         {"bipolar", "--frequency", "1,000", "--output", "10", "--supply", "15"}, "design"},
+         {"bipolar", "--frequency", "1,000", "--output", "10", "--supply", "15"},
+         "design"},
     };
     std::string input;
     for (const auto& c : cases) input += std::string(c.line) + "\n";
@@ -86,13 +92,15 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
 
 TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
     TemporaryDirectory work;
-    const std::string good = R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15})sh";
+    const std::string good =
+        R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15})sh";
     const std::string input = good + "\n" + std::string(200000, ' ') + good + "\n" + good;
     const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
     EXPECT_EQ(run.status, 2);
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(json::parse(lines[1]), json::parse(R"sh({"line": 2, "error": "longer than 65536 bytes"})sh"));
+    EXPECT_EQ(json::parse(lines[1]),
+              json::parse(R"sh({"line": 2, "error": "longer than 65536 bytes"})sh"));
     EXPECT_EQ(json::parse(lines[2]).at("r1Standard"), json::parse(lines[0]).at("r1Standard"));
 }
 
@@ -108,8 +116,8 @@ TEST(Batch, AnEndlessInputIntoHeadEndsWhenHeadHasItsLine) {
 }
 
 TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
-    const std::vector<std::string> sweep = {"sweep", "bipolar", "--from", "100", "--to", "25000",
-                                            "--points", "7"};
+    const std::vector<std::string> sweep = {"sweep", "bipolar", "--from",   "100",
+                                            "--to",  "25000",   "--points", "7"};
     auto with = [&](const char* flag) {
         std::vector<std::string> arguments = sweep;
         arguments.push_back(flag);
@@ -129,9 +137,9 @@ TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
 
 TEST(Sweep, CsvParsesStrictlyWithDotsAndARefusedPointSaysWhy) {
     // The swing limit falls with the frequency: the bifet design refuses 10 V at the last three.
-    const auto run = shell(
-        R"sh("$ASTABLE" sweep bifet --from 1000 --to 5e7 --points 9 --csv > sweep.csv;)sh"
-        R"sh( echo "status $?"; python3 -c '
+    const auto run =
+        shell(R"sh("$ASTABLE" sweep bifet --from 1000 --to 5e7 --points 9 --csv > sweep.csv;)sh"
+              R"sh( echo "status $?"; python3 -c '
 import csv, sys
 rows = list(csv.reader(open("sweep.csv", newline=""), strict=True))
 assert len(rows) == 10 and all(len(r) == 12 for r in rows), rows
@@ -144,8 +152,9 @@ print("refused", sum(1 for r in rows[1:] if not r[1] and r[11]))
 }
 
 TEST(Sweep, SimulatedWithFourJobsGivesTheRowsOfOne) {
-    const std::vector<std::string> sweep = {"sweep", "bipolar", "--from", "300", "--to", "30000",
-                                            "--points", "8", "--simulate", "--json", "--jobs"};
+    const std::vector<std::string> sweep = {"sweep",      "bipolar", "--from",   "300",
+                                            "--to",       "30000",   "--points", "8",
+                                            "--simulate", "--json",  "--jobs"};
     auto run = [&](const char* jobs) {
         std::vector<std::string> arguments = sweep;
         arguments.push_back(jobs);
@@ -179,9 +188,11 @@ TEST(ManyDesigns, RefusesBadArguments) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {{"batch", "--jobs", "0"}, "astable: --jobs needs a whole number from 1 to 1024, not \"0\"\n"},
+        {{"batch", "--jobs", "0"},
+         "astable: --jobs needs a whole number from 1 to 1024, not \"0\"\n"},
         {{"batch", "a", "b"}, "astable: batch reads one file, not also b\n"},
-        {{"batch", "/nonexistent/in"}, "astable: cannot read /nonexistent/in: No such file or directory\n"},
+        {{"batch", "/nonexistent/in"},
+         "astable: cannot read /nonexistent/in: No such file or directory\n"},
         {{"sweep", "bipolar", "--from", "10"}, "astable: sweep needs --to HZ\n"},
         {{"sweep", "bipolar", "--from", "0", "--to", "10"},
          "astable: --from needs a frequency in hertz above 0, not \"0\"\n"},

@@ -61,8 +61,8 @@ std::variant<BatchRequest, std::string> parseBatchArguments(
 std::string simulatedLine(long line, DesignReport report, DesignType type,
                           const RunOptions& options, const SessionSignals& signals,
                           std::atomic<bool>& failed) {
-    auto simulated = simulate(netlistOf(type, report, false), options.simTimeoutSeconds, false,
-                              &signals);
+    auto simulated =
+        simulate(netlistOf(type, report, false), options.simTimeoutSeconds, false, &signals);
     if (auto* failure = std::get_if<Failure>(&simulated)) {
         failed = true;
         std::string text = batchDesignLine(line, report);
@@ -79,8 +79,12 @@ class Batch {
 public:
     Batch(const RunOptions& options, TableCache& tables, const SessionSignals& signals,
           std::ostream& err)
-        : options_(options), tables_(tables), signals_(signals), err_(err),
-          work_(options.jobs), window_(std::max<std::size_t>(64, 4 * options.jobs)) {}
+        : options_(options),
+          tables_(tables),
+          signals_(signals),
+          err_(err),
+          work_(options.jobs),
+          window_(std::max<std::size_t>(64, 4 * options.jobs)) {}
 
     int run(LineInput& input) {
         for (long number = 1; signals_.endingStatus() == 0; ++number) {
@@ -107,8 +111,8 @@ private:
     // Queues the output of input line `number`; a status when the batch must stop.
     int take(long number, const InputLine& line) {
         if (line.tooLong) {
-            return done(batchErrorLine(
-                number, "longer than " + std::to_string(longestLine) + " bytes"));
+            return done(
+                batchErrorLine(number, "longer than " + std::to_string(longestLine) + " bytes"));
         }
         auto parsed = parseBatchLine(line.text);
         if (auto* error = std::get_if<std::string>(&parsed)) {
@@ -171,7 +175,7 @@ private:
     bool refusedOrMalformed_ = false;
     std::atomic<bool> simulationFailed_ = false;
     OrderedWork<std::string> work_;  // last: its threads end before what they use
-    const std::size_t window_;  // lines given and not yet written, at most
+    const std::size_t window_;       // lines given and not yet written, at most
 };
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<const char*, 6> memberNames = {
-    "design", "frequency", "output", "supply", "tolerance", "capacitorTolerance"};
+constexpr std::array<const char*, 6> memberNames = {"design", "frequency", "output",
+                                                    "supply", "tolerance", "capacitorTolerance"};
 
 // The text of a value: a string as it is, a number as its shortest decimal; none for another type.
 std::optional<std::string> valueText(const json& value) {

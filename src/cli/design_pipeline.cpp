@@ -62,8 +62,9 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     const DesignState& state = report.state;
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
     NetlistInputs netlist{};
-    netlist.facts = {ASTABLE_VERSION, type == DesignType::bipolar ? "bipolar" : "bifet",
-                     state.frequencyHz, state.outputVpp, state.supplyVolts, state.tolerancePercent};
+    netlist.facts = {ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
+                     state.frequencyHz, state.outputVpp,
+                     state.supplyVolts, state.tolerancePercent};
     netlist.r1Ohms = state.r1Standard;
     netlist.r2Ohms = state.r2Standard;
     netlist.r3Ohms = state.r3Standard;

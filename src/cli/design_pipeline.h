@@ -55,8 +55,7 @@ std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& rep
 
 // Computes and rounds the entered design with its table and works out its circuit as built;
 // the table's fault when it cannot be used.
-std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
-                                         TableCache& tables);
+std::optional<TableFault> completeDesign(DesignType type, DesignReport& report, TableCache& tables);
 
 // enterValues, then completeDesign.
 std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inputs,

@@ -34,9 +34,7 @@ LineInput::~LineInput() {
     if (fd_ != STDIN_FILENO) close(fd_);
 }
 
-bool LineInput::ready() const {
-    return ended_ || buffer_.find('\n', start_) != std::string::npos;
-}
+bool LineInput::ready() const { return ended_ || buffer_.find('\n', start_) != std::string::npos; }
 
 Result<bool> LineInput::fill(const SessionSignals& signals) {
     // What was handed out goes, so that the buffer holds at most a line and a read.

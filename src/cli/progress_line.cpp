@@ -32,8 +32,7 @@ std::string progressText(std::size_t done, std::size_t total, double elapsedSeco
 }
 
 ProgressLine::ProgressLine(std::size_t total)
-    : shown_(isatty(STDERR_FILENO) == 1), total_(total), start_(Clock::now()),
-      lastShown_(start_) {}
+    : shown_(isatty(STDERR_FILENO) == 1), total_(total), start_(Clock::now()), lastShown_(start_) {}
 
 ProgressLine::~ProgressLine() {
     if (written_) writeBytes(STDERR_FILENO, clearLine);

@@ -14,8 +14,8 @@ constexpr std::size_t mostJobs = 1024;
 
 }  // namespace
 
-bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i,
-                   RunOptionTexts& texts, std::optional<std::string>& problem) {
+bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
+                   std::optional<std::string>& problem) {
     const std::string& argument = arguments[i];
     if (argument == "--simulate") {
         problem = takeFlag(argument, texts.simulate);
@@ -61,10 +61,9 @@ std::variant<std::size_t, std::string> countOf(const std::string& option, const 
                                                std::size_t largest) {
     std::size_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error != std::errc() || end != text.data() + text.size() || count < 1 ||
-        count > largest) {
-        return option + " needs a whole number from 1 to " + std::to_string(largest) +
-               ", not \"" + text + "\"";
+    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > largest) {
+        return option + " needs a whole number from 1 to " + std::to_string(largest) + ", not \"" +
+               text + "\"";
     }
     return count;
 }

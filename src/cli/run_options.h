@@ -28,8 +28,8 @@ struct RunOptionTexts {
 // Takes `arguments[i]` into `texts` when it is --simulate, --sim-timeout, --tables or --jobs,
 // moving `i` onto its value, and returns true (the reason in `problem` when it is given twice or
 // its value is missing); false, taking nothing, for any other argument.
-bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i,
-                   RunOptionTexts& texts, std::optional<std::string>& problem);
+bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
+                   std::optional<std::string>& problem);
 
 // The options of `texts`: --jobs defaults to the number of cores. Or the reason naming the
 // option whose value is wrong.

@@ -61,8 +61,8 @@ std::variant<double, std::string> frequencyOf(const char* option, const std::str
 std::optional<std::string> checkRequest(SweepRequest& request, const std::string& from,
                                         const std::string& to,
                                         const std::optional<std::string>& points) {
-    for (auto [option, text, into] : {std::tuple{"--from", &from, &request.fromHz},
-                                      std::tuple{"--to", &to, &request.toHz}}) {
+    for (auto [option, text, into] :
+         {std::tuple{"--from", &from, &request.fromHz}, std::tuple{"--to", &to, &request.toHz}}) {
         auto hertz = frequencyOf(option, *text);
         if (auto* reason = std::get_if<std::string>(&hertz)) return *reason;
         *into = std::get<double>(hertz);
@@ -140,9 +140,12 @@ std::variant<SweepRequest, std::string> parseSweepArguments(
 
 std::string rowText(SweepFormat format, const SweepRow& row) {
     switch (format) {
-        case SweepFormat::json: return sweepJsonRow(row);
-        case SweepFormat::csv: return sweepCsvRow(row);
-        case SweepFormat::text: break;
+        case SweepFormat::json:
+            return sweepJsonRow(row);
+        case SweepFormat::csv:
+            return sweepCsvRow(row);
+        case SweepFormat::text:
+            break;
     }
     return sweepTextRow(row);
 }
@@ -169,8 +172,8 @@ struct SweepRun {
     bool refused = false;
 };
 
-SweepRun runPoints(const SweepRequest& request, TableCache& tables,
-                   const SessionSignals& signals, std::ostream& err) {
+SweepRun runPoints(const SweepRequest& request, TableCache& tables, const SessionSignals& signals,
+                   std::ostream& err) {
     SweepRun run;
     LineOutput output(STDOUT_FILENO);
     const std::vector<double> frequencies =
@@ -225,8 +228,7 @@ Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& row
                    const SessionSignals& signals) {
     const std::string script = sweepPlotScript(endsWithCaseless(*request.plot, ".svg"),
                                                request.typeName, request.options.simulate);
-    auto drawn = drawPlot(script, sweepPlotData(rows), request.options.simTimeoutSeconds,
-                          &signals);
+    auto drawn = drawPlot(script, sweepPlotData(rows), request.options.simTimeoutSeconds, &signals);
     if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;
     return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
 }
@@ -246,8 +248,8 @@ int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err
     if (run.status == 0 && request.plot) {
         auto written = writePlot(request, run.rows, signals);
         if (auto* failure = std::get_if<Failure>(&written)) {
-            run.status = signals.endingStatus() != 0 ? signals.endingStatus()
-                                                     : reportFailure(*failure, err);
+            run.status =
+                signals.endingStatus() != 0 ? signals.endingStatus() : reportFailure(*failure, err);
         }
     }
     if (signals.endingStatus() != 0) {

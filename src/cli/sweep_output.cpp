@@ -11,10 +11,18 @@
 namespace astable {
 namespace {
 
-const char* const columns[] = {"frequency requested (Hz)", "R1 (ohm)", "R2 (ohm)", "R3 (ohm)",
-                               "C1 (F)", "part", "ideal frequency (Hz)",
-                               "as-built frequency (Hz)", "error %", "simulated frequency (Hz)",
-                               "simulated error %", "warnings"};
+const char* const columns[] = {"frequency requested (Hz)",
+                               "R1 (ohm)",
+                               "R2 (ohm)",
+                               "R3 (ohm)",
+                               "C1 (F)",
+                               "part",
+                               "ideal frequency (Hz)",
+                               "as-built frequency (Hz)",
+                               "error %",
+                               "simulated frequency (Hz)",
+                               "simulated error %",
+                               "warnings"};
 
 std::string joined(const std::vector<std::string>& texts, const char* between) {
     std::string all;
@@ -29,12 +37,11 @@ std::vector<std::string> fieldsOf(const SweepRow& row, Format real) {
     if (row.refusedStep) {
         fields.resize(11);
     } else {
-        fields.insert(fields.end(), {real(row.r1Ohms), real(row.r2Ohms), real(row.r3Ohms),
-                                     real(row.c1Farads), row.part, real(row.idealHz),
-                                     real(row.asBuiltHz), real(row.errorPercent),
-                                     row.simulatedHz ? real(*row.simulatedHz) : "",
-                                     row.simulatedErrorPercent ? real(*row.simulatedErrorPercent)
-                                                               : ""});
+        fields.insert(fields.end(),
+                      {real(row.r1Ohms), real(row.r2Ohms), real(row.r3Ohms), real(row.c1Farads),
+                       row.part, real(row.idealHz), real(row.asBuiltHz), real(row.errorPercent),
+                       row.simulatedHz ? real(*row.simulatedHz) : "",
+                       row.simulatedErrorPercent ? real(*row.simulatedErrorPercent) : ""});
     }
     fields.push_back(joined(row.warnings, "; "));
     return fields;
@@ -68,7 +75,8 @@ std::string textLine(const std::vector<std::string>& fields) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string field = fields[i];
-        if (i < std::size(widths)) field.resize(std::max<std::size_t>(field.size(), widths[i]), ' ');
+        if (i < std::size(widths))
+            field.resize(std::max<std::size_t>(field.size(), widths[i]), ' ');
         line += field + (i + 1 < fields.size() ? " " : "");
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -85,8 +93,8 @@ std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t poi
     std::vector<double> frequencies(points);
     const double ratio = std::log(toHz / fromHz);
     for (std::size_t i = 0; i < points; ++i) {
-        frequencies[i] = fromHz * std::exp(ratio * static_cast<double>(i) /
-                                           static_cast<double>(points - 1));
+        frequencies[i] =
+            fromHz * std::exp(ratio * static_cast<double>(i) / static_cast<double>(points - 1));
     }
     frequencies.front() = fromHz;
     frequencies.back() = toHz;
@@ -172,18 +180,19 @@ std::string sweepPlotData(const std::vector<SweepRow>& rows) {
 }
 
 std::string sweepPlotScript(bool svg, const std::string& designType, bool simulated) {
-    std::string script =
-        std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
-                        : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
-        "set output '" + plotOutputFile + "'\n" +
-        "set title 'The " + designType + " design: frequency error across the sweep'\n"
-        "set xlabel 'frequency asked for (Hz)'\n"
-        "set ylabel 'error from the frequency asked for (%)'\n"
-        "set logscale x\n"
-        "set format x '%g'\nset format y '%g'\n"
-        "set datafile missing '?'\n"
-        "set grid\nset key below\n"
-        "plot '" + plotDataFile + "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
+    std::string script = std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
+                                         : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
+                         "set output '" + plotOutputFile + "'\n" + "set title 'The " + designType +
+                         " design: frequency error across the sweep'\n"
+                         "set xlabel 'frequency asked for (Hz)'\n"
+                         "set ylabel 'error from the frequency asked for (%)'\n"
+                         "set logscale x\n"
+                         "set format x '%g'\nset format y '%g'\n"
+                         "set datafile missing '?'\n"
+                         "set grid\nset key below\n"
+                         "plot '" +
+                         plotDataFile +
+                         "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
     if (simulated) {
         script += ", \\\n     '' using 1:3 with linespoints pt 7 ps 0.5 title 'ngspice'";
     }
