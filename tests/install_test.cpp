@@ -220,6 +220,11 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         Words offered;
     } cases[] = {
         {"astable des", {"design"}},
+        {"astable b", {"batch"}},
+        {"astable sweep b", {"bifet", "bipolar"}},
+        {"astable sweep bifet --p", {"--plot", "--points"}},
+        {"astable batch --s", {"--sim-timeout", "--simulate"}},
+        {"astable batch t", {"tables", "tfile"}},
         {"astable design b", {"bifet", "bipolar"}},
         {"astable design bipolar b", {}},  // one design only
         {"astable --window d", {}},        // design stands first
@@ -231,7 +236,8 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable --tables t", {"tables"}},
         {"astable --script t", {"tables", "tfile"}},
         {"astable design bipolar --png tf", {"tfile"}},
-        {"astable design bipolar --s", {"--sim-timeout", "--simulate", "--supply"}},
+        {"astable design bipolar --s",
+         {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread", "--supply"}},
         {"astable design bipolar --plot tf", {"tfile"}},
         {"astable design bipolar --sim-timeout ", {}},
     };
@@ -246,7 +252,8 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         documented.insert(it->str());
     }
     std::set<std::string> offered;
-    for (const char* line : {"astable --", "astable design bipolar --"}) {
+    for (const char* line :
+         {"astable --", "astable design bipolar --", "astable batch --", "astable sweep bifet --"}) {
         for (const std::string& word : completions(work.path(), line)) offered.insert(word);
     }
     EXPECT_EQ(offered, documented);

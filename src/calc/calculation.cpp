@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "calc/formulas.h"
 
@@ -35,9 +36,16 @@ void computeDesign(DesignType design, DesignState& state, Console& console,
 
 }  // namespace
 
-std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
-                                          const std::filesystem::path& tablesDir) {
-    if (state.leftForMenu()) return std::nullopt;
+std::variant<std::vector<double>, TableFault> tableFor(float tolerancePercent,
+                                                       const std::filesystem::path& tablesDir) {
+    const StandardTable table = tableForTolerance(tolerancePercent);
+    const std::filesystem::path path = tablesDir / table.fileName;
+    auto values = readStandardTable(path);
+    if (auto* reason = std::get_if<std::string>(&values)) return TableFault{table, path, *reason};
+    return std::get<std::vector<double>>(std::move(values));
+}
+
+void computeAndRound(DesignType design, DesignState& state, std::span<const double> table) {
     Components c = design == DesignType::bipolar
                        ? bipolarComponents(state.frequencyHz, state.outputVpp, state.supplyVolts)
                        : bifetComponents(state.frequencyHz, state.outputVpp);
@@ -45,11 +53,15 @@ std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
     state.r1Ohms = c.r1Ohms;
     state.r2Ohms = c.r2Ohms;
     state.r3Ohms = c.r3Ohms;
-    StandardTable table = tableForTolerance(state.tolerancePercent);
-    std::filesystem::path path = tablesDir / table.fileName;
-    if (std::optional<std::string> reason = roundToStandardValues(state, path)) {
-        return TableFault{table, path, *reason};
-    }
+    roundToStandardValues(state, table);
+}
+
+std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
+                                          const std::filesystem::path& tablesDir) {
+    if (state.leftForMenu()) return std::nullopt;
+    auto table = tableFor(state.tolerancePercent, tablesDir);
+    if (auto* fault = std::get_if<TableFault>(&table)) return *fault;
+    computeAndRound(design, state, std::get<std::vector<double>>(table));
     return std::nullopt;
 }
 

@@ -3,7 +3,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "calc/standard_values.h"
 #include "common/design_state.h"
@@ -18,11 +21,19 @@ struct TableFault {
     std::string reason;  // such as "file not found"
 };
 
-// The calculation itself, without a screen: sets capacitorFarads, r1Ohms, r2Ohms and r3Ohms of
-// the design from the state's frequency, output and supply, then rounds them with the table of
-// `tablesDir` that the tolerance selects (roundToStandardValues). Returns the fault, leaving the
-// standard values unchanged, when that table cannot be used. Does nothing when the user left the
-// dialogue. Both compute operations and the `design` command call it.
+// The values of the table of `tablesDir` that `tolerancePercent` selects (readStandardTable),
+// or the fault when it cannot be used.
+std::variant<std::vector<double>, TableFault> tableFor(float tolerancePercent,
+                                                       const std::filesystem::path& tablesDir);
+
+// Sets capacitorFarads, r1Ohms, r2Ohms and r3Ohms of the design from the state's frequency,
+// output and supply, then rounds them to `table`, the values of the table its tolerance selects.
+void computeAndRound(DesignType design, DesignState& state, std::span<const double> table);
+
+// The calculation itself, without a screen: computeAndRound with the table of `tablesDir` that
+// the tolerance selects, read afresh. Returns the fault, leaving the standard values unchanged,
+// when that table cannot be used. Does nothing when the user left the dialogue. Both compute
+// operations call it.
 std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
                                           const std::filesystem::path& tablesDir);
 

@@ -107,13 +107,8 @@ StandardValue nearestStandardValue(std::span<const double> values, float target)
     return {above < below ? upper : lower, false};
 }
 
-std::optional<std::string> roundToStandardValues(DesignState& state,
-                                                 const std::filesystem::path& tablePath) {
-    if (state.leftForMenu()) return std::nullopt;
-    auto table = readStandardTable(tablePath);
-    if (auto* fault = std::get_if<std::string>(&table)) return *fault;
-    const std::vector<double>& values = std::get<std::vector<double>>(table);
-    auto round = [&values](float ohms, float& standard, bool& beyondTable) {
+void roundToStandardValues(DesignState& state, std::span<const double> values) {
+    auto round = [values](float ohms, float& standard, bool& beyondTable) {
         StandardValue nearest = nearestStandardValue(values, ohms);
         standard = nearest.ohms;
         beyondTable = nearest.beyondTable;
@@ -121,6 +116,14 @@ std::optional<std::string> roundToStandardValues(DesignState& state,
     round(state.r1Ohms, state.r1Standard, state.r1BeyondTable);
     round(state.r2Ohms, state.r2Standard, state.r2BeyondTable);
     round(state.r3Ohms, state.r3Standard, state.r3BeyondTable);
+}
+
+std::optional<std::string> roundToStandardValues(DesignState& state,
+                                                 const std::filesystem::path& tablePath) {
+    if (state.leftForMenu()) return std::nullopt;
+    auto table = readStandardTable(tablePath);
+    if (auto* fault = std::get_if<std::string>(&table)) return *fault;
+    roundToStandardValues(state, std::get<std::vector<double>>(table));
     return std::nullopt;
 }
 

@@ -43,9 +43,12 @@ struct StandardValue {
 StandardValue nearestStandardValue(std::span<const double> values, float target);
 
 // Sets r1Standard, r2Standard and r3Standard (and their beyond-table flags) from r1Ohms, r2Ohms
-// and r3Ohms, in that order, reading the table afresh. Returns the reason when the table cannot
-// be used, leaving the state unchanged. Does nothing, reading no file, when the user left the
-// dialogue.
+// and r3Ohms, in that order, to the nearest of `values`, a table as readStandardTable gives it.
+void roundToStandardValues(DesignState& state, std::span<const double> values);
+
+// roundToStandardValues with the table read afresh from its file. Returns the reason when the
+// table cannot be used, leaving the state unchanged. Does nothing, reading no file, when the
+// user left the dialogue.
 std::optional<std::string> roundToStandardValues(DesignState& state,
                                                  const std::filesystem::path& tablePath);
 

@@ -9,6 +9,11 @@ const char* const usageText =
     "               [--tolerance PCT] [--json] [--png FILE] [--tables DIR]\n"
     "               [--netlist FILE|-] [--simulate] [--sim-timeout SECONDS]\n"
     "               [--plot FILE.svg|FILE.png|-]\n"
+    "               [--spread [--cap-tolerance PCT] [--samples N] [--seed S]]\n"
+    "       astable batch [FILE|-] [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
+    "       astable sweep bipolar|bifet --from HZ --to HZ [--points N] [--output VPP]\n"
+    "               [--supply VOLTS] [--tolerance PCT] [--json|--csv] [--plot FILE]\n"
+    "               [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
     "  --window             the designer in a 640x480 window (when built with SDL2)\n"
@@ -29,13 +34,30 @@ const char* const usageText =
     "    --sim-timeout S    end ngspice or gnuplot after S seconds (30 unless given)\n"
     "    --plot FILE|-      draw the waveform with gnuplot as FILE.svg or FILE.png, or in\n"
     "                       this terminal; simulated with --simulate, else the ideal op-amp's\n"
+    "    --spread           the frequency's spread over the parts' tolerances: the 16 corners\n"
+    "                       and a Monte Carlo of boards (with --plot, their histogram)\n"
+    "    --cap-tolerance PCT  C1's tolerance for --spread, 0 to 50 (10)\n"
+    "    --samples N        the boards of the Monte Carlo, 1 to 10000000 (10000)\n"
+    "    --seed S           the seed of the Monte Carlo (1)\n"
+    "  batch                a design for each JSON line of FILE (or standard input), a JSON\n"
+    "                       line out for each, in order:\n"
+    "    --simulate         also simulate each design with ngspice\n"
+    "    --sim-timeout S    the time limit of one simulation in seconds (30)\n"
+    "    --jobs N           at most N simulations at once (the number of cores)\n"
+    "  sweep                a design at each of N frequencies spaced on a log scale:\n"
+    "    --from HZ, --to HZ the first and the last frequency\n"
+    "    --points N         the number of frequencies, 2 to 10000 (25)\n"
+    "    --output, --supply as for design (10 and 15), and --tolerance\n"
+    "    --json, --csv      JSON lines or CSV rows instead of a table\n"
+    "    --plot FILE        also draw the errors into FILE.svg or FILE.png\n"
+    "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
     "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
     "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
-    "             2 design refused a value, 3 input ended before quit,\n"
-    "             4 ngspice or gnuplot failed, is missing or took too long, 130 interrupted,\n"
-    "             143 SIGTERM, 129 SIGHUP, 128+N killed by another signal N\n";
+    "             2 design refused a value (batch, sweep: some line or point), 3 input ended\n"
+    "             before quit, 4 ngspice or gnuplot failed, is missing or took too long,\n"
+    "             130 interrupted, 143 SIGTERM, 129 SIGHUP, 128+N killed by another signal N\n";
 
 std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
@@ -45,8 +67,10 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             return takePath(arguments, i, into);
         };
         std::optional<std::string> problem;
-        if (argument == "design" && i == 0) {
-            options.design = true;
+        if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep")) {
+            options.design = argument == "design";
+            options.batch = argument == "batch";
+            options.sweep = argument == "sweep";
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {

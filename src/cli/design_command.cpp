@@ -6,13 +6,15 @@
 #include <string_view>
 #include <variant>
 
-#include "calc/calculation.h"
+#include "circuit/plot.h"
 #include "circuit/text_values.h"
 #include "cli/command_line.h"
 #include "cli/design_output.h"
 #include "cli/design_spread.h"
+#include "cli/design_pipeline.h"
 #include "cli/engines.h"
 #include "cli/plot_here.h"
+#include "cli/run_options.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "display/schematic.h"
@@ -50,15 +52,6 @@ bool endsWith(const std::string& path, std::string_view suffix) {
     if (path.size() < suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-}
-
-// The time limit of --sim-timeout, or why it is none: seconds as a plain number above 0.
-std::variant<double, std::string> timeLimitOf(const std::string& text) {
-    const std::optional<double> seconds = parseDecimal(text);
-    if (!seconds || !(*seconds > 0)) {
-        return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
-    }
-    return *seconds;
 }
 
 // The combinations of options that cannot work together, or none.
@@ -153,9 +146,6 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
     return request;
 }
 
-// An argument's value as the dialogue stores a typed one.
-float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
-
 // The character (UTF-8) that starts at `start` of `text`.
 std::string_view characterAt(std::string_view text, std::size_t start) {
     std::size_t end = start + 1;
@@ -184,27 +174,9 @@ void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
     }
 }
 
-struct Refused {
-    const char* step;  // "frequency", "output" or "supply"
-    Refusal refusal;
-};
-
-// The values of the request stored and checked as the dialogue stores and checks them, in its
-// order. Sets `range` to the supply range once the output is accepted.
-std::optional<Refused> enterValues(const DesignRequest& request, DesignState& state,
-                                   SupplyRange& range) {
-    state.menuSelection = request.type == DesignType::bipolar ? "1" : "2";
-    state.frequencyHz = valueOf(request.frequency);
-    if (auto refusal = acceptFrequency(state, request.type)) return Refused{"frequency", *refusal};
-    state.outputVpp = valueOf(request.output);
-    if (auto refusal = checkOutput(request.type, state.outputVpp, state.maxOutputVpp)) {
-        return Refused{"output", *refusal};
-    }
-    range = supplyRangeFor(state.amplifierPart, state.outputVpp);
-    state.supplyVolts = valueOf(request.supply);
-    if (auto refusal = checkSupply(state.supplyVolts, range)) return Refused{"supply", *refusal};
-    state.tolerancePercent = request.tolerance ? valueOf(*request.tolerance) : 0;
-    return std::nullopt;
+// The design's values of the request.
+DesignInputs inputsOf(const DesignRequest& request) {
+    return {request.type, request.frequency, request.output, request.supply, request.tolerance};
 }
 
 // A device for the result screen alone: keeps the screen of each wait for a line and answers
@@ -231,26 +203,6 @@ Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tab
 }
 
 namespace {
-
-// The netlist of a design, sized from the model's as-built period.
-NetlistInputs netlistOf(const DesignRequest& request, const DesignReport& report,
-                        bool withWaveform) {
-    const DesignState& state = report.state;
-    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-    NetlistInputs netlist{};
-    netlist.facts = {ASTABLE_VERSION, request.type == DesignType::bipolar ? "bipolar" : "bifet",
-                     state.frequencyHz, state.outputVpp, state.supplyVolts, state.tolerancePercent};
-    netlist.r1Ohms = state.r1Standard;
-    netlist.r2Ohms = state.r2Standard;
-    netlist.r3Ohms = state.r3Standard;
-    netlist.c1Farads = state.capacitorFarads;
-    netlist.part = *figuresOfPart(state.amplifierPart);
-    netlist.vsatHighVolts = circuit.saturationVolts;
-    netlist.vsatLowVolts = -circuit.saturationVolts;
-    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
-    if (withWaveform) netlist.waveformFile = "waveform.txt";
-    return netlist;
-}
 
 struct PlotPlace {
     PlotTerminal terminal;
@@ -325,7 +277,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
 
     DesignReport report{};
     DesignState& state = report.state;
-    if (std::optional<Refused> refusal = enterValues(request, state, report.range)) {
+    if (std::optional<Refused> refusal = enterValues(inputsOf(request), report)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)
                 << ", \"message\": " << jsonText(refusal->refusal.oneLine()) << "}\n";
@@ -338,17 +290,10 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     auto found = findTablesDir(request.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
-    if (std::optional<TableFault> fault = computeAndRound(request.type, state, tablesDir)) {
-        return reportFailure({"cannot use the " + std::to_string(fault->table.percent) +
-                              "% resistor table " + fault->path.string() + ": " + fault->reason},
-                             err);
+    TableCache tables(tablesDir);
+    if (std::optional<TableFault> fault = completeDesign(request.type, report, tables)) {
+        return reportFailure({tableFaultMessage(*fault)}, err);
     }
-    const std::optional<DesignAsBuilt> asBuilt = designAsBuiltFrom(state, tablesDir);
-    if (!asBuilt) {
-        return reportFailure({"cannot read the resistor table again in " + tablesDir.string()},
-                             err);
-    }
-    report.asBuilt = *asBuilt;
     if (request.spread) {
         auto spread = spreadOf(state, *request.spread);
         if (auto* failure = std::get_if<Failure>(&spread)) return reportFailure(*failure, err);
@@ -363,7 +308,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     }
     // With a spread the plot is the histogram: no waveform is wanted.
     const bool waveform = request.plot && !request.spread;
-    const NetlistInputs netlist = netlistOf(request, report, waveform);
+    const NetlistInputs netlist = netlistOf(request.type, report, waveform);
     if (request.netlist) {
         auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);

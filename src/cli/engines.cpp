@@ -124,12 +124,12 @@ Result<std::string> drawPlot(const std::string& script, const std::string& data,
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
-    const std::pair<const char*, const std::string&> files[] = {
-        {plotDataFile, data},
-        {"plot.gp", script},
+    const std::pair<const char*, const std::string*> files[] = {
+        {plotDataFile, &data},
+        {"plot.gp", &script},
     };
     for (const auto& [name, text] : files) {
-        auto written = writeFileAtomically(folder.path() / name, text);
+        auto written = writeFileAtomically(folder.path() / name, *text);
         if (auto* failure = std::get_if<Failure>(&written)) return engineFailure(failure->message);
     }
     if (auto ran = runEngine("gnuplot", "gnuplot-nox", {"plot.gp"}, folder.path(),

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "circuit/netlist.h"
-#include "circuit/plot.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
 #include "common/failure.h"

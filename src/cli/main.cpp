@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <iostream>
 
+#include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "cli/design_command.h"
+#include "cli/sweep_command.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "edge/output.h"
@@ -38,6 +40,8 @@ int runWindowProgram(char** argv) {
 // The run of `options`, everything for standard output written to `out`.
 int run(const Options& options, char** argv, std::ostream& out) {
     if (options.design) return runDesignCommand(options.designArguments, out, std::cerr);
+    if (options.batch) return runBatchCommand(options.designArguments, std::cerr);
+    if (options.sweep) return runSweepCommand(options.designArguments, std::cerr);
     if (options.help) {
         out << usageText;
         return exitStatus::quit;

@@ -141,13 +141,13 @@ std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid
             endGroup(pid);
             return childFailure("cannot wait for " + run.program + ": " + std::strerror(error));
         }
-        if (ready[1].revents != 0) {
-            signals->drainWake();  // else a resize would wake every poll
-            if (const int status = signals->endingStatus(); status != 0) {
-                endGroup(pid);
-                return childFailure(run.program + " was interrupted", status);
-            }
+        // An ending signal leaves the pipe full, so that every child waited on at once, in other
+        // threads, wakes for it too; a resize is drained, else it would wake every poll.
+        if (const int status = signals ? signals->endingStatus() : 0; status != 0) {
+            endGroup(pid);
+            return childFailure(run.program + " was interrupted", status);
         }
+        if (ready[1].revents != 0) signals->drainWake();
         if (ready[0].revents != 0) {
             const int status = endGroup(pid);
             if (WIFSIGNALED(status)) return ChildEnd{0, WTERMSIG(status)};

@@ -1,0 +1,206 @@
+#include "cli/batch_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <variant>
+
+#include "cli/batch_line.h"
+#include "cli/command_line.h"
+#include "cli/design_pipeline.h"
+#include "cli/engines.h"
+#include "cli/line_input.h"
+#include "cli/line_output.h"
+#include "cli/ordered_work.h"
+#include "cli/progress_line.h"
+#include "cli/run_options.h"
+#include "cli/tables_dir.h"
+#include "edge/report.h"
+#include "edge/session_signals.h"
+
+namespace astable {
+namespace {
+
+struct BatchRequest {
+    std::string file = "-";
+    RunOptions options;
+};
+
+std::variant<BatchRequest, std::string> parseBatchArguments(
+    const std::vector<std::string>& arguments) {
+    BatchRequest request;
+    RunOptionTexts texts;
+    bool fileGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        std::optional<std::string> problem;
+        if (takeRunOption(arguments, i, texts, problem)) {
+            if (problem) return *problem;
+        } else if (argument.starts_with("-") && argument != "-") {
+            return "unknown batch option " + argument;
+        } else if (fileGiven) {
+            return "batch reads one file, not also " + argument;
+        } else if (argument.empty()) {
+            return std::string("batch needs a file, not an empty name");
+        } else {
+            request.file = argument;
+            fileGiven = true;
+        }
+    }
+    auto options = runOptionsOf(texts);
+    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    request.options = std::get<RunOptions>(options);
+    return request;
+}
+
+// The output line of a design with its simulation, or with what kept it from being simulated.
+std::string simulatedLine(long line, DesignReport report, DesignType type,
+                          const RunOptions& options, const SessionSignals& signals,
+                          std::atomic<bool>& failed) {
+    auto simulated =
+        simulate(netlistOf(type, report, false), options.simTimeoutSeconds, false, &signals);
+    if (auto* failure = std::get_if<Failure>(&simulated)) {
+        failed = true;
+        std::string text = batchDesignLine(line, report);
+        // Before the closing brace and the line end.
+        text.insert(text.size() - 2, ",\"simulationError\": " + jsonText(failure->message));
+        return text;
+    }
+    report.simulation = std::get<Simulation>(simulated);
+    return batchDesignLine(line, report);
+}
+
+// The lines of one batch, written in order; the status of what went wrong, 0 when nothing did.
+class Batch {
+public:
+    Batch(const RunOptions& options, TableCache& tables, const SessionSignals& signals,
+          std::ostream& err)
+        : options_(options),
+          tables_(tables),
+          signals_(signals),
+          err_(err),
+          work_(options.jobs),
+          window_(std::max<std::size_t>(64, 4 * options.jobs)) {}
+
+    int run(LineInput& input) {
+        for (long number = 1; signals_.endingStatus() == 0; ++number) {
+            if (!input.ready() && !(writeReady() && output_.flush())) return writeFailed();
+            auto next = input.next(signals_);
+            if (auto* failure = std::get_if<Failure>(&next)) return reportFailure(*failure, err_);
+            const std::optional<InputLine>& line = std::get<std::optional<InputLine>>(next);
+            if (!line) break;
+            if (int status = take(number, *line)) return status;
+            if (!writeReady()) return writeFailed();
+            while (work_.waiting() >= window_) {
+                if (!output_.flush() || !writeNext()) return writeFailed();
+            }
+        }
+        while (work_.waiting() > 0 && signals_.endingStatus() == 0) {
+            if (!output_.flush() || !writeNext()) return writeFailed();
+        }
+        if (signals_.endingStatus() == 0 && !output_.flush()) return writeFailed();
+        if (simulationFailed_) return exitStatus::simulationFailed;
+        return refusedOrMalformed_ ? exitStatus::refused : 0;
+    }
+
+private:
+    // Queues the output of input line `number`; a status when the batch must stop.
+    int take(long number, const InputLine& line) {
+        if (line.tooLong) {
+            return done(
+                batchErrorLine(number, "longer than " + std::to_string(longestLine) + " bytes"));
+        }
+        auto parsed = parseBatchLine(line.text);
+        if (auto* error = std::get_if<std::string>(&parsed)) {
+            return done(batchErrorLine(number, *error));
+        }
+        const DesignInputs& inputs = std::get<BatchDesign>(parsed).inputs;
+        auto designed = designOf(inputs, tables_);
+        if (auto* refused = std::get_if<Refused>(&designed)) {
+            return done(batchRefusedLine(number, *refused));
+        }
+        if (auto* fault = std::get_if<TableFault>(&designed)) {
+            return reportFailure({tableFaultMessage(*fault)}, err_);
+        }
+        DesignReport& report = std::get<DesignReport>(designed);
+        if (!options_.simulate) {
+            work_.addDone(batchDesignLine(number, report));
+            return 0;
+        }
+        work_.add([this, number, report, type = inputs.type] {
+            return simulatedLine(number, report, type, options_, signals_, simulationFailed_);
+        });
+        return 0;
+    }
+
+    int done(std::string line) {
+        refusedOrMalformed_ = true;
+        work_.addDone(std::move(line));
+        return 0;
+    }
+
+    bool write(const std::string& line) {
+        progress_.show(++written_);
+        return output_.add(line);
+    }
+    // Writes the lines done, in order, up to the first still running.
+    bool writeReady() {
+        while (auto line = work_.takeReady()) {
+            if (!write(*line)) return false;
+        }
+        return true;
+    }
+    // Waits for the next line and writes it, unless an ending signal came meanwhile.
+    bool writeNext() {
+        std::optional<std::string> line = work_.takeNext();
+        return signals_.endingStatus() != 0 || !line || write(*line);
+    }
+    int writeFailed() {
+        if (signals_.endingStatus() != 0) return signals_.endingStatus();
+        return reportFailure(
+            {std::string("cannot write the output: ") + std::strerror(output_.error())}, err_);
+    }
+
+    const RunOptions& options_;
+    TableCache& tables_;
+    const SessionSignals& signals_;
+    std::ostream& err_;
+    LineOutput output_{STDOUT_FILENO};
+    ProgressLine progress_{0};
+    std::size_t written_ = 0;
+    bool refusedOrMalformed_ = false;
+    std::atomic<bool> simulationFailed_ = false;
+    OrderedWork<std::string> work_;  // last: its threads end before what they use
+    const std::size_t window_;       // lines given and not yet written, at most
+};
+
+}  // namespace
+
+int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err) {
+    auto parsed = parseBatchArguments(arguments);
+    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    const BatchRequest& request = std::get<BatchRequest>(parsed);
+    auto found = findTablesDir(request.options.tablesDir);
+    if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
+    TableCache tables(std::get<std::filesystem::path>(found));
+    auto opened = LineInput::open(request.file);
+    if (auto* failure = std::get_if<Failure>(&opened)) return reportFailure(*failure, err);
+    // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
+    const SessionSignals signals;
+    int status = 0;
+    {
+        Batch batch(request.options, tables, signals, err);
+        status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
+    }
+    if (signals.endingStatus() != 0) {
+        signals.raiseFatal();
+        return signals.endingStatus();
+    }
+    return status;
+}
+
+}  // namespace astable

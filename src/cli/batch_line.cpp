@@ -1,0 +1,107 @@
+#include "cli/batch_line.h"
+
+#include <array>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "circuit/text_values.h"
+
+namespace astable {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::array<const char*, 6> memberNames = {"design", "frequency", "output",
+                                                    "supply", "tolerance", "capacitorTolerance"};
+
+// The text of a value: a string as it is, a number as its shortest decimal; none for another type.
+std::optional<std::string> valueText(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return shortestDecimal(value.get<double>());
+    return std::nullopt;
+}
+
+// The parse error without the library's "[json.exception.parse_error.101] " prefix.
+std::string parseErrorText(const json::parse_error& error) {
+    const std::string_view what = error.what();
+    const std::size_t end = what.find("] ");
+    return std::string(end == std::string_view::npos ? what : what.substr(end + 2));
+}
+
+std::optional<std::string> unknownMember(const json& object) {
+    for (const auto& [name, value] : object.items()) {
+        bool known = false;
+        for (const char* member : memberNames) known = known || name == member;
+        if (!known) return "unknown member " + json(name).dump();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
+    json object;
+    try {
+        object = json::parse(line);
+    } catch (const json::parse_error& error) {
+        return "not JSON: " + parseErrorText(error);
+    }
+    if (!object.is_object()) return std::string("not an object");
+    if (auto unknown = unknownMember(object)) return *unknown;
+    std::array<std::optional<std::string>, memberNames.size()> texts;
+    for (std::size_t i = 0; i < memberNames.size(); ++i) {
+        const auto found = object.find(memberNames[i]);
+        const std::string quoted = json(memberNames[i]).dump();
+        if (found == object.end()) {
+            if (i < 4) return "missing " + quoted;
+            continue;
+        }
+        texts[i] = valueText(*found);
+        if (!texts[i]) return quoted + " must be a number or a string";
+    }
+    BatchDesign design;
+    if (texts[0] == "bipolar") {
+        design.inputs.type = DesignType::bipolar;
+    } else if (texts[0] == "bifet") {
+        design.inputs.type = DesignType::bifet;
+    } else {
+        return std::string("\"design\" must be \"bipolar\" or \"bifet\"");
+    }
+    design.inputs.frequency = *texts[1];
+    design.inputs.output = *texts[2];
+    design.inputs.supply = *texts[3];
+    design.inputs.tolerance = texts[4];
+    design.capacitorTolerance = texts[5];
+    return design;
+}
+
+std::string oneLineJson(std::string_view json) {
+    std::string line;
+    line.reserve(json.size());
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        if (json[i] != '\n') {
+            line += json[i];
+            continue;
+        }
+        while (i + 1 < json.size() && json[i + 1] == ' ') ++i;
+    }
+    return line;
+}
+
+std::string batchDesignLine(long line, const DesignReport& report) {
+    const std::string members = oneLineJson(designJson(report));
+    // designJson is an object ending in a line end: its members follow the opening brace.
+    return "{\"line\": " + std::to_string(line) + "," + members.substr(1) + "\n";
+}
+
+std::string batchRefusedLine(long line, const Refused& refused) {
+    return "{\"line\": " + std::to_string(line) + ", \"refused\": " + jsonText(refused.step) +
+           ", \"message\": " + jsonText(refused.refusal.oneLine()) + "}\n";
+}
+
+std::string batchErrorLine(long line, const std::string& error) {
+    return "{\"line\": " + std::to_string(line) + ", \"error\": " + jsonText(error) + "}\n";
+}
+
+}  // namespace astable

@@ -1,0 +1,41 @@
+#pragma once
+// A line of `astable batch`: one design as a JSON object in, one JSON object out.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "cli/design_pipeline.h"
+
+namespace astable {
+
+// A design a batch line asks for. The capacitor's tolerance is carried for the spread of a
+// design, unchecked.
+struct BatchDesign {
+    DesignInputs inputs;
+    std::optional<std::string> capacitorTolerance;
+};
+
+// The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
+// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional)}, each value
+// a JSON number or a string. A string is the typed text; a number is the shortest decimal of the
+// double it denotes (1e3 is "1000"), so that both read as `design` reads the same text.
+// Otherwise what is wrong, naming the member: "not JSON: ...", "not an object", "missing
+// \"supply\"", "unknown member \"x\"", "\"output\" must be a number or a string".
+std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line);
+
+// The output line of a design: {"line": N, then the members of designJson} on one line.
+std::string batchDesignLine(long line, const DesignReport& report);
+
+// The output line of a refused value: {"line": N, "refused": STEP, "message": ...}.
+std::string batchRefusedLine(long line, const Refused& refused);
+
+// The output line of a line that is not a design: {"line": N, "error": ...}.
+std::string batchErrorLine(long line, const std::string& error);
+
+// A JSON text as one line: every line end and the indentation after it dropped (JSON strings
+// hold no raw line end, so only the layout goes).
+std::string oneLineJson(std::string_view json);
+
+}  // namespace astable

@@ -1,0 +1,85 @@
+#include "cli/design_pipeline.h"
+
+#include <utility>
+
+#include "circuit/design_as_built.h"
+#include "screen/numbers.h"
+
+namespace astable {
+
+TableCache::TableCache(std::filesystem::path tablesDir) : tablesDir_(std::move(tablesDir)) {}
+
+const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float tolerancePercent) {
+    const int percent = tableForTolerance(tolerancePercent).percent;
+    auto found = tables_.find(percent);
+    if (found == tables_.end()) {
+        found = tables_.emplace(percent, astable::tableFor(tolerancePercent, tablesDir_)).first;
+    }
+    return found->second;
+}
+
+float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
+
+std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& report) {
+    DesignState& state = report.state;
+    state.menuSelection = inputs.type == DesignType::bipolar ? "1" : "2";
+    state.frequencyHz = valueOf(inputs.frequency);
+    if (auto refusal = acceptFrequency(state, inputs.type)) return Refused{"frequency", *refusal};
+    state.outputVpp = valueOf(inputs.output);
+    if (auto refusal = checkOutput(inputs.type, state.outputVpp, state.maxOutputVpp)) {
+        return Refused{"output", *refusal};
+    }
+    report.range = supplyRangeFor(state.amplifierPart, state.outputVpp);
+    state.supplyVolts = valueOf(inputs.supply);
+    if (auto refusal = checkSupply(state.supplyVolts, report.range)) {
+        return Refused{"supply", *refusal};
+    }
+    state.tolerancePercent = inputs.tolerance ? valueOf(*inputs.tolerance) : 0;
+    return std::nullopt;
+}
+
+std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
+                                         TableCache& tables) {
+    const auto& table = tables.tableFor(report.state.tolerancePercent);
+    if (const auto* fault = std::get_if<TableFault>(&table)) return *fault;
+    const auto& values = std::get<std::vector<double>>(table);
+    computeAndRound(type, report.state, values);
+    report.asBuilt = designAsBuilt(report.state, values);
+    return std::nullopt;
+}
+
+std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inputs,
+                                                         TableCache& tables) {
+    DesignReport report{};
+    if (std::optional<Refused> refused = enterValues(inputs, report)) return *refused;
+    if (std::optional<TableFault> fault = completeDesign(inputs.type, report, tables)) {
+        return *fault;
+    }
+    return report;
+}
+
+NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWaveform) {
+    const DesignState& state = report.state;
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    NetlistInputs netlist{};
+    netlist.facts = {ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
+                     state.frequencyHz, state.outputVpp,
+                     state.supplyVolts, state.tolerancePercent};
+    netlist.r1Ohms = state.r1Standard;
+    netlist.r2Ohms = state.r2Standard;
+    netlist.r3Ohms = state.r3Standard;
+    netlist.c1Farads = state.capacitorFarads;
+    netlist.part = *figuresOfPart(state.amplifierPart);
+    netlist.vsatHighVolts = circuit.saturationVolts;
+    netlist.vsatLowVolts = -circuit.saturationVolts;
+    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
+    if (withWaveform) netlist.waveformFile = "waveform.txt";
+    return netlist;
+}
+
+std::string tableFaultMessage(const TableFault& fault) {
+    return "cannot use the " + std::to_string(fault.table.percent) + "% resistor table " +
+           fault.path.string() + ": " + fault.reason;
+}
+
+}  // namespace astable

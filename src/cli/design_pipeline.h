@@ -1,0 +1,71 @@
+#pragma once
+// One design from its values as texts to its report: the dialogue's checks in its order, the
+// calculation, the rounding and the circuit as built. `design`, `batch` and `sweep` all go
+// through it, so that a line of a batch or a point of a sweep is the design `design` gives.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "calc/calculation.h"
+#include "circuit/netlist.h"
+#include "cli/design_output.h"
+#include "common/design_state.h"
+#include "entry/checks.h"
+
+namespace astable {
+
+// The values of one design as typed texts; a missing tolerance is the dialogue's bare Enter.
+struct DesignInputs {
+    DesignType type = DesignType::bipolar;
+    std::string frequency;
+    std::string output;
+    std::string supply;
+    std::optional<std::string> tolerance;
+};
+
+// A value the dialogue refused.
+struct Refused {
+    const char* step;  // "frequency", "output" or "supply"
+    Refusal refusal;
+};
+
+// The standard-value tables of one folder, each read and checked (tableFor) the first time a
+// design needs it and kept, fault and all, for the designs after it.
+class TableCache {
+public:
+    explicit TableCache(std::filesystem::path tablesDir);
+    // The table that `tolerancePercent` selects, or why it cannot be used.
+    const std::variant<std::vector<double>, TableFault>& tableFor(float tolerancePercent);
+
+private:
+    std::filesystem::path tablesDir_;
+    std::map<int, std::variant<std::vector<double>, TableFault>> tables_;  // by percent
+};
+
+// A text's value as the dialogue stores a typed one: toNumber in single precision.
+float valueOf(const std::string& text);
+
+// Stores and checks the inputs in report.state as the dialogue does, in its order, and sets
+// report.range once the output is accepted. The first value refused, if any.
+std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& report);
+
+// Computes and rounds the entered design with its table and works out its circuit as built;
+// the table's fault when it cannot be used.
+std::optional<TableFault> completeDesign(DesignType type, DesignReport& report, TableCache& tables);
+
+// enterValues, then completeDesign.
+std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inputs,
+                                                         TableCache& tables);
+
+// The netlist of a computed design, sized from the model's as-built period; with
+// `withWaveform` it also writes the waveform.
+NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWaveform);
+
+// "cannot use the 5% resistor table DIR/5RESARY.DAT: file not found"
+std::string tableFaultMessage(const TableFault& fault);
+
+}  // namespace astable

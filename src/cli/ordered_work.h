@@ -1,0 +1,131 @@
+#pragma once
+// Work done on several threads and handed back in the order it was given: the simulations of a
+// batch or a sweep, one ngspice process a thread.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace astable {
+
+// T: what each task gives back.
+template <class T>
+class OrderedWork {
+public:
+    // At most `threads` tasks run at once; a thread starts when a task finds none idle.
+    explicit OrderedWork(unsigned threads);
+    // Drops the tasks not started and waits for those running.
+    ~OrderedWork();
+    OrderedWork(const OrderedWork&) = delete;
+    OrderedWork& operator=(const OrderedWork&) = delete;
+
+    // Queues `task`; its result comes back in its turn.
+    void add(std::function<T()> task);
+    // A result that needs no work, given back in its turn.
+    void addDone(T result);
+    // How many results are given and not yet taken.
+    std::size_t waiting() const;
+    // The next result in order, once it is done; none when nothing waits.
+    std::optional<T> takeNext();
+    // The next result in order when it is done already; else none, at once.
+    std::optional<T> takeReady();
+
+private:
+    void work();
+
+    const unsigned threads_;
+    mutable std::mutex mutex_;
+    std::condition_variable taskAdded_;
+    std::condition_variable taskDone_;
+    std::deque<std::pair<std::size_t, std::function<T()>>> tasks_;
+    std::map<std::size_t, T> done_;  // by the order they were given
+    std::size_t given_ = 0;
+    std::size_t taken_ = 0;
+    unsigned idle_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+template <class T>
+OrderedWork<T>::OrderedWork(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
+
+template <class T>
+OrderedWork<T>::~OrderedWork() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        tasks_.clear();
+    }
+    taskAdded_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+template <class T>
+void OrderedWork<T>::add(std::function<T()> task) {
+    {
+        const std::lock_guard lock(mutex_);
+        tasks_.emplace_back(given_++, std::move(task));
+        if (idle_ == 0 && workers_.size() < threads_) {
+            workers_.emplace_back([this] { work(); });
+            return;
+        }
+    }
+    taskAdded_.notify_one();
+}
+
+template <class T>
+void OrderedWork<T>::addDone(T result) {
+    const std::lock_guard lock(mutex_);
+    done_.emplace(given_++, std::move(result));
+}
+
+template <class T>
+std::size_t OrderedWork<T>::waiting() const {
+    const std::lock_guard lock(mutex_);
+    return given_ - taken_;
+}
+
+template <class T>
+std::optional<T> OrderedWork<T>::takeNext() {
+    std::unique_lock lock(mutex_);
+    if (taken_ == given_) return std::nullopt;
+    taskDone_.wait(lock, [this] { return done_.contains(taken_); });
+    auto next = done_.extract(taken_++);
+    return std::move(next.mapped());
+}
+
+template <class T>
+std::optional<T> OrderedWork<T>::takeReady() {
+    const std::lock_guard lock(mutex_);
+    auto next = done_.extract(taken_);
+    if (next.empty()) return std::nullopt;
+    ++taken_;
+    return std::move(next.mapped());
+}
+
+template <class T>
+void OrderedWork<T>::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ++idle_;
+        taskAdded_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+        --idle_;
+        if (stopping_) return;
+        auto [index, task] = std::move(tasks_.front());
+        tasks_.pop_front();
+        lock.unlock();
+        T result = task();
+        lock.lock();
+        done_.emplace(index, std::move(result));
+        taskDone_.notify_all();
+    }
+}
+
+}  // namespace astable

@@ -1,0 +1,71 @@
+#include "cli/run_options.h"
+
+#include <charconv>
+#include <thread>
+
+#include "circuit/text_values.h"
+#include "cli/command_line.h"
+
+namespace astable {
+namespace {
+
+// More ngspice processes at once than this would only wait on each other.
+constexpr std::size_t mostJobs = 1024;
+
+}  // namespace
+
+bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
+                   std::optional<std::string>& problem) {
+    const std::string& argument = arguments[i];
+    if (argument == "--simulate") {
+        problem = takeFlag(argument, texts.simulate);
+    } else if (argument == "--sim-timeout") {
+        problem = takeValue(arguments, i, texts.simTimeout);
+    } else if (argument == "--tables") {
+        problem = takePath(arguments, i, texts.tablesDir);
+    } else if (argument == "--jobs") {
+        problem = takeValue(arguments, i, texts.jobs);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts) {
+    RunOptions options;
+    options.simulate = texts.simulate;
+    options.tablesDir = texts.tablesDir;
+    if (texts.simTimeout) {
+        auto seconds = timeLimitOf(*texts.simTimeout);
+        if (auto* reason = std::get_if<std::string>(&seconds)) return *reason;
+        options.simTimeoutSeconds = std::get<double>(seconds);
+    }
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    if (texts.jobs) {
+        auto jobs = countOf("--jobs", *texts.jobs, mostJobs);
+        if (auto* reason = std::get_if<std::string>(&jobs)) return *reason;
+        options.jobs = static_cast<unsigned>(std::get<std::size_t>(jobs));
+    }
+    return options;
+}
+
+std::variant<double, std::string> timeLimitOf(const std::string& text) {
+    const std::optional<double> seconds = parseDecimal(text);
+    if (!seconds || !(*seconds > 0)) {
+        return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
+    }
+    return *seconds;
+}
+
+std::variant<std::size_t, std::string> countOf(const std::string& option, const std::string& text,
+                                               std::size_t largest) {
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > largest) {
+        return option + " needs a whole number from 1 to " + std::to_string(largest) + ", not \"" +
+               text + "\"";
+    }
+    return count;
+}
+
+}  // namespace astable

@@ -1,0 +1,45 @@
+#pragma once
+// The options that `batch` and `sweep` share, and the checks of their numbers.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace astable {
+
+// The options of a run of many designs.
+struct RunOptions {
+    bool simulate = false;
+    double simTimeoutSeconds = 30;
+    std::optional<std::string> tablesDir;
+    unsigned jobs = 1;  // ngspice processes at once
+};
+
+// The shared options as given, before their numbers are checked.
+struct RunOptionTexts {
+    bool simulate = false;
+    std::optional<std::string> simTimeout;
+    std::optional<std::string> tablesDir;
+    std::optional<std::string> jobs;
+};
+
+// Takes `arguments[i]` into `texts` when it is --simulate, --sim-timeout, --tables or --jobs,
+// moving `i` onto its value, and returns true (the reason in `problem` when it is given twice or
+// its value is missing); false, taking nothing, for any other argument.
+bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
+                   std::optional<std::string>& problem);
+
+// The options of `texts`: --jobs defaults to the number of cores. Or the reason naming the
+// option whose value is wrong.
+std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts);
+
+// The time limit of --sim-timeout, or why it is none: seconds as a plain number above 0.
+std::variant<double, std::string> timeLimitOf(const std::string& text);
+
+// A whole number from 1 to `largest` given to `option`, or the reason it is none.
+std::variant<std::size_t, std::string> countOf(const std::string& option, const std::string& text,
+                                               std::size_t largest);
+
+}  // namespace astable

@@ -1,0 +1,263 @@
+#include "cli/sweep_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <variant>
+
+#include "circuit/text_values.h"
+#include "cli/command_line.h"
+#include "cli/design_pipeline.h"
+#include "cli/engines.h"
+#include "cli/line_output.h"
+#include "cli/ordered_work.h"
+#include "cli/progress_line.h"
+#include "cli/run_options.h"
+#include "cli/sweep_output.h"
+#include "cli/tables_dir.h"
+#include "edge/files.h"
+#include "edge/report.h"
+#include "edge/session_signals.h"
+
+namespace astable {
+namespace {
+
+constexpr std::size_t mostPoints = 10000;
+
+enum class SweepFormat { text, json, csv };
+
+struct SweepRequest {
+    DesignType type = DesignType::bipolar;
+    std::string typeName;
+    double fromHz = 0;
+    double toHz = 0;
+    std::size_t points = 25;
+    std::string output = "10";
+    std::string supply = "15";
+    std::optional<std::string> tolerance;
+    SweepFormat format = SweepFormat::text;
+    std::optional<std::string> plot;
+    RunOptions options;
+};
+
+bool endsWithCaseless(const std::string& path, std::string_view suffix) {
+    return path.size() >= suffix.size() &&
+           std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
+                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+}
+
+std::variant<double, std::string> frequencyOf(const char* option, const std::string& text) {
+    const std::optional<double> hertz = parseDecimal(text);
+    if (!hertz || !(*hertz > 0)) {
+        return std::string(option) + " needs a frequency in hertz above 0, not \"" + text + "\"";
+    }
+    return *hertz;
+}
+
+// The request's numbers and the combinations that cannot work, checked.
+std::optional<std::string> checkRequest(SweepRequest& request, const std::string& from,
+                                        const std::string& to,
+                                        const std::optional<std::string>& points) {
+    for (auto [option, text, into] :
+         {std::tuple{"--from", &from, &request.fromHz}, std::tuple{"--to", &to, &request.toHz}}) {
+        auto hertz = frequencyOf(option, *text);
+        if (auto* reason = std::get_if<std::string>(&hertz)) return *reason;
+        *into = std::get<double>(hertz);
+    }
+    if (points) {
+        auto count = countOf("--points", *points, mostPoints);
+        if (auto* reason = std::get_if<std::string>(&count)) return *reason;
+        request.points = std::get<std::size_t>(count);
+        if (request.points < 2) return std::string("--points needs at least 2: --from and --to");
+    }
+    if (request.plot && !endsWithCaseless(*request.plot, ".svg") &&
+        !endsWithCaseless(*request.plot, ".png")) {
+        return "--plot " + *request.plot + ": the file must end in .svg or .png";
+    }
+    return std::nullopt;
+}
+
+std::variant<SweepRequest, std::string> parseSweepArguments(
+    const std::vector<std::string>& arguments) {
+    SweepRequest request;
+    RunOptionTexts texts;
+    std::optional<std::string> type, from, to, points, output, supply;
+    bool json = false, csv = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::optional<std::string>& into) {
+            return takeValue(arguments, i, into);
+        };
+        std::optional<std::string> problem;
+        if (takeRunOption(arguments, i, texts, problem)) {
+        } else if (argument == "--from") {
+            problem = value(from);
+        } else if (argument == "--to") {
+            problem = value(to);
+        } else if (argument == "--points") {
+            problem = value(points);
+        } else if (argument == "--output") {
+            problem = value(output);
+        } else if (argument == "--supply") {
+            problem = value(supply);
+        } else if (argument == "--tolerance") {
+            problem = value(request.tolerance);
+        } else if (argument == "--json") {
+            problem = takeFlag(argument, json);
+        } else if (argument == "--csv") {
+            problem = takeFlag(argument, csv);
+        } else if (argument == "--plot") {
+            problem = takePath(arguments, i, request.plot);
+        } else if (argument.starts_with("-")) {
+            problem = "unknown sweep option " + argument;
+        } else if (type) {
+            problem = "sweep takes one design, bipolar or bifet, not also " + argument;
+        } else if (argument == "bipolar" || argument == "bifet") {
+            type = argument;
+        } else {
+            problem = "unknown design " + argument + ": use bipolar or bifet";
+        }
+        if (problem) return *problem;
+    }
+    if (!type) return std::string("sweep needs bipolar or bifet");
+    if (!from) return std::string("sweep needs --from HZ");
+    if (!to) return std::string("sweep needs --to HZ");
+    if (json && csv) return std::string("--json and --csv cannot both be the output");
+    request.typeName = *type;
+    request.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+    request.output = output.value_or(request.output);
+    request.supply = supply.value_or(request.supply);
+    request.format = json ? SweepFormat::json : csv ? SweepFormat::csv : SweepFormat::text;
+    if (auto problem = checkRequest(request, *from, *to, points)) return *problem;
+    auto options = runOptionsOf(texts);
+    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    request.options = std::get<RunOptions>(options);
+    return request;
+}
+
+std::string rowText(SweepFormat format, const SweepRow& row) {
+    switch (format) {
+        case SweepFormat::json:
+            return sweepJsonRow(row);
+        case SweepFormat::csv:
+            return sweepCsvRow(row);
+        case SweepFormat::text:
+            break;
+    }
+    return sweepTextRow(row);
+}
+
+// The row of one point, simulated when asked; `failed` is set when a simulation failed.
+SweepRow simulatedRow(double hertz, DesignReport report, const SweepRequest& request,
+                      const SessionSignals& signals, std::atomic<bool>& failed) {
+    auto simulated = simulate(netlistOf(request.type, report, false),
+                              request.options.simTimeoutSeconds, false, &signals);
+    if (auto* failure = std::get_if<Failure>(&simulated)) {
+        failed = true;
+        SweepRow row = sweepRowOf(hertz, report);
+        row.warnings.push_back("not simulated: " + failure->message);
+        return row;
+    }
+    report.simulation = std::get<Simulation>(simulated);
+    return sweepRowOf(hertz, report);
+}
+
+// The points of a sweep, written in order as each is done, and the rows kept for the plot.
+struct SweepRun {
+    std::vector<SweepRow> rows;
+    int status = 0;  // of the first thing that stopped it, else 0
+    bool refused = false;
+};
+
+SweepRun runPoints(const SweepRequest& request, TableCache& tables, const SessionSignals& signals,
+                   std::ostream& err) {
+    SweepRun run;
+    LineOutput output(STDOUT_FILENO);
+    const std::vector<double> frequencies =
+        sweepFrequencies(request.fromHz, request.toHz, request.points);
+    ProgressLine progress(frequencies.size());
+    std::atomic<bool> simulationFailed = false;
+    OrderedWork<SweepRow> work(request.options.jobs);
+    auto writeFailed = [&] {
+        run.status = signals.endingStatus() != 0
+                         ? signals.endingStatus()
+                         : reportFailure({std::string("cannot write the output: ") +
+                                          std::strerror(output.error())},
+                                         err);
+        return std::move(run);
+    };
+    if (request.format == SweepFormat::csv) output.add(sweepCsvHeader());
+    if (request.format == SweepFormat::text) output.add(sweepTextHeader());
+    for (double hertz : frequencies) {
+        DesignInputs inputs{request.type, shortestDecimal(hertz), request.output, request.supply,
+                            request.tolerance};
+        auto designed = designOf(inputs, tables);
+        if (auto* fault = std::get_if<TableFault>(&designed)) {
+            run.status = reportFailure({tableFaultMessage(*fault)}, err);
+            return run;
+        }
+        if (auto* refused = std::get_if<Refused>(&designed)) {
+            run.refused = true;
+            work.addDone(refusedSweepRow(hertz, *refused));
+        } else if (!request.options.simulate) {
+            work.addDone(sweepRowOf(hertz, std::get<DesignReport>(designed)));
+        } else {
+            work.add([&, hertz, report = std::get<DesignReport>(designed)] {
+                return simulatedRow(hertz, report, request, signals, simulationFailed);
+            });
+        }
+    }
+    while (work.waiting() > 0) {
+        if (!output.flush()) return writeFailed();
+        std::optional<SweepRow> row = work.takeNext();
+        if (signals.endingStatus() != 0) return writeFailed();
+        if (!output.add(rowText(request.format, *row))) return writeFailed();
+        run.rows.push_back(std::move(*row));
+        progress.show(run.rows.size());
+    }
+    if (!output.flush()) return writeFailed();
+    if (simulationFailed) run.status = exitStatus::simulationFailed;
+    return run;
+}
+
+// Draws the sweep's errors into the --plot file.
+Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
+                   const SessionSignals& signals) {
+    const std::string script = sweepPlotScript(endsWithCaseless(*request.plot, ".svg"),
+                                               request.typeName, request.options.simulate);
+    auto drawn = drawPlot(script, sweepPlotData(rows), request.options.simTimeoutSeconds, &signals);
+    if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;
+    return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
+}
+
+}  // namespace
+
+int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err) {
+    auto parsed = parseSweepArguments(arguments);
+    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    const SweepRequest& request = std::get<SweepRequest>(parsed);
+    auto found = findTablesDir(request.options.tablesDir);
+    if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
+    TableCache tables(std::get<std::filesystem::path>(found));
+    // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
+    const SessionSignals signals;
+    SweepRun run = runPoints(request, tables, signals, err);
+    if (run.status == 0 && request.plot) {
+        auto written = writePlot(request, run.rows, signals);
+        if (auto* failure = std::get_if<Failure>(&written)) {
+            run.status =
+                signals.endingStatus() != 0 ? signals.endingStatus() : reportFailure(*failure, err);
+        }
+    }
+    if (signals.endingStatus() != 0) {
+        signals.raiseFatal();
+        return signals.endingStatus();
+    }
+    if (run.status != 0) return run.status;
+    return run.refused ? exitStatus::refused : 0;
+}
+
+}  // namespace astable

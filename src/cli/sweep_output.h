@@ -1,0 +1,57 @@
+#pragma once
+// The rows of `astable sweep` and their three forms: a text table, CSV and JSON Lines, and the
+// plot of their errors. Pure functions on values.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/design_pipeline.h"
+
+namespace astable {
+
+// `points` frequencies from `fromHz` to `toHz` spaced evenly on a log scale, the first exactly
+// `fromHz` and the last exactly `toHz` (points >= 2).
+std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t points);
+
+// One point of a sweep: the design at the frequency asked for, or why it was refused.
+struct SweepRow {
+    double requestedHz = 0;
+    std::optional<std::string> refusedStep;  // "frequency", "output" or "supply"
+    float r1Ohms = 0, r2Ohms = 0, r3Ohms = 0, c1Farads = 0;
+    std::string part;
+    double idealHz = 0, asBuiltHz = 0, errorPercent = 0;  // errors from the frequency asked for
+    std::optional<double> simulatedHz, simulatedErrorPercent;
+    std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
+};
+
+// The row of a design (with its simulation when it has one).
+SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
+// The row of a refused point.
+SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
+
+// The CSV header and a row (RFC 4180, CRLF line ends): every number the shortest decimal that
+// reads back as the same value, with a dot whatever the locale; an empty field for a value the
+// row does not have; the warnings joined by "; ".
+std::string sweepCsvHeader();
+std::string sweepCsvRow(const SweepRow& row);
+
+// The text table's header and a row: numbers to 3 significant digits.
+std::string sweepTextHeader();
+std::string sweepTextRow(const SweepRow& row);
+
+// A row as one JSON object on a line: frequencyHz, then either refused and message, or the
+// design's figures (simulated ones when simulated) and its warnings.
+std::string sweepJsonRow(const SweepRow& row);
+
+// gnuplot's data: a line per design, the frequency asked for, the model's and the simulation's
+// error in percent ("?" for none); refused points are left out.
+std::string sweepPlotData(const std::vector<SweepRow>& rows);
+
+// The gnuplot script of the error against the frequency asked for on a log axis: the model as
+// built and, `simulated`, ngspice, reading engines' plotDataFile and writing plotOutputFile as
+// an SVG (`svg`) or a PNG.
+std::string sweepPlotScript(bool svg, const std::string& designType, bool simulated);
+
+}  // namespace astable

@@ -1,0 +1,215 @@
+// `astable batch` and `astable sweep`, run as the real binary.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/binary_run.h"
+#include "support/table_files.h"
+#include "support/tool_run.h"
+
+namespace astable {
+namespace {
+
+using nlohmann::json;
+using testing::BinaryRun;
+using testing::runBinary;
+using testing::runTool;
+using testing::TemporaryDirectory;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Runs `script` under bash in a fresh folder holding `files`, with the binary as $ASTABLE.
+testing::ToolRun shell(const std::string& script,
+                       const std::map<std::string, std::string>& files = {}) {
+    return runTool("bash", {"-c", "set -u; ASTABLE='" ASTABLE_BINARY "'; " + script}, files, {});
+}
+
+TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
+    const struct {
+        const char* line;
+        std::vector<std::string> design;  // the same design's arguments, when it is one
+        const char* expected;             // "design", "refused" or "error"
+    } cases[] = {
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 5})sh",
+         {"bipolar", "--frequency", "1000", "--output", "10", "--supply", "15", "--tolerance", "5"},
+         "design"},
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30})sh",
+         {},
+         "refused"},
+        {"not json", {}, "error"},
+        {R"sh({"design": "bifet", "frequency": "2.2e4", "output": "12", "supply": 15.5,)sh"
+         R"sh( "capacitorTolerance": 10})sh",
+         {"bifet", "--frequency", "2.2e4", "--output", "12", "--supply", "15.5"},
+         "design"},
+        {R"sh({"design": "bifet", "frequency": 1000, "output": 10})sh", {}, "error"},
+        {R"sh([1, 2])sh", {}, "error"},
+        {R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15, "x": 1})sh",
+         {},
+         "error"},
+        {R"sh({"design": "bifet", "frequency": true, "output": 10, "supply": 15})sh", {}, "error"},
+        {R"sh({"design": "bipolar", "frequency": 1e3, "output": 0.1, "supply": 15})sh",
+         {},
+         "refused"},
+        {R"sh({"design": "bipolar", "frequency": "1,000", "output": 10, "supply": 15})sh",
+         {"bipolar", "--frequency", "1,000", "--output", "10", "--supply", "15"},
+         "design"},
+    };
+    std::string input;
+    for (const auto& c : cases) input += std::string(c.line) + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const json got = json::parse(lines[i]);
+        EXPECT_EQ(got.at("line"), i + 1);
+        EXPECT_TRUE(lines[i].starts_with("{\"line\": " + std::to_string(i + 1) + ",")) << lines[i];
+        const std::string expected = cases[i].expected;
+        if (expected != "design") {
+            EXPECT_TRUE(got.contains(expected)) << lines[i];
+            continue;
+        }
+        std::vector<std::string> arguments{"design"};
+        arguments.insert(arguments.end(), cases[i].design.begin(), cases[i].design.end());
+        arguments.push_back("--json");
+        json alone = json::parse(runBinary(arguments).out);
+        alone["line"] = i + 1;
+        EXPECT_EQ(got, alone) << cases[i].line;
+    }
+}
+
+TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
+    TemporaryDirectory work;
+    const std::string good =
+        R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15})sh";
+    const std::string input = good + "\n" + std::string(200000, ' ') + good + "\n" + good;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(json::parse(lines[1]),
+              json::parse(R"sh({"line": 2, "error": "longer than 65536 bytes"})sh"));
+    EXPECT_EQ(json::parse(lines[2]).at("r1Standard"), json::parse(lines[0]).at("r1Standard"));
+}
+
+TEST(Batch, AnEndlessInputIntoHeadEndsWhenHeadHasItsLine) {
+    // Only the reader going away can end this run.
+    const auto run = shell(
+        R"sh(set -o pipefail; yes '{"design": "bifet", "frequency": 500, "output": 8, "supply": 12}')sh"
+        R"sh( | "$ASTABLE" batch - | head -n 1; echo "statuses ${PIPESTATUS[*]}")sh");
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(json::parse(lines[0]).at("line"), 1);
+    EXPECT_EQ(lines[1], "statuses 141 141 0");  // yes and astable both end of SIGPIPE
+}
+
+TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
+    const std::vector<std::string> sweep = {"sweep", "bipolar", "--from",   "100",
+                                            "--to",  "25000",   "--points", "7"};
+    auto with = [&](const char* flag) {
+        std::vector<std::string> arguments = sweep;
+        arguments.push_back(flag);
+        return runBinary(arguments);
+    };
+    const BinaryRun jsonRun = with("--json");
+    EXPECT_EQ(jsonRun.status, 0);
+    const std::vector<std::string> rows = linesOf(jsonRun.out);
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(json::parse(rows.front()).at("frequencyHz"), 100.0);
+    EXPECT_EQ(json::parse(rows.back()).at("frequencyHz"), 25000.0);
+    const std::vector<std::string> csv = linesOf(with("--csv").out);
+    ASSERT_EQ(csv.size(), 8u);
+    EXPECT_TRUE(csv[1].starts_with("100,"));
+    EXPECT_TRUE(csv[7].starts_with("25000,"));
+}
+
+TEST(Sweep, CsvParsesStrictlyWithDotsAndARefusedPointSaysWhy) {
+    // The swing limit falls with the frequency: the bifet design refuses 10 V at the last three.
+    const auto run =
+        shell(R"sh("$ASTABLE" sweep bifet --from 1000 --to 5e7 --points 9 --csv > sweep.csv;)sh"
+              R"sh( echo "status $?"; python3 -c '
+import csv, sys
+rows = list(csv.reader(open("sweep.csv", newline=""), strict=True))
+assert len(rows) == 10 and all(len(r) == 12 for r in rows), rows
+for r in rows[1:]:
+    numbers = [f for i, f in enumerate(r) if i not in (5, 11) and f]
+    assert all("," not in f for f in numbers) and [float(f) for f in numbers]
+print("refused", sum(1 for r in rows[1:] if not r[1] and r[11]))
+')sh");
+    EXPECT_EQ(run.out, "status 2\nrefused 3\n") << run.err;
+}
+
+TEST(Sweep, SimulatedWithFourJobsGivesTheRowsOfOne) {
+    const std::vector<std::string> sweep = {"sweep",      "bipolar", "--from",   "300",
+                                            "--to",       "30000",   "--points", "8",
+                                            "--simulate", "--json",  "--jobs"};
+    auto run = [&](const char* jobs) {
+        std::vector<std::string> arguments = sweep;
+        arguments.push_back(jobs);
+        return runBinary(arguments);
+    };
+    const BinaryRun one = run("1");
+    const BinaryRun four = run("4");
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(linesOf(one.out).size(), 8u);
+    EXPECT_NE(one.out.find("simulatedFrequencyHz"), std::string::npos);
+}
+
+TEST(Sweep, SigtermEndsEveryNgspiceAndRemovesEveryFolder) {
+    // A slow ngspice that records its pid; the sweep is ended once four run at once.
+    const std::string script =
+        "mkdir fake pids tmp; printf '#!/bin/sh\\necho $$ > \"$PIDS/$$\"\\nexec sleep 60\\n'"
+        " > fake/ngspice; chmod +x fake/ngspice;"
+        " PIDS=$PWD/pids PATH=$PWD/fake:$PATH TMPDIR=$PWD/tmp \"$ASTABLE\" sweep bipolar"
+        " --from 100 --to 1000 --points 12 --simulate --jobs 4 > out.txt 2> err.txt & astable=$!;"
+        " while [ \"$(ls pids | wc -l)\" -lt 4 ]; do sleep 0.02; done;"
+        " kill -TERM $astable; wait $astable; echo \"status $?\";"
+        " echo \"ran $(ls pids | wc -l)\"; for pid in $(cat pids/*); do"
+        " kill -0 \"$pid\" 2>/dev/null && echo \"alive $pid\"; done; echo \"left: $(ls -A tmp)\"";
+    const auto run = shell(script);
+    EXPECT_EQ(run.out, "status 143\nran 4\nleft: \n") << run.err;
+}
+
+TEST(ManyDesigns, RefusesBadArguments) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"batch", "--jobs", "0"},
+         "astable: --jobs needs a whole number from 1 to 1024, not \"0\"\n"},
+        {{"batch", "a", "b"}, "astable: batch reads one file, not also b\n"},
+        {{"batch", "/nonexistent/in"},
+         "astable: cannot read /nonexistent/in: No such file or directory\n"},
+        {{"sweep", "bipolar", "--from", "10"}, "astable: sweep needs --to HZ\n"},
+        {{"sweep", "bipolar", "--from", "0", "--to", "10"},
+         "astable: --from needs a frequency in hertz above 0, not \"0\"\n"},
+        {{"sweep", "bipolar", "--from", "1", "--to", "10", "--points", "10001"},
+         "astable: --points needs a whole number from 1 to 10000, not \"10001\"\n"},
+        {{"sweep", "bipolar", "--from", "1", "--to", "10", "--json", "--csv"},
+         "astable: --json and --csv cannot both be the output\n"},
+        {{"sweep", "bipolar", "--from", "1", "--to", "10", "--plot", "x.pdf"},
+         "astable: --plot x.pdf: the file must end in .svg or .png\n"},
+    };
+    for (const auto& c : cases) {
+        const BinaryRun run = runBinary(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace astable
