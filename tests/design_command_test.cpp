@@ -52,7 +52,7 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
               "Vcc/ee  +- 15 Vdc\n"
               "Vout     10 Vpk-pk\n"
               "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\n"
-              "R1 6.8 KΩ brings it to 978 Hz (-2.18%).\n");
+              "R1 6.8 KΩ brings it to 978 Hz (-2.17%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and

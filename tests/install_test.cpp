@@ -84,7 +84,7 @@ const char* const designArguments =
 const char* const designPanel =
     "R1       4.7 KΩ\nR2       330 KΩ\nR3       12 KΩ\nC1       1 uf\nIC1      NE531N\n"
     "Freq     1 kHz\nVcc/ee  +- 15 Vdc\nVout     10 Vpk-pk\n"
-    "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.18%).\n";
+    "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.17%).\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;

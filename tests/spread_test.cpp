@@ -148,13 +148,13 @@ TEST(MonteCarlo, GivesTheSameFiguresForASeedOnEveryRunAndBuild) {
             sorted(monteCarloFrequencies(example, conditions, {5, 10}, 10000, seed, 4)), 1390);
     };
     const SpreadStatistics first = figures(1), again = figures(1), other = figures(2);
-    const double pinned[] = {1387.5169606026832,
-                             55.081933138738975,
-                             1239.4310274485376,
-                             1558.9592975186952,
-                             0.1895,
-                             0.3828,
-                             0.7915};
+    const double pinned[] = {1387.5516498676859,
+                             55.083392400976365,
+                             1239.4616867596058,
+                             1558.9982189619052,
+                             0.1894,
+                             0.3831,
+                             0.7912};
     for (const SpreadStatistics& s : {first, again}) {
         const double figures[] = {s.meanHz,         s.stdDevHz,       s.p00135Hz,      s.p99865Hz,
                                   s.within1Percent, s.within2Percent, s.within5Percent};

@@ -33,11 +33,11 @@ double percentFrom(double frequencyHz, double requestedHz) {
     return 100 * (frequencyHz - requestedHz) / requestedHz;
 }
 
-// The integration takes from stepsPerEdge to about twice as many steps. Against 20000 RK4 steps,
-// over the three parts, beta 0.001 to 0.99, R1 C1 1 ns to 10 s and Vsat 0.5 to 14 V, 120 steps
-// move the frequency by at most 0.2% (0.08% at 200 steps), a fifth of the model's own distance
-// from ngspice, at a cost that keeps the model and the trim of one design within 20 us.
-constexpr int stepsPerEdge = 120;
+// The integration takes from stepsPerEdge to about twice as many steps. Against 20000 fine steps,
+// over the three parts, beta 0.001 to 0.99, R1 C1 1 ns to 10 s and Vsat 0.5 to 14 V, 30 RK4
+// steps move the frequency by at most 0.1% (120 RK2 steps: 0.2%, at twice the cost), a tenth of
+// the model's own distance from ngspice.
+constexpr int stepsPerEdge = 30;
 
 // A time a little longer than the edge takes: the slew-limited time plus the time of the edge
 // with no slew limit, x = (s / (beta^2 wt)) (e^y - 1 - y) with y = beta wt t, where y is bounded
@@ -65,7 +65,7 @@ double saturationVolts(const OperatingConditions& c) {
 
 // The output x swings from its start by 2 Vsat while the input difference beta*x + s*t drives
 // it through one pole (wt) and a tanh slew limit (SR); s is the slope of the capacitor voltage
-// at the threshold. RK2 (Heun) at a fixed step, with the area under x by trapezoids, and the
+// at the threshold. Classic RK4 at a fixed step, the area under x integrated with it, and the
 // last step cut where x reaches 2 Vsat. The first steps are short and grow to the fixed one:
 // a steep capacitor slope saturates the tanh within 1 / (g s), which a full first step would
 // miss, costing the delay a first-order error. x never falls, so the step is doubled when the
@@ -94,13 +94,21 @@ double edgeDelaySeconds(const PartFigures& part, double beta, double saturationV
     double area = 0;
     for (int step = 1; step <= 100 * stepsPerEdge; ++step) {
         const double k1 = rate(x, t);
-        const double next = x + h / 2 * (k1 + rate(x + h * k1, t + h));
+        const double x2 = x + h / 2 * k1;
+        const double k2 = rate(x2, t + h / 2);
+        const double x3 = x + h / 2 * k2;
+        const double k3 = rate(x3, t + h / 2);
+        const double x4 = x + h * k3;
+        const double k4 = rate(x4, t + h);
+        const double next = x + h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
         if (next >= swing) {
+            // The last, partial step by a straight line: t_d is stationary in t_end where x
+            // reaches 2 Vsat, so this costs it only a second-order error of one step.
             const double fraction = (swing - x) / (next - x);
             area += fraction * h * (x + swing) / 2;
             return t + fraction * h - area / swing;
         }
-        area += h * (x + next) / 2;
+        area += h / 6 * (x + 2 * x2 + 2 * x3 + x4);  // the area's own RK4 stage, A' = x
         x = next;
         t += h;
         if (step % (2 * stepsPerEdge) == 0) fixedStep *= 2;
