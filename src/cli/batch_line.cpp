@@ -1,5 +1,6 @@
 #include "cli/batch_line.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -79,12 +80,11 @@ std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
 std::string oneLineJson(std::string_view json) {
     std::string line;
     line.reserve(json.size());
-    for (std::size_t i = 0; i < json.size(); ++i) {
-        if (json[i] != '\n') {
-            line += json[i];
-            continue;
-        }
-        while (i + 1 < json.size() && json[i + 1] == ' ') ++i;
+    for (std::size_t at = 0; at < json.size();) {
+        const std::size_t end = std::min(json.find('\n', at), json.size());
+        line.append(json, at, end - at);
+        at = end < json.size() ? json.find_first_not_of(' ', end + 1) : end;
+        if (at == std::string_view::npos) break;
     }
     return line;
 }

@@ -1,11 +1,11 @@
 #include "cli/design_output.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "circuit/circuit_lines.h"
 #include "display/value_panel.h"
@@ -40,14 +40,26 @@ std::string jsonTexts(const std::vector<std::string>& texts) {
 
 using JsonMembers = std::vector<std::pair<std::string, std::string>>;
 
-// An object of members already in JSON, a member a line, `indent` blanks before each.
+// An object of members already in JSON, a member a line, `indent` blanks before each. The
+// members' names are plain identifiers that need no escapes.
 std::string jsonObject(const JsonMembers& members, int indent) {
-    std::string object = "{";
+    std::size_t size = 4 + static_cast<std::size_t>(indent);
+    for (const auto& [name, value] : members) size += name.size() + value.size() + indent + 6;
+    std::string object;
+    object.reserve(size);
+    object += '{';
     for (const auto& [name, value] : members) {
-        object += (object.size() > 1 ? ",\n" : "\n") + std::string(indent, ' ') + jsonText(name) +
-                  ": " + value;
+        object += object.size() > 1 ? ",\n" : "\n";
+        object.append(static_cast<std::size_t>(indent), ' ');
+        object += '"';
+        object += name;
+        object += "\": ";
+        object += value;
     }
-    return object + "\n" + std::string(indent - 2, ' ') + "}";
+    object += '\n';
+    object.append(static_cast<std::size_t>(indent - 2), ' ');
+    object += '}';
+    return object;
 }
 
 std::string tableR1Json(const TableR1& r1, int indent) {
@@ -142,7 +154,35 @@ std::string spreadJson(const SpreadReport& spread) {
 
 std::string jsonReal(float x) { return shortestJson(x); }
 std::string jsonDouble(double x) { return shortestJson(x); }
-std::string jsonText(const std::string& text) { return nlohmann::json(text).dump(); }
+std::string jsonText(const std::string& text) {
+    // As JSON writers do: the quote, the backslash and the control characters escaped, every
+    // other byte (UTF-8 included) as it is.
+    auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; };
+    std::string json;
+    json.reserve(text.size() + 2);
+    json += '"';
+    if (std::all_of(text.begin(), text.end(), plain)) return json.append(text) += '"';
+    for (char c : text) {
+        switch (c) {
+        case '"': json += "\\\""; break;
+        case '\\': json += "\\\\"; break;
+        case '\b': json += "\\b"; break;
+        case '\f': json += "\\f"; break;
+        case '\n': json += "\\n"; break;
+        case '\r': json += "\\r"; break;
+        case '\t': json += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(c));
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+    }
+    return json + '"';
+}
 
 std::vector<std::string> designText(const DesignReport& report) {
     std::vector<std::string> lines = panelLines(report.state);
