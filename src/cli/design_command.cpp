@@ -313,8 +313,10 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
-    // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends.
-    const SessionSignals signals;
+    // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends. A
+    // run without engines keeps the default handlers, and its start-up the syscalls.
+    std::optional<SessionSignals> signals;
+    if (request.simulate || request.plot) signals.emplace();
     if (request.simulate) {
         std::vector<NetlistInputs> netlists = {netlist};
         if (report.spread) {
@@ -322,7 +324,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 netlists.push_back(corner);
             }
         }
-        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, waveform, &signals);
+        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, waveform, &*signals);
         if (auto* failure = std::get_if<Failure>(&simulated)) return reportFailure(*failure, err);
         const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
         report.simulation = simulations.front();
@@ -336,7 +338,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     }
     std::string picture;
     if (request.plot) {
-        auto drawn = plotOf(request, report, signals);
+        auto drawn = plotOf(request, report, *signals);
         if (auto* failure = std::get_if<Failure>(&drawn)) return reportFailure(*failure, err);
         picture = std::get<std::string>(drawn);
         if (*request.plot != "-") {
@@ -344,7 +346,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
             if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
         }
     }
-    if (int status = signals.endingStatus()) return status;
+    if (int status = signals ? signals->endingStatus() : 0) return status;
 
     if (request.json) {
         standardOutput += designJson(report);
