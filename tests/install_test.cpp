@@ -223,7 +223,7 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable b", {"batch"}},
         {"astable sweep b", {"bifet", "bipolar"}},
         {"astable sweep bifet --p", {"--plot", "--points"}},
-        {"astable batch --s", {"--sim-timeout", "--simulate"}},
+        {"astable batch --s", {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread"}},
         {"astable batch t", {"tables", "tfile"}},
         {"astable design b", {"bifet", "bipolar"}},
         {"astable design bipolar b", {}},  // one design only

@@ -90,6 +90,42 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     }
 }
 
+// --spread applies to every line, each line's capacitorTolerance to its own: a line is then the
+// design of `design --spread --cap-tolerance` with the same values.
+TEST(Batch, SpreadsEveryLineWithItsOwnCapacitorTolerance) {
+    const std::string input =
+        R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 5,)sh"
+        R"sh( "capacitorTolerance": 5})sh"
+        "\n"
+        R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15})sh"
+        "\n"
+        R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15,)sh"
+        R"sh( "capacitorTolerance": 60})sh"
+        "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary(
+        {"batch", work.write("in.jsonl", input).string(), "--spread", "--samples", "2000"});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::string> designs[] = {
+        {"bipolar", "--tolerance", "5", "--cap-tolerance", "5"},
+        {"bifet"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::vector<std::string> arguments{"design"};
+        arguments.insert(arguments.end(), designs[i].begin(), designs[i].end());
+        arguments.insert(arguments.end(), {"--frequency", "1000", "--output", "10", "--supply",
+                                           "15", "--spread", "--samples", "2000", "--json"});
+        json alone = json::parse(runBinary(arguments).out);
+        alone["line"] = i + 1;
+        EXPECT_EQ(json::parse(lines[i]), alone) << lines[i];
+    }
+    EXPECT_EQ(json::parse(lines[2]),
+              (json{{"line", 3},
+                    {"error", "\"capacitorTolerance\" must be a number of percent from 0 to 50"}}));
+}
+
 TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
     TemporaryDirectory work;
     const std::string good =
@@ -191,6 +227,7 @@ TEST(ManyDesigns, RefusesBadArguments) {
         {{"batch", "--jobs", "0"},
          "astable: --jobs needs a whole number from 1 to 1024, not \"0\"\n"},
         {{"batch", "a", "b"}, "astable: batch reads one file, not also b\n"},
+        {{"batch", "--seed", "1"}, "astable: --seed needs --spread\n"},
         {{"batch", "/nonexistent/in"},
          "astable: cannot read /nonexistent/in: No such file or directory\n"},
         {{"sweep", "bipolar", "--from", "10"}, "astable: sweep needs --to HZ\n"},

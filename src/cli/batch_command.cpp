@@ -12,6 +12,7 @@
 #include "cli/batch_line.h"
 #include "cli/command_line.h"
 #include "cli/design_pipeline.h"
+#include "cli/design_spread.h"
 #include "cli/engines.h"
 #include "cli/line_input.h"
 #include "cli/line_output.h"
@@ -28,17 +29,20 @@ namespace {
 struct BatchRequest {
     std::string file = "-";
     RunOptions options;
+    std::optional<SpreadSettings> spread;  // with --spread, for every line
 };
 
 std::variant<BatchRequest, std::string> parseBatchArguments(
     const std::vector<std::string>& arguments) {
     BatchRequest request;
     RunOptionTexts texts;
+    SpreadOptions spread;
     bool fileGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem)) {
+        if (takeRunOption(arguments, i, texts, problem) ||
+            takeSpreadOption(arguments, i, spread, problem)) {
             if (problem) return *problem;
         } else if (argument.starts_with("-") && argument != "-") {
             return "unknown batch option " + argument;
@@ -54,6 +58,9 @@ std::variant<BatchRequest, std::string> parseBatchArguments(
     auto options = runOptionsOf(texts);
     if (auto* reason = std::get_if<std::string>(&options)) return *reason;
     request.options = std::get<RunOptions>(options);
+    auto settings = spreadSettingsOf(spread);
+    if (auto* reason = std::get_if<std::string>(&settings)) return *reason;
+    if (spread.spread) request.spread = std::get<SpreadSettings>(settings);
     return request;
 }
 
@@ -77,9 +84,10 @@ std::string simulatedLine(long line, DesignReport report, DesignType type,
 // The lines of one batch, written in order; the status of what went wrong, 0 when nothing did.
 class Batch {
 public:
-    Batch(const RunOptions& options, TableCache& tables, const SessionSignals& signals,
-          std::ostream& err)
+    Batch(const RunOptions& options, const std::optional<SpreadSettings>& spread,
+          TableCache& tables, const SessionSignals& signals, std::ostream& err)
         : options_(options),
+          spread_(spread),
           tables_(tables),
           signals_(signals),
           err_(err),
@@ -118,7 +126,17 @@ private:
         if (auto* error = std::get_if<std::string>(&parsed)) {
             return done(batchErrorLine(number, *error));
         }
-        const DesignInputs& inputs = std::get<BatchDesign>(parsed).inputs;
+        const BatchDesign& design = std::get<BatchDesign>(parsed);
+        const DesignInputs& inputs = design.inputs;
+        std::optional<SpreadSettings> spread = spread_;
+        if (spread && design.capacitorTolerance) {
+            const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+            if (!percent) {
+                return done(batchErrorLine(
+                    number, "\"capacitorTolerance\" must be a number of percent from 0 to 50"));
+            }
+            spread->capacitorTolerancePercent = *percent;
+        }
         auto designed = designOf(inputs, tables_);
         if (auto* refused = std::get_if<Refused>(&designed)) {
             return done(batchRefusedLine(number, *refused));
@@ -127,6 +145,13 @@ private:
             return reportFailure({tableFaultMessage(*fault)}, err_);
         }
         DesignReport& report = std::get<DesignReport>(designed);
+        if (spread) {
+            auto spreadReport = spreadOf(report.state, *spread);
+            if (auto* failure = std::get_if<Failure>(&spreadReport)) {
+                return done(batchErrorLine(number, failure->message));
+            }
+            report.spread = std::move(std::get<SpreadReport>(spreadReport));
+        }
         if (!options_.simulate) {
             work_.addDone(batchDesignLine(number, report));
             return 0;
@@ -166,6 +191,7 @@ private:
     }
 
     const RunOptions& options_;
+    const std::optional<SpreadSettings>& spread_;
     TableCache& tables_;
     const SessionSignals& signals_;
     std::ostream& err_;
@@ -193,7 +219,7 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
     const SessionSignals signals;
     int status = 0;
     {
-        Batch batch(request.options, tables, signals, err);
+        Batch batch(request.options, request.spread, tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
     if (signals.endingStatus() != 0) {

@@ -107,14 +107,8 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = value(simTimeout);
         } else if (argument == "--plot") {
             problem = path(request.plot);
-        } else if (argument == "--spread") {
-            problem = takeFlag(argument, spread.spread);
-        } else if (argument == "--cap-tolerance") {
-            problem = value(spread.capTolerance);
-        } else if (argument == "--samples") {
-            problem = value(spread.samples);
-        } else if (argument == "--seed") {
-            problem = value(spread.seed);
+        } else if (takeSpreadOption(arguments, i, spread, problem)) {
+            // taken, or `problem` says why not
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {

@@ -8,6 +8,7 @@
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/text_values.h"
+#include "cli/command_line.h"
 #include "cli/engines.h"
 
 namespace astable {
@@ -28,6 +29,29 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
+bool takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
+                      SpreadOptions& options, std::optional<std::string>& problem) {
+    const std::string& argument = arguments[i];
+    if (argument == "--spread") {
+        problem = takeFlag(argument, options.spread);
+    } else if (argument == "--cap-tolerance") {
+        problem = takeValue(arguments, i, options.capTolerance);
+    } else if (argument == "--samples") {
+        problem = takeValue(arguments, i, options.samples);
+    } else if (argument == "--seed") {
+        problem = takeValue(arguments, i, options.seed);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<double> capacitorToleranceOf(const std::string& text) {
+    const std::optional<double> percent = parseDecimal(text);
+    if (!percent || !(*percent >= 0 && *percent <= 50)) return std::nullopt;
+    return percent;
+}
+
 std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& options) {
     SpreadSettings settings;
     const std::pair<const char*, const std::optional<std::string>*> given[] = {
@@ -39,8 +63,8 @@ std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& 
         if (*text && !options.spread) return std::string(option) + " needs --spread";
     }
     if (options.capTolerance) {
-        const std::optional<double> percent = parseDecimal(*options.capTolerance);
-        if (!percent || !(*percent >= 0 && *percent <= 50)) {
+        const std::optional<double> percent = capacitorToleranceOf(*options.capTolerance);
+        if (!percent) {
             return "--cap-tolerance needs a number of percent from 0 to 50, not " +
                    quoted(*options.capTolerance);
         }

@@ -31,6 +31,15 @@ struct SpreadSettings {
     std::uint64_t seed = 1;
 };
 
+// Takes `arguments[i]` into `options` when it is --spread, --cap-tolerance, --samples or --seed,
+// moving `i` onto its value, and returns true (the reason in `problem` when it is given twice or
+// its value is missing); false, taking nothing, for any other argument.
+bool takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
+                      SpreadOptions& options, std::optional<std::string>& problem);
+
+// The capacitor's tolerance of a text, a number of percent from 0 to 50, or none.
+std::optional<double> capacitorToleranceOf(const std::string& text);
+
 // The settings of `options`, or a one-line reason naming the option: --cap-tolerance a number
 // from 0 to 50, --samples a whole number from 1 to maxSamples, --seed a whole number from 0 to
 // 2^64 - 1, each as plain digits. A setting without --spread is refused: it would change
