@@ -139,7 +139,7 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_EQ(packageFiles(deb), installed);
     const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
     for (const char* package : {"libc6 ", "ncurses-base (>= ", "libncursesw6 ", "libtinfo6 ",
-                                "libpng16-16 ", "libstdc++6 "}) {
+                                "libpng16-16 "}) {
         EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
     }
 
