@@ -18,4 +18,8 @@ struct DesignAsBuilt {
 // nearest the frequency asked for.
 DesignAsBuilt designAsBuilt(const DesignState& state, std::span<const double> table);
 
+// designAsBuilt with the figures of `part` in place of those of state's amplifierPart.
+DesignAsBuilt designAsBuilt(const DesignState& state, const PartFigures& part,
+                            std::span<const double> table);
+
 }  // namespace astable

@@ -7,6 +7,8 @@ const char* const usageText =
     "       astable --script FILE|- [--tables DIR] [--snapshots DIR]\n"
     "       astable design bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
     "               [--tolerance PCT] [--json] [--png FILE] [--tables DIR]\n"
+    "               [--part NAME] [--parts FILE]\n"
+    "       astable parts [--json] [--parts FILE]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
     "  --window             the designer in a 640x480 window (when built with SDL2)\n"
@@ -22,6 +24,10 @@ const char* const usageText =
     "    --json             print every value of the design as JSON\n"
     "    --png FILE         also write the result screen as a PNG picture\n"
     "    --tables DIR       as above\n"
+    "    --part NAME        build it with this op-amp of the parts library: its limits,\n"
+    "                       its figures in the model and the warnings it calls for\n"
+    "    --parts FILE       read the parts library from FILE instead of the installed one\n"
+    "  parts                list the parts library (--json: as one JSON document)\n"
     "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -40,6 +46,10 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         if (argument == "design" && i == 0) {
             options.design = true;
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
+            return options;
+        } else if (argument == "parts" && i == 0) {
+            options.parts = true;
+            options.partsArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;

@@ -17,6 +17,8 @@ struct Options {
     std::optional<std::string> snapshotsDir;
     std::vector<std::string> designArguments;  // after "design": its own arguments
     bool design = false;
+    std::vector<std::string> partsArguments;  // after "parts": its own arguments
+    bool parts = false;
 };
 
 // The text of --help: every option and subcommand with one line each, and the exit statuses.

@@ -41,6 +41,8 @@ struct DesignRequest {
     bool simulate = false;
     double simTimeoutSeconds = 30;
     std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
+    std::optional<std::string> part;       // --part NAME, of the parts library
+    std::optional<std::string> partsFile;  // --parts FILE, the library in place of the installed
 };
 
 // Whether `path` ends with `suffix`, in any case.
@@ -67,6 +69,7 @@ std::optional<std::string> clashOf(const DesignRequest& request) {
     if (request.netlist == "-" && request.plot == "-") {
         return "--netlist - and --plot - cannot both write to standard output";
     }
+    if (request.partsFile && !request.part) return "--parts FILE is for --part NAME";
     if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
         !endsWith(*request.plot, ".png")) {
         return "--plot " + *request.plot + ": the file must end in .svg or .png (or be - for "
@@ -111,6 +114,10 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = value(simTimeout);
         } else if (argument == "--plot") {
             problem = path(request.plot);
+        } else if (argument == "--part") {
+            problem = value(request.part);
+        } else if (argument == "--parts") {
+            problem = path(request.partsFile);
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {
@@ -176,17 +183,20 @@ struct Refused {
 };
 
 // The values of the request stored and checked as the dialogue stores and checks them, in its
-// order. Sets `range` to the supply range once the output is accepted.
-std::optional<Refused> enterValues(const DesignRequest& request, DesignState& state,
-                                   SupplyRange& range) {
+// order, with the limits of `chosen` in place of the automatic part's when there is one. Sets
+// `range` to the supply range once the output is accepted.
+std::optional<Refused> enterValues(const DesignRequest& request, const ChosenPart* chosen,
+                                   DesignState& state, SupplyRange& range) {
     state.menuSelection = request.type == DesignType::bipolar ? "1" : "2";
     state.frequencyHz = valueOf(request.frequency);
     if (auto refusal = acceptFrequency(state, request.type)) return Refused{"frequency", *refusal};
+    if (chosen) useChosenPart(*chosen, state);
     state.outputVpp = valueOf(request.output);
     if (auto refusal = checkOutput(request.type, state.outputVpp, state.maxOutputVpp)) {
         return Refused{"output", *refusal};
     }
-    range = supplyRangeFor(state.amplifierPart, state.outputVpp);
+    range = chosen ? supplyRangeOf(*chosen, state.outputVpp)
+                   : supplyRangeFor(state.amplifierPart, state.outputVpp);
     state.supplyVolts = valueOf(request.supply);
     if (auto refusal = checkSupply(state.supplyVolts, range)) return Refused{"supply", *refusal};
     state.tolerancePercent = request.tolerance ? valueOf(*request.tolerance) : 0;
@@ -218,6 +228,20 @@ Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tab
 
 namespace {
 
+// The figures of the design's op-amp: the chosen part's, or the automatic part's.
+PartFigures figuresOfDesign(const DesignReport& report) {
+    if (report.chosenPart) return figuresOfChosen(*report.chosenPart);
+    return *figuresOfPart(report.state.amplifierPart);
+}
+
+// The part of --part NAME from the parts library of --parts FILE or the installed one.
+Result<ChosenPart> chosenPartOf(const DesignRequest& request) {
+    const std::filesystem::path file = findPartsFile(request.partsFile);
+    Result<PartsLibrary> library = readPartsLibrary(file);
+    if (auto* failure = std::get_if<Failure>(&library)) return *failure;
+    return choosePart(std::get<PartsLibrary>(library), file, *request.part);
+}
+
 // The netlist of a design, sized from the model's as-built period.
 NetlistInputs netlistOf(const DesignRequest& request, const DesignReport& report,
                         bool withWaveform) {
@@ -230,7 +254,8 @@ NetlistInputs netlistOf(const DesignRequest& request, const DesignReport& report
     netlist.r2Ohms = state.r2Standard;
     netlist.r3Ohms = state.r3Standard;
     netlist.c1Farads = state.capacitorFarads;
-    netlist.part = *figuresOfPart(state.amplifierPart);
+    netlist.part = figuresOfDesign(report);
+    netlist.clampedInputs = report.chosenPart && report.chosenPart->part.clampedInputs.value;
     netlist.vsatHighVolts = circuit.saturationVolts;
     netlist.vsatLowVolts = -circuit.saturationVolts;
     netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
@@ -290,8 +315,14 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     warnOfIgnoredText(request, err);
 
     DesignReport report{};
+    if (request.part) {
+        auto chosen = chosenPartOf(request);
+        if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
+        report.chosenPart = std::get<ChosenPart>(chosen);
+    }
     DesignState& state = report.state;
-    if (std::optional<Refused> refusal = enterValues(request, state, report.range)) {
+    const ChosenPart* chosen = report.chosenPart ? &*report.chosenPart : nullptr;
+    if (std::optional<Refused> refusal = enterValues(request, chosen, state, report.range)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)
                 << ", \"message\": " << jsonText(refusal->refusal.oneLine()) << "}\n";
@@ -309,12 +340,18 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                               "% resistor table " + fault->path.string() + ": " + fault->reason},
                              err);
     }
-    const std::optional<DesignAsBuilt> asBuilt = designAsBuiltFrom(state, tablesDir);
+    const std::optional<DesignAsBuilt> asBuilt =
+        designAsBuiltFrom(state, figuresOfDesign(report), tablesDir);
     if (!asBuilt) {
         return reportFailure({"cannot read the resistor table again in " + tablesDir.string()},
                              err);
     }
     report.asBuilt = *asBuilt;
+    if (chosen) {
+        const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+        report.partWarnings = partWarnings(
+            chosen->part, {state.supplyVolts, circuit.saturationVolts, circuit.beta});
+    }
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;

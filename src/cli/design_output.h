@@ -9,6 +9,7 @@
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "cli/engines.h"
+#include "cli/part_choice.h"
 #include "common/design_state.h"
 #include "entry/checks.h"
 
@@ -20,15 +21,18 @@ struct DesignReport {
     SupplyRange range;
     DesignAsBuilt asBuilt;
     std::optional<Simulation> simulation;
+    std::optional<ChosenPart> chosenPart;   // with --part
+    std::vector<std::string> partWarnings;  // what the chosen part does to the circuit
 };
 
 // The panel's eight lines (UTF-8, before the summary's rescaling), the flag lines, the circuit's
-// lines and, when simulated, the simulation's line.
+// lines, the chosen part's warnings and, when simulated, the simulation's line.
 std::vector<std::string> designText(const DesignReport& report);
 
 // The design as one JSON object, a member a line: every field of DesignState in its order,
-// supplyMinVolts, supplyMaxVolts, table, panel, warnings, then "circuit" and, when simulated,
-// "simulation". Ends with a line end.
+// supplyMinVolts, supplyMaxVolts, table, panel, warnings (the chosen part's after the flag
+// lines), then "circuit", when simulated "simulation", and with --part "part": its name, the
+// library file and where the limits and the figures came from. Ends with a line end.
 std::string designJson(const DesignReport& report);
 
 // A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-

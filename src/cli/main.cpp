@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/design_command.h"
+#include "cli/parts_command.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "edge/output.h"
@@ -38,6 +39,7 @@ int runWindowProgram(char** argv) {
 // The run of `options`, everything for standard output written to `out`.
 int run(const Options& options, char** argv, std::ostream& out) {
     if (options.design) return runDesignCommand(options.designArguments, out, std::cerr);
+    if (options.parts) return runPartsCommand(options.partsArguments, out, std::cerr);
     if (options.help) {
         out << usageText;
         return exitStatus::quit;

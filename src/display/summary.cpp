@@ -23,12 +23,31 @@ constexpr int firstCircuitRow = 27;  // under the flag lines
 
 }  // namespace
 
+namespace {
+
+// The table `state` was rounded with, from `tablesDir`; none when it cannot be read.
+std::optional<std::vector<double>> tableOf(const DesignState& state,
+                                           const std::filesystem::path& tablesDir) {
+    auto table = readStandardTable(tablesDir / tableForTolerance(state.tolerancePercent).fileName);
+    auto* values = std::get_if<std::vector<double>>(&table);
+    if (!values) return std::nullopt;
+    return std::move(*values);
+}
+
+}  // namespace
+
 std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state,
                                                const std::filesystem::path& tablesDir) {
-    auto table = readStandardTable(tablesDir / tableForTolerance(state.tolerancePercent).fileName);
-    const auto* values = std::get_if<std::vector<double>>(&table);
-    if (!values) return std::nullopt;
-    return designAsBuilt(state, *values);
+    auto table = tableOf(state, tablesDir);
+    if (!table) return std::nullopt;
+    return designAsBuilt(state, *table);
+}
+
+std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state, const PartFigures& part,
+                                               const std::filesystem::path& tablesDir) {
+    auto table = tableOf(state, tablesDir);
+    if (!table) return std::nullopt;
+    return designAsBuilt(state, part, *table);
 }
 
 void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {

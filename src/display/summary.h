@@ -25,4 +25,8 @@ void showDesignSummary(DesignState& state, Console& console, const std::filesyst
 std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state,
                                                const std::filesystem::path& tablesDir);
 
+// designAsBuiltFrom with the figures of `part` in place of those of state's amplifierPart.
+std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state, const PartFigures& part,
+                                               const std::filesystem::path& tablesDir);
+
 }  // namespace astable
