@@ -55,8 +55,8 @@ TEST(DesignWithPart, TheDesignersOwnPartsGiveTheAutomaticDesignExactly) {
         // The part's own warnings come after the design's.
         json warnings = chosen["warnings"];
         ASSERT_GE(warnings.size(), automatic["warnings"].size());
-        chosen["warnings"] = json(warnings.begin(),
-                                  warnings.begin() + static_cast<long>(automatic["warnings"].size()));
+        chosen["warnings"] = json(
+            warnings.begin(), warnings.begin() + static_cast<long>(automatic["warnings"].size()));
         EXPECT_EQ(chosen, automatic) << arguments[1] << " " << arguments[3];
     }
 }
@@ -76,7 +76,9 @@ ClosedForm closedForm(const json& d, double gbwHz, double slew, double vsat) {
     const double t0 = 2 * r1 * c1 * std::log((1 + beta) / (1 - beta));
     const double wt = 2 * std::numbers::pi * gbwHz;
     const double s = (1 - beta) * vsat / (r1 * c1);
-    auto rate = [&](double t, double x) { return slew * std::tanh(wt * (beta * x + s * t) / slew); };
+    auto rate = [&](double t, double x) {
+        return slew * std::tanh(wt * (beta * x + s * t) / slew);
+    };
     const double dt = (2 * vsat / slew + 20 / (beta * wt)) / 20000;
     double t = 0, x = 0, area = 0;
     while (x < 2 * vsat) {
@@ -155,24 +157,25 @@ TEST(DesignWithPart, WarnsWhereTheInputsLeaveTheCommonModeRange) {
               std::string::npos)
         << outside.out;
     // At +-15 V they stay 11 V inside it.
-    const json inside = jsonOf(runBinary(design("bifet", "1000", "10", "15",
-                                                {"--part", "TL071", "--json"})));
+    const json inside =
+        jsonOf(runBinary(design("bifet", "1000", "10", "15", {"--part", "TL071", "--json"})));
     EXPECT_EQ(inside["warnings"], json::array());
 }
 
 TEST(DesignWithPart, SimulatesAClampedPartWithItsInputDiodes) {
     TemporaryDirectory folder;
     const std::filesystem::path netlist = folder.path() / "ne5534.cir";
-    const json d = jsonOf(runBinary(design("bipolar", "1000", "20", "15",
-                                           {"--part", "NE5534", "--simulate", "--json",
-                                            "--netlist", netlist.string()})));
+    const json d = jsonOf(runBinary(
+        design("bipolar", "1000", "20", "15",
+               {"--part", "NE5534", "--simulate", "--json", "--netlist", netlist.string()})));
     std::ifstream file(netlist);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("D1 2 3 dclamp\nD2 3 2 dclamp\n"), std::string::npos) << text;
     EXPECT_NE(d["warnings"][0].get<std::string>().find("input diodes conduct"), std::string::npos);
     EXPECT_GT(d["simulation"]["frequencyHz"].get<double>(), 0);
     // The automatic part has no diodes.
-    const BinaryRun automatic = runBinary(design("bipolar", "1000", "20", "15", {"--netlist", "-"}));
+    const BinaryRun automatic =
+        runBinary(design("bipolar", "1000", "20", "15", {"--netlist", "-"}));
     EXPECT_EQ(automatic.out.find("dclamp"), std::string::npos);
 }
 
@@ -205,8 +208,8 @@ TEST(PartsCommand, ReadsAUsersOwnFileAndSaysWhatIsWrongWithIt) {
     const BinaryRun listed = runBinary({"parts", "--parts", good.string()});
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.out.find("\nMY071 "), std::string::npos);
-    const json designed = jsonOf(runBinary(
-        design("bifet", "1000", "10", "15", {"--parts", good.string(), "--part", "MY071", "--json"})));
+    const json designed = jsonOf(runBinary(design(
+        "bifet", "1000", "10", "15", {"--parts", good.string(), "--part", "MY071", "--json"})));
     EXPECT_EQ(designed["part"]["library"], good.string());
 
     mine["parts"][0]["gainBandwidthMHz"]["value"] = 0;

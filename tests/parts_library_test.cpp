@@ -14,7 +14,8 @@
 namespace astable {
 namespace {
 
-const std::filesystem::path shippedFile = std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
+const std::filesystem::path shippedFile =
+    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
 
 std::string textOf(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -101,13 +102,14 @@ std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
 TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
     using nlohmann::json;
     const json zero = 0, negative = -4, word = "fast", x = "X", two = 3, empty = "", nothing,
-        lf411 = "LF411";
+               lf411 = "LF411";
     const struct {
         std::string text;
         std::string message;
     } cases[] = {
-        {"{\"parts\": [", "not JSON: parse error at line 1, column 12: syntax error while parsing "
-                          "value - unexpected end of input; expected '[', '{', or a literal"},
+        {"{\"parts\": [",
+         "not JSON: parse error at line 1, column 12: syntax error while parsing "
+         "value - unexpected end of input; expected '[', '{', or a literal"},
         {"[]", "the file must be an object with the member \"parts\""},
         {"{\"parts\": [], \"more\": 1}", "the file must have no member but \"parts\""},
         {"{\"parts\": {}}", "parts: must be a list of parts"},
@@ -138,8 +140,7 @@ TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
         {tl071With("/input", &zero), "part 1 (TL071), input: must be a text, not an empty one"},
         {tl071With("/gbw", &zero), "part 1 (TL071), gbw: unknown member"},
         {tl071With("/headroomVolts", &word), "part 1 (TL071), headroomVolts: must be an object"},
-        {tl071With("/name", &lf411),
-         "part 2 (LF411), name: the name of part 1 too"},
+        {tl071With("/name", &lf411), "part 2 (LF411), name: the name of part 1 too"},
     };
     for (const auto& c : cases) {
         Result<PartsLibrary> library = parsePartsLibrary(c.text);
@@ -157,12 +158,9 @@ TEST(PartsLibrary, SuggestsTheNearestNames) {
         const char* asked;
         std::vector<std::string> nearest;
     } cases[] = {
-        {"TL07", {"TL071"}},
-        {"tl071", {"TL071"}},
-        {"LF412", {"LF411"}},
-        {"LM35", {"LM358"}},
-        {"OPA1612", {"OPA1611"}},
-        {"LF3", {"LF411", "LM318", "LM358", "LF351N"}},
+        {"TL07", {"TL071"}},      {"tl071", {"TL071"}},
+        {"LF412", {"LF411"}},     {"LM35", {"LM358"}},
+        {"OPA1612", {"OPA1611"}}, {"LF3", {"LF411", "LM318", "LM358", "LF351N"}},
     };
     for (const auto& c : cases) EXPECT_EQ(nearestNames(library, c.asked), c.nearest) << c.asked;
 }

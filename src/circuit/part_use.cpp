@@ -34,12 +34,11 @@ void warnOfCommonMode(const LibraryPart& part, const PartInCircuit& circuit,
                  {part.commonMode->belowPositiveVolts, "positive", 1}};
     for (const auto& side : sides) {
         if (!(threshold > circuit.supplyVolts - side.margin.value)) continue;
-        warnings.push_back("The " + part.name + "'s inputs swing to " +
-                           volts(side.sign * threshold) + ", within " + volts(side.margin.value) +
-                           " of the " + side.rail + " rail (" +
-                           volts(side.sign * circuit.supplyVolts) +
-                           "): it may reverse phase or switch early" +
-                           unconfirmed(side.margin, "common-mode range") + ".");
+        warnings.push_back(
+            "The " + part.name + "'s inputs swing to " + volts(side.sign * threshold) +
+            ", within " + volts(side.margin.value) + " of the " + side.rail + " rail (" +
+            volts(side.sign * circuit.supplyVolts) + "): it may reverse phase or switch early" +
+            unconfirmed(side.margin, "common-mode range") + ".");
     }
 }
 
@@ -58,8 +57,8 @@ std::string figuresLine(const LibraryPart& part) {
     if ((gbw + slew + headroom + supply).empty()) return "";
     return "Figures of the " + part.name + " used: gain-bandwidth " +
            threeDigits(part.gainBandwidthHz.value / 1e6) + " MHz" + gbw + ", slew rate " +
-           threeDigits(part.slewRateVoltsPerSecond.value / 1e6) + " V/us" + slew +
-           ", headroom " + volts(headroomOf(part)) + headroom + ", supply " +
+           threeDigits(part.slewRateVoltsPerSecond.value / 1e6) + " V/us" + slew + ", headroom " +
+           volts(headroomOf(part)) + headroom + ", supply " +
            threeDigits(part.supplyMinVolts.value) + " to " + volts(part.supplyMaxVolts.value) +
            " per rail" + supply + ".";
 }

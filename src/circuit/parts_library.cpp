@@ -164,10 +164,19 @@ private:
     std::optional<std::string> fault_;
 };
 
-const std::vector<std::string> PartReader::partMembers = {
-    "name", "input", "gainBandwidthMHz", "slewRateVoltsPerMicrosecond", "headroomVolts",
-    "supplyVoltsPerRail", "railToRailOutput", "standardPinout", "sections", "pins",
-    "commonModeVolts", "clampedInputs", "unityGainStable"};
+const std::vector<std::string> PartReader::partMembers = {"name",
+                                                          "input",
+                                                          "gainBandwidthMHz",
+                                                          "slewRateVoltsPerMicrosecond",
+                                                          "headroomVolts",
+                                                          "supplyVoltsPerRail",
+                                                          "railToRailOutput",
+                                                          "standardPinout",
+                                                          "sections",
+                                                          "pins",
+                                                          "commonModeVolts",
+                                                          "clampedInputs",
+                                                          "unityGainStable"};
 
 bool aboveZero(double x) { return x > 0; }
 bool notNegative(double x) { return x >= 0; }
@@ -204,11 +213,10 @@ Result<LibraryPart> partOf(const Json& entry, std::size_t index) {
     part.sections = read.sections("sections");
     part.pins = read.words("pins");
     if (const Json* range = read.group("commonModeVolts", true)) {
-        part.commonMode = CommonModeRange{
-            read.number(range, "commonModeVolts.aboveNegative", 1, notNegative,
-                        "must be 0 or more"),
-            read.number(range, "commonModeVolts.belowPositive", 1, notNegative,
-                        "must be 0 or more")};
+        part.commonMode = CommonModeRange{read.number(range, "commonModeVolts.aboveNegative", 1,
+                                                      notNegative, "must be 0 or more"),
+                                          read.number(range, "commonModeVolts.belowPositive", 1,
+                                                      notNegative, "must be 0 or more")};
     }
     part.clampedInputs = read.flag("clampedInputs");
     part.unityGainStable = read.flag("unityGainStable");
@@ -340,9 +348,12 @@ PartFigures figuresOf(const LibraryPart& part) {
 
 std::string_view confidenceMark(Confidence confidence) {
     switch (confidence) {
-        case Confidence::read: return "R";
-        case Confidence::quoted: return "Q";
-        case Confidence::unconfirmed: return "?";
+        case Confidence::read:
+            return "R";
+        case Confidence::quoted:
+            return "Q";
+        case Confidence::unconfirmed:
+            return "?";
     }
     return "?";
 }

@@ -43,11 +43,11 @@ struct LibraryPart {
     Sourced<double> supplyMinVolts;     // each rail of a symmetric supply
     Sourced<double> supplyMaxVolts;
     Sourced<bool> railToRailOutput;
-    Sourced<bool> standardPinout;  // one op-amp on 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+
-    Sourced<int> sections;         // op-amps in the package: 1 single, 2 dual
-    Sourced<std::string> pins;     // the pins of the op-amp the design uses
+    Sourced<bool> standardPinout;               // one op-amp on 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+
+    Sourced<int> sections;                      // op-amps in the package: 1 single, 2 dual
+    Sourced<std::string> pins;                  // the pins of the op-amp the design uses
     std::optional<CommonModeRange> commonMode;  // none when not known
-    Sourced<bool> clampedInputs;   // diodes across the inputs
+    Sourced<bool> clampedInputs;                // diodes across the inputs
     Sourced<bool> unityGainStable;
 };
 

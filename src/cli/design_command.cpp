@@ -40,7 +40,7 @@ struct DesignRequest {
     std::optional<std::string> netlist;  // a file, or "-" for standard output
     bool simulate = false;
     double simTimeoutSeconds = 30;
-    std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
+    std::optional<std::string> plot;       // FILE.svg, FILE.png, or "-" for this terminal
     std::optional<std::string> part;       // --part NAME, of the parts library
     std::optional<std::string> partsFile;  // --parts FILE, the library in place of the installed
 };
@@ -349,8 +349,8 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     report.asBuilt = *asBuilt;
     if (chosen) {
         const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-        report.partWarnings = partWarnings(
-            chosen->part, {state.supplyVolts, circuit.saturationVolts, circuit.beta});
+        report.partWarnings =
+            partWarnings(chosen->part, {state.supplyVolts, circuit.saturationVolts, circuit.beta});
     }
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.

@@ -8,9 +8,8 @@ namespace {
 // The installed `installed`, else `fromBin` or `besideBin` from the executable's own folder,
 // the first that `usable` accepts; when none, the installed one, so that messages name it.
 template <class Usable>
-std::filesystem::path installedOrBeside(const std::filesystem::path& installed,
-                                        const char* fromBin, const char* besideBin,
-                                        Usable usable) {
+std::filesystem::path installedOrBeside(const std::filesystem::path& installed, const char* fromBin,
+                                        const char* besideBin, Usable usable) {
     std::error_code error;
     if (usable(installed, error)) return installed;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
