@@ -392,7 +392,7 @@ TEST(ResultScreenOf, IsTheScreenAtTheSummarysPrompt) {
     state.frequencyHz = 1000;
     state.amplifierPart = "NE531N";
     state.r1Standard = 4700;
-    const Screen screen = resultScreenOf(state, testing::tablesDir);
+    const Screen screen = resultScreenOf(state, testing::tablesDir, *figuresOfPart("NE531N"));
     EXPECT_EQ(screen.mode, 12);
     EXPECT_EQ(screen.cursorRow, 30);
     EXPECT_EQ(screen.cursorColumn, 63);

@@ -95,7 +95,8 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     const std::vector<std::string> installed = manifestFiles(prefix);
     for (const char* file :
          {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT", "share/astable/VOLMERAK/5RESARY.DAT",
-          "share/astable/VOLMERAK/10RESARY.DAT", "share/man/man1/astable.1.gz",
+          "share/astable/VOLMERAK/10RESARY.DAT", "share/astable/parts.json",
+          "share/man/man1/astable.1.gz",
           "share/doc/astable/README.md", "share/doc/astable/changelog.gz",
           "share/doc/astable/copyright", "share/bash-completion/completions/astable",
           "share/lintian/overrides/astable"}) {
@@ -108,6 +109,13 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     const Ran design = run(program + designArguments + " 2>&1");
     EXPECT_EQ(design.status, 0);
     EXPECT_EQ(design.output, designPanel);
+    // The moved install finds its parts library beside its tables.
+    const Ran parts = run(program + " parts --json 2>&1");
+    EXPECT_EQ(parts.status, 0) << parts.output;
+    const Ran withPart = run(program + designArguments + " --part TL071 --json 2>&1");
+    EXPECT_NE(withPart.output.find("\"library\": \"" + (prefix / "share/astable/parts.json").string()),
+              std::string::npos)
+        << withPart.output;
     std::filesystem::create_directory(work.path() / "empty");
     const Ran noTables = run(program + designArguments + " --tables empty 2>&1");
     EXPECT_EQ(noTables.status, 1);
@@ -225,6 +233,10 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable sweep bifet --p", {"--plot", "--points"}},
         {"astable batch --s", {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread"}},
         {"astable batch t", {"tables", "tfile"}},
+        {"astable p", {"parts"}},
+        {"astable parts --", {"--json", "--parts"}},
+        {"astable design bifet --part", {"--part", "--parts"}},
+        {"astable parts --parts tf", {"tfile"}},
         {"astable design b", {"bifet", "bipolar"}},
         {"astable design bipolar b", {}},  // one design only
         {"astable --window d", {}},        // design stands first

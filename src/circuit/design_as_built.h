@@ -25,4 +25,8 @@ OperatingConditions conditionsOf(const DesignState& state);
 // nearest the frequency asked for.
 DesignAsBuilt designAsBuilt(const DesignState& state, std::span<const double> table);
 
+// designAsBuilt with the figures of `part` in place of those of state's amplifierPart.
+DesignAsBuilt designAsBuilt(const DesignState& state, const PartFigures& part,
+                            std::span<const double> table);
+
 }  // namespace astable

@@ -36,6 +36,11 @@ constexpr const char* behaviouralOpAmp =
     "Eo out 0 int 0 1\n"
     ".ends oa\n";
 
+// The input diodes of a clamped part, back to back between -IN and +IN.
+constexpr const char* inputClamp =
+    "* its input diodes, back to back across the inputs\n"
+    "D1 2 3 dclamp\nD2 3 2 dclamp\n.model dclamp D(IS=1e-14 RS=10)\n";
+
 std::string partSubcircuit(const NetlistInputs& in) {
     const std::string name(in.part.name);
     return "* " + name + " on the pins of its 8-pin package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+\n"
@@ -43,7 +48,8 @@ std::string partSubcircuit(const NetlistInputs& in) {
            ".subckt " + name + " 2 3 4 6 7\n"
            "X1 3 2 6 oa params: GBW=" + number(in.part.gainBandwidthHz) +
            " SR=" + number(in.part.slewRateVoltsPerSecond) + " VH=" + number(in.vsatHighVolts) +
-           " VL=" + number(in.vsatLowVolts) + "\n.ends " + name + "\n";
+           " VL=" + number(in.vsatLowVolts) + "\n" + (in.clampedInputs ? inputClamp : "") +
+           ".ends " + name + "\n";
 }
 
 std::string circuit(const NetlistInputs& in) {

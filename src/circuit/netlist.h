@@ -33,6 +33,8 @@ struct NetlistInputs {
     // Plain file names (letters, digits, '.', '_', '-') in ngspice's working folder.
     std::string resultsFile = "results.txt";
     std::string waveformFile;  // time, v(out), v(inn) of the whole run; none when empty
+    // Two diodes back to back across the inputs, as a part with clamped inputs has them.
+    bool clampedInputs = false;
     // Test only: C1 on the non-inverting input and the divider on the inverting one, the
     // wiring that latches at a rail.
     bool inputsExchanged = false;

@@ -10,11 +10,13 @@ const char* const usageText =
     "               [--netlist FILE|-] [--simulate] [--sim-timeout SECONDS]\n"
     "               [--plot FILE.svg|FILE.png|-]\n"
     "               [--spread [--cap-tolerance PCT] [--samples N] [--seed S]]\n"
+    "               [--part NAME] [--parts FILE]\n"
     "       astable batch [FILE|-] [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
     "               [--spread [--cap-tolerance PCT] [--samples N] [--seed S]]\n"
     "       astable sweep bipolar|bifet --from HZ --to HZ [--points N] [--output VPP]\n"
     "               [--supply VOLTS] [--tolerance PCT] [--json|--csv] [--plot FILE]\n"
     "               [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
+    "       astable parts [--json] [--parts FILE]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
     "  --window             the designer in a 640x480 window (when built with SDL2)\n"
@@ -40,6 +42,9 @@ const char* const usageText =
     "    --cap-tolerance PCT  C1's tolerance for --spread, 0 to 50 (10)\n"
     "    --samples N        the boards of the Monte Carlo, 1 to 10000000 (10000)\n"
     "    --seed S           the seed of the Monte Carlo (1)\n"
+    "    --part NAME        build it with this op-amp of the parts library: its limits,\n"
+    "                       its figures in the model and the warnings it calls for\n"
+    "    --parts FILE       read the parts library from FILE instead of the installed one\n"
     "  batch                a design for each JSON line of FILE (or standard input), a JSON\n"
     "                       line out for each, in order:\n"
     "    --simulate         also simulate each design with ngspice\n"
@@ -53,6 +58,7 @@ const char* const usageText =
     "    --json, --csv      JSON lines or CSV rows instead of a table\n"
     "    --plot FILE        also draw the errors into FILE.svg or FILE.png\n"
     "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
+    "  parts                list the parts library (--json: as one JSON document)\n"
     "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -69,10 +75,12 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
             return takePath(arguments, i, into);
         };
         std::optional<std::string> problem;
-        if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep")) {
+        if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
+                       argument == "parts")) {
             options.design = argument == "design";
             options.batch = argument == "batch";
             options.sweep = argument == "sweep";
+            options.parts = argument == "parts";
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {

@@ -19,6 +19,7 @@ struct Options {
     bool design = false;
     bool batch = false;  // `batch`, with designArguments as its own
     bool sweep = false;  // `sweep`, with designArguments as its own
+    bool parts = false;  // `parts`, with designArguments as its own
 };
 
 // The text of --help: every option and subcommand with one line each, and the exit statuses.

@@ -43,8 +43,10 @@ struct DesignRequest {
     std::optional<std::string> netlist;  // a file, or "-" for standard output
     bool simulate = false;
     double simTimeoutSeconds = 30;
-    std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
+    std::optional<std::string> plot;       // FILE.svg, FILE.png, or "-" for this terminal
     std::optional<SpreadSettings> spread;
+    std::optional<std::string> part;       // --part NAME, of the parts library
+    std::optional<std::string> partsFile;  // --parts FILE, the library in place of the installed
 };
 
 // Whether `path` ends with `suffix`, in any case.
@@ -62,6 +64,7 @@ std::optional<std::string> clashOf(const DesignRequest& request) {
     if (request.netlist == "-" && request.plot == "-") {
         return "--netlist - and --plot - cannot both write to standard output";
     }
+    if (request.partsFile && !request.part) return "--parts FILE is for --part NAME";
     if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
         !endsWith(*request.plot, ".png")) {
         return "--plot " + *request.plot + ": the file must end in .svg or .png (or be - for "
@@ -109,6 +112,10 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = path(request.plot);
         } else if (takeSpreadOption(arguments, i, spread, problem)) {
             // taken, or `problem` says why not
+        } else if (argument == "--part") {
+            problem = value(request.part);
+        } else if (argument == "--parts") {
+            problem = path(request.partsFile);
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {
@@ -187,12 +194,13 @@ public:
 
 }  // namespace
 
-Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir) {
+Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir,
+                      const PartFigures& part) {
     DesignState shown = state;
     FinalPromptDevice device;
     Console console(device);
     drawSchematic(shown, console);
-    showDesignSummary(shown, console, tablesDir);
+    showDesignSummary(shown, console, tablesDir, part);
     return device.shown;
 }
 
@@ -211,6 +219,14 @@ PlotPlace placeOf(const std::string& plotPath) {
         return {here.terminal, here.columns, here.rows};
     }
     return {endsWith(plotPath, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo};
+}
+
+// The part of --part NAME from the parts library of --parts FILE or the installed one.
+Result<ChosenPart> chosenPartOf(const DesignRequest& request) {
+    const std::filesystem::path file = findPartsFile(request.partsFile);
+    Result<PartsLibrary> library = readPartsLibrary(file);
+    if (auto* failure = std::get_if<Failure>(&library)) return *failure;
+    return choosePart(std::get<PartsLibrary>(library), file, *request.part);
 }
 
 // The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation; with
@@ -270,7 +286,17 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     warnOfIgnoredText(request, err);
 
     DesignReport report{};
+    if (request.part) {
+        auto chosen = chosenPartOf(request);
+        if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
+        report.chosenPart = std::get<ChosenPart>(chosen);
+    }
     DesignState& state = report.state;
+    if (request.part) {
+        auto chosen = chosenPartOf(request);
+        if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
+        report.chosenPart = std::get<ChosenPart>(chosen);
+    }
     if (std::optional<Refused> refusal = enterValues(inputsOf(request), report)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)
@@ -297,7 +323,8 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;
     if (request.png) {
-        auto written = writePng(resultScreenOf(state, tablesDir), *request.png);
+        auto written =
+            writePng(resultScreenOf(state, tablesDir, figuresOfDesign(report)), *request.png);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // With a spread the plot is the histogram: no waveform is wanted.

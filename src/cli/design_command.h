@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/part_figures.h"
 #include "common/design_state.h"
 #include "screen/screen.h"
 
@@ -27,9 +28,11 @@ namespace astable {
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err);
 
-// The result screen of a computed and rounded design as it stands at the summary's final prompt:
-// the real drawSchematic and showDesignSummary on a console of its own (on a copy of `state`).
-Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir);
+// The result screen of a computed and rounded design around `part` as it stands at the summary's
+// final prompt: the real drawSchematic and showDesignSummary on a console of its own (on a copy
+// of `state`).
+Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir,
+                      const PartFigures& part);
 
 // A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-
 // precision value (std::to_chars), such as 4750.0005 or 1e-06; the infinities as the strings

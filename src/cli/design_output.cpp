@@ -150,6 +150,25 @@ std::string spreadJson(const SpreadReport& spread) {
     return jsonObject(members, 4);
 }
 
+std::string chosenPartJson(const ChosenPart& chosen) {
+    const bool own = chosen.designersOwn;
+    return jsonObject(
+        {
+            {"name", jsonText(chosen.part.name)},
+            {"library", jsonText(chosen.library.string())},
+            {"outputLimitFrom", jsonText(own ? "swing table" : "slew rate and headroom")},
+            {"supplyRangeFrom", jsonText(own ? "designer" : "library")},
+            {"figuresFrom", jsonText(own ? "built-in" : "library")},
+        },
+        4);
+}
+
+std::vector<std::string> warningsOf(const DesignReport& report) {
+    std::vector<std::string> warnings = beyondTableWarnings(report.state);
+    warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
+    return warnings;
+}
+
 }  // namespace
 
 std::string jsonReal(float x) { return shortestJson(x); }
@@ -190,6 +209,7 @@ std::vector<std::string> designText(const DesignReport& report) {
     for (const std::string& line : circuitLines(report.asBuilt.circuit, report.asBuilt.trim)) {
         lines.push_back(toUtf8(line));
     }
+    lines.insert(lines.end(), report.partWarnings.begin(), report.partWarnings.end());
     if (report.simulation) {
         const SimulationResult& r = report.simulation->result;
         lines.push_back(simulationLine(r.frequencyHz, r.dutyPercent, r.outputVpp,
@@ -232,7 +252,7 @@ std::string designJson(const DesignReport& report) {
         {"supplyMaxVolts", jsonReal(report.range.maxVolts)},
         {"table", jsonText(tableForTolerance(state.tolerancePercent).fileName)},
         {"panel", jsonTexts(panelLines(state))},
-        {"warnings", jsonTexts(beyondTableWarnings(state))},
+        {"warnings", jsonTexts(warningsOf(report))},
         {"circuit", circuitJson(report.asBuilt)},
     };
     if (report.simulation) {
@@ -240,6 +260,7 @@ std::string designJson(const DesignReport& report) {
             {"simulation", simulationJson(*report.simulation, report.asBuilt.circuit.frequencyHz)});
     }
     if (report.spread) members.push_back({"spread", spreadJson(*report.spread)});
+    if (report.chosenPart) members.push_back({"part", chosenPartJson(*report.chosenPart)});
     return jsonObject(members, 2) + "\n";
 }
 

@@ -10,6 +10,7 @@
 #include "circuit/design_as_built.h"
 #include "cli/design_spread.h"
 #include "cli/engines.h"
+#include "cli/part_choice.h"
 #include "common/design_state.h"
 #include "entry/checks.h"
 
@@ -22,16 +23,20 @@ struct DesignReport {
     DesignAsBuilt asBuilt;
     std::optional<Simulation> simulation;
     std::optional<SpreadReport> spread;
+    std::optional<ChosenPart> chosenPart;   // with --part
+    std::vector<std::string> partWarnings;  // what the chosen part does to the circuit
 };
 
 // The panel's eight lines (UTF-8, before the summary's rescaling), the flag lines, the circuit's
-// lines, when simulated the simulation's line, and with a spread its line (and, when simulated,
-// the line of its simulated corners).
+// lines, the chosen part's warnings, when simulated the simulation's line, and with a spread its
+// line (and, when simulated, the line of its simulated corners).
 std::vector<std::string> designText(const DesignReport& report);
 
 // The design as one JSON object, a member a line: every field of DesignState in its order,
-// supplyMinVolts, supplyMaxVolts, table, panel, warnings, then "circuit", when simulated
-// "simulation", and with a spread "spread". Ends with a line end.
+// supplyMinVolts, supplyMaxVolts, table, panel, warnings (the chosen part's after the flag
+// lines), then "circuit", when simulated "simulation", with a spread "spread", and with --part
+// "part": its name, the library file and where the limits and the figures came from. Ends with a
+// line end.
 std::string designJson(const DesignReport& report);
 
 // A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-

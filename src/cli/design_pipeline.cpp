@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "circuit/design_as_built.h"
+#include "circuit/part_use.h"
+#include "cli/part_choice.h"
 #include "screen/numbers.h"
 
 namespace astable {
@@ -20,16 +22,24 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
 
+PartFigures figuresOfDesign(const DesignReport& report) {
+    if (report.chosenPart) return figuresOfChosen(*report.chosenPart);
+    return *figuresOfPart(report.state.amplifierPart);
+}
+
 std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& report) {
     DesignState& state = report.state;
     state.menuSelection = inputs.type == DesignType::bipolar ? "1" : "2";
     state.frequencyHz = valueOf(inputs.frequency);
     if (auto refusal = acceptFrequency(state, inputs.type)) return Refused{"frequency", *refusal};
+    const ChosenPart* chosen = report.chosenPart ? &*report.chosenPart : nullptr;
+    if (chosen) useChosenPart(*chosen, state);
     state.outputVpp = valueOf(inputs.output);
     if (auto refusal = checkOutput(inputs.type, state.outputVpp, state.maxOutputVpp)) {
         return Refused{"output", *refusal};
     }
-    report.range = supplyRangeFor(state.amplifierPart, state.outputVpp);
+    report.range = chosen ? supplyRangeOf(*chosen, state.outputVpp)
+                          : supplyRangeFor(state.amplifierPart, state.outputVpp);
     state.supplyVolts = valueOf(inputs.supply);
     if (auto refusal = checkSupply(state.supplyVolts, report.range)) {
         return Refused{"supply", *refusal};
@@ -44,7 +54,13 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     if (const auto* fault = std::get_if<TableFault>(&table)) return *fault;
     const auto& values = std::get<std::vector<double>>(table);
     computeAndRound(type, report.state, values);
-    report.asBuilt = designAsBuilt(report.state, values);
+    report.asBuilt = designAsBuilt(report.state, figuresOfDesign(report), values);
+    if (report.chosenPart) {
+        const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+        report.partWarnings = partWarnings(
+            report.chosenPart->part,
+            {report.state.supplyVolts, circuit.saturationVolts, circuit.beta});
+    }
     return std::nullopt;
 }
 
@@ -69,7 +85,8 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     netlist.r2Ohms = state.r2Standard;
     netlist.r3Ohms = state.r3Standard;
     netlist.c1Farads = state.capacitorFarads;
-    netlist.part = *figuresOfPart(state.amplifierPart);
+    netlist.part = figuresOfDesign(report);
+    netlist.clampedInputs = report.chosenPart && report.chosenPart->part.clampedInputs.value;
     netlist.vsatHighVolts = circuit.saturationVolts;
     netlist.vsatLowVolts = -circuit.saturationVolts;
     netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;

@@ -49,12 +49,17 @@ private:
 // A text's value as the dialogue stores a typed one: toNumber in single precision.
 float valueOf(const std::string& text);
 
+// The figures of the design's op-amp: the chosen part's, or the automatic part's.
+PartFigures figuresOfDesign(const DesignReport& report);
+
 // Stores and checks the inputs in report.state as the dialogue does, in its order, and sets
-// report.range once the output is accepted. The first value refused, if any.
+// report.range once the output is accepted; with report.chosenPart, that part's limits stand in
+// for the automatic part's. The first value refused, if any.
 std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& report);
 
-// Computes and rounds the entered design with its table and works out its circuit as built;
-// the table's fault when it cannot be used.
+// Computes and rounds the entered design with its table and works out its circuit as built
+// (with the chosen part's figures and warnings, when there is one); the table's fault when it
+// cannot be used.
 std::optional<TableFault> completeDesign(DesignType type, DesignReport& report, TableCache& tables);
 
 // enterValues, then completeDesign.

@@ -11,6 +11,7 @@
 #include "cli/command_line.h"
 #include "cli/design_command.h"
 #include "cli/sweep_command.h"
+#include "cli/parts_command.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "edge/output.h"
@@ -42,6 +43,7 @@ int run(const Options& options, char** argv, std::ostream& out) {
     if (options.design) return runDesignCommand(options.designArguments, out, std::cerr);
     if (options.batch) return runBatchCommand(options.designArguments, std::cerr);
     if (options.sweep) return runSweepCommand(options.designArguments, std::cerr);
+    if (options.parts) return runPartsCommand(options.designArguments, out, std::cerr);
     if (options.help) {
         out << usageText;
         return exitStatus::quit;

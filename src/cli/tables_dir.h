@@ -1,5 +1,5 @@
 #pragma once
-// Where the standard-value tables are found.
+// Where the standard-value tables and the parts library are found.
 
 #include <filesystem>
 #include <optional>
@@ -15,5 +15,9 @@ namespace astable {
 // installed directory, so that messages name it. A `flag` that names something other than a
 // folder is a failure; a missing folder is not, since its tables' screen says what is missing.
 Result<std::filesystem::path> findTablesDir(const std::optional<std::string>& flag);
+
+// The parts library: `flag` (--parts FILE), else found as the tables are, parts.json in the
+// installed data directory, reached from the executable's folder, or beside the executable.
+std::filesystem::path findPartsFile(const std::optional<std::string>& flag);
 
 }  // namespace astable

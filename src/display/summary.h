@@ -19,10 +19,13 @@ namespace astable {
 // out. Leaves the graphics screen in colour 14. Does nothing, writing and reading nothing, when
 // the user left the dialogue.
 void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir);
+// The same with the circuit built around `part` in place of state's amplifierPart.
+void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir,
+                       const PartFigures& part);
 
-// The circuit as built of a computed and rounded design, with the R1 from the table of
-// `tablesDir` it was rounded with; none when that table cannot be read.
-std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state,
+// The circuit as built of a computed and rounded design around `part`, with the R1 from the table
+// of `tablesDir` it was rounded with; none when that table cannot be read.
+std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state, const PartFigures& part,
                                                const std::filesystem::path& tablesDir);
 
 }  // namespace astable

@@ -1,0 +1,247 @@
+// The parts library: the shipped file, the parser's faults, the nearest names, the table.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "circuit/part_use.h"
+#include "circuit/parts_library.h"
+#include "cli/parts_command.h"
+
+namespace astable {
+namespace {
+
+const std::filesystem::path shippedFile =
+    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
+
+std::string textOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+PartsLibrary shipped() {
+    Result<PartsLibrary> library = parsePartsLibrary(textOf(shippedFile));
+    if (auto* failure = std::get_if<Failure>(&library)) ADD_FAILURE() << failure->message;
+    return std::get<PartsLibrary>(library);
+}
+
+TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure) {
+    const PartsLibrary library = shipped();
+    std::vector<std::string> names;
+    for (const LibraryPart& part : library.parts) names.push_back(part.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"TL071", "LF411", "LM741", "LM318", "NE5534",
+                                               "OPA134", "OPA1611", "TLV2371", "LM358", "MCP6001",
+                                               "NE531N", "LF351N", "OP-42FZ"}));
+    // Every figure in the file carries a source and one of the three confidences.
+    const nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    int figures = 0;
+    std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& value) {
+        if (!value.is_object()) return;
+        if (value.contains("value")) {
+            ++figures;
+            EXPECT_FALSE(value.at("source").get<std::string>().empty()) << value;
+            EXPECT_TRUE(value.at("confidence") == "R" || value.at("confidence") == "Q" ||
+                        value.at("confidence") == "?")
+                << value;
+            return;
+        }
+        for (const auto& inner : value) visit(inner);
+    };
+    for (const auto& part : document.at("parts")) visit(part);
+    EXPECT_GT(figures, 13 * 12);
+    // Beyond the designer's own three, a part ships only with its GBW and slew rate confirmed.
+    for (const LibraryPart& part : library.parts) {
+        if (part.name == "NE531N" || part.name == "LF351N" || part.name == "OP-42FZ") continue;
+        EXPECT_FALSE(part.gainBandwidthHz.unconfirmed()) << part.name;
+        EXPECT_FALSE(part.slewRateVoltsPerSecond.unconfirmed()) << part.name;
+    }
+}
+
+TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
+    const PartsLibrary library = shipped();
+    for (const char* name : {"NE531N", "LF351N", "OP-42FZ"}) {
+        const LibraryPart* part = findPart(library, name);
+        ASSERT_NE(part, nullptr) << name;
+        const PartFigures built = *figuresOfPart(name);
+        const PartFigures read = figuresOf(*part);
+        EXPECT_EQ(read.gainBandwidthHz, built.gainBandwidthHz) << name;
+        EXPECT_EQ(read.slewRateVoltsPerSecond, built.slewRateVoltsPerSecond) << name;
+        EXPECT_EQ(read.headroomVolts, built.headroomVolts) << name;
+        // The designer's own supply limits, at an output that sets no lower bound.
+        const SupplyRange designers = supplyRangeFor(name, 2);
+        EXPECT_EQ(part->supplyMinVolts.value, designers.minVolts) << name;
+        EXPECT_EQ(part->supplyMaxVolts.value, designers.maxVolts) << name;
+    }
+}
+
+TEST(PartsLibrary, WrittenBackReadsBackTheSame) {
+    const PartsLibrary library = shipped();
+    Result<PartsLibrary> again = parsePartsLibrary(partsLibraryJson(library));
+    ASSERT_TRUE(std::holds_alternative<PartsLibrary>(again));
+    EXPECT_EQ(partsLibraryJson(std::get<PartsLibrary>(again)), partsLibraryJson(library));
+    EXPECT_EQ(nlohmann::json::parse(partsLibraryJson(library)),
+              nlohmann::json::parse(textOf(shippedFile)));
+}
+
+// The shipped TL071 with one member of it replaced (a JSON pointer below the part) or removed.
+std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
+    nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    nlohmann::json part = document["parts"][0];
+    const nlohmann::json::json_pointer at(pointer);
+    if (value) {
+        part[at] = *value;
+    } else {
+        part[at.parent_pointer()].erase(at.back());
+    }
+    return nlohmann::json{{"parts", {part, document["parts"][1]}}}.dump();
+}
+
+TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
+    using nlohmann::json;
+    const json zero = 0, negative = -4, word = "fast", x = "X", two = 3, empty = "", nothing,
+               lf411 = "LF411";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"{\"parts\": [",
+         "not JSON: parse error at line 1, column 12: syntax error while parsing "
+         "value - unexpected end of input; expected '[', '{', or a literal"},
+        {"[]", "the file must be an object with the member \"parts\""},
+        {"{\"parts\": [], \"more\": 1}", "the file must have no member but \"parts\""},
+        {"{\"parts\": {}}", "parts: must be a list of parts"},
+        {"{\"parts\": [7]}", "part 1: must be an object"},
+        {tl071With("/name", nullptr), "part 1, name: missing"},
+        {tl071With("/slewRateVoltsPerMicrosecond", nullptr),
+         "part 1 (TL071), slewRateVoltsPerMicrosecond: missing"},
+        {tl071With("/headroomVolts/low", nullptr), "part 1 (TL071), headroomVolts.low: missing"},
+        {tl071With("/gainBandwidthMHz/source", nullptr),
+         "part 1 (TL071), gainBandwidthMHz.source: missing"},
+        {tl071With("/gainBandwidthMHz/value", &zero),
+         "part 1 (TL071), gainBandwidthMHz.value: must be above 0"},
+        {tl071With("/gainBandwidthMHz/value", &negative),
+         "part 1 (TL071), gainBandwidthMHz.value: must be above 0"},
+        {tl071With("/slewRateVoltsPerMicrosecond/value", &word),
+         "part 1 (TL071), slewRateVoltsPerMicrosecond.value: must be a number"},
+        {tl071With("/gainBandwidthMHz/confidence", &x),
+         "part 1 (TL071), gainBandwidthMHz.confidence: must be \"R\", \"Q\" or \"?\", not \"X\""},
+        {tl071With("/supplyVoltsPerRail/max/value", &zero),
+         "part 1 (TL071), supplyVoltsPerRail.max.value: must be above 0"},
+        {tl071With("/supplyVoltsPerRail/min/value", &word),
+         "part 1 (TL071), supplyVoltsPerRail.min.value: must be a number"},
+        {tl071With("/clampedInputs/value", &word),
+         "part 1 (TL071), clampedInputs.value: must be true or false"},
+        {tl071With("/sections/value", &two), "part 1 (TL071), sections.value: must be 1 or 2"},
+        {tl071With("/pins/source", &empty),
+         "part 1 (TL071), pins.source: must be a text, not an empty one"},
+        {tl071With("/input", &zero), "part 1 (TL071), input: must be a text, not an empty one"},
+        {tl071With("/gbw", &zero), "part 1 (TL071), gbw: unknown member"},
+        {tl071With("/headroomVolts", &word), "part 1 (TL071), headroomVolts: must be an object"},
+        {tl071With("/name", &lf411), "part 2 (LF411), name: the name of part 1 too"},
+    };
+    for (const auto& c : cases) {
+        Result<PartsLibrary> library = parsePartsLibrary(c.text);
+        ASSERT_TRUE(std::holds_alternative<Failure>(library)) << c.message;
+        EXPECT_EQ(std::get<Failure>(library).message, c.message);
+    }
+    // An unknown common-mode range is null, which the file may say.
+    EXPECT_TRUE(std::holds_alternative<PartsLibrary>(
+        parsePartsLibrary(tl071With("/commonModeVolts", &nothing))));
+}
+
+TEST(PartsLibrary, SuggestsTheNearestNames) {
+    const PartsLibrary library = shipped();
+    const struct {
+        const char* asked;
+        std::vector<std::string> nearest;
+    } cases[] = {
+        {"TL07", {"TL071"}},      {"tl071", {"TL071"}},
+        {"LF412", {"LF411"}},     {"LM35", {"LM358"}},
+        {"OPA1612", {"OPA1611"}}, {"LF3", {"LF411", "LM318", "LM358", "LF351N"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nearestNames(library, c.asked), c.nearest) << c.asked;
+}
+
+TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
+    const PartsLibrary library = shipped();
+    const std::vector<std::string> lines = partsTable(library);
+    ASSERT_GT(lines.size(), library.parts.size());
+    EXPECT_EQ(lines[0],
+              "part     input        GBW MHz  SR V/us  headroom V  supply V  RRO  8-pin  "
+              "clamped  stable");
+    for (std::size_t i = 0; i < library.parts.size(); ++i) {
+        EXPECT_TRUE(lines[i + 1].starts_with(library.parts[i].name + " ")) << lines[i + 1];
+    }
+    EXPECT_EQ(lines[1],
+              "TL071    JFET         5.25     20       1.5         2.25-20   no   yes    no?      "
+              "yes?");
+    EXPECT_EQ(lines[9],
+              "LM358    bipolar PNP  1.1      0.6      2/1?        1.5-16    no   dual   no?      "
+              "yes?");
+    EXPECT_EQ(lines[11],
+              "NE531N   bipolar      1?       35?      1?          5?-22?    no?  yes?   no?      "
+              "yes?");
+}
+
+// A part of the library whose figures the cases below set.
+LibraryPart partWith(double aboveNegative, double belowPositive) {
+    LibraryPart part = std::get<PartsLibrary>(parsePartsLibrary(textOf(shippedFile))).parts[0];
+    part.commonMode->aboveNegativeVolts.value = aboveNegative;
+    part.commonMode->belowPositiveVolts.value = belowPositive;
+    return part;
+}
+
+TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
+    // Thresholds +-0.5 x 10 = +-5 V on a 15 V supply: 10 V from each rail.
+    const PartInCircuit circuit{15, 10, 0.5};
+    const std::string inside = "Figures of the TL071";  // the TL071's only other line
+    EXPECT_EQ(partWarnings(partWith(9.9, 0), circuit).size(), 0u);
+    EXPECT_EQ(partWarnings(partWith(10, 10), circuit).size(), 0u);  // at the edge: inside
+    EXPECT_EQ(partWarnings(partWith(10.1, 0), circuit),
+              std::vector<std::string>{
+                  "The TL071's inputs swing to -5 V, within 10.1 V of the negative rail (-15 V): "
+                  "it may reverse phase or switch early (common-mode range unconfirmed)."});
+    EXPECT_EQ(partWarnings(partWith(0, 12), circuit),
+              std::vector<std::string>{
+                  "The TL071's inputs swing to 5 V, within 12 V of the positive rail (15 V): it "
+                  "may reverse phase or switch early (common-mode range unconfirmed)."});
+}
+
+TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
+    const PartsLibrary library = shipped();
+    const PartInCircuit circuit{15, 13, 0.01};
+    const struct {
+        const char* part;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"TL071", {}},
+        {"NE5534",
+         {"The NE5534's input diodes conduct at each switch: this design's timing does not hold "
+          "(input clamp unconfirmed).",
+          "The NE5534 is not unity-gain stable: it needs its compensation to switch cleanly.",
+          "Figures of the NE5534 used: gain-bandwidth 10 MHz, slew rate 13 V/us, headroom 2 V, "
+          "supply 5 to 22 V per rail (unconfirmed)."}},
+        {"LM358",
+         {"The LM358 holds 2 op-amps: the design uses one, pins 1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ "
+          "(section A; tie section B's +IN to ground and its OUT to its -IN) (pinout "
+          "unconfirmed).",
+          "Figures of the LM358 used: gain-bandwidth 1.1 MHz, slew rate 0.6 V/us, headroom 2 V "
+          "(unconfirmed), supply 1.5 to 16 V per rail."}},
+        {"MCP6001",
+         {"The MCP6001 is not on the standard 8-pin pinout: pins 1 OUT, 2 V-, 3 +IN, 4 -IN, 5 V+ "
+          "(SOT-23-5) (pinout unconfirmed)."}},
+        {"NE531N",
+         {"Figures of the NE531N used: gain-bandwidth 1 MHz (unconfirmed), slew rate 35 V/us "
+          "(unconfirmed), headroom 1 V (unconfirmed), supply 5 to 22 V per rail "
+          "(unconfirmed)."}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(partWarnings(*findPart(library, c.part), circuit), c.warnings) << c.part;
+    }
+}
+
+}  // namespace
+}  // namespace astable
