@@ -13,7 +13,6 @@
 namespace astable::bench {
 namespace {
 
-
 // The road of one design as rounded (4.7 K, 330 K, 12 K, 1 uF on an NE531N), its unrounded
 // values, and the R1 that brings it to 1000 Hz.
 void circuitAsBuiltWithTrim(benchmark::State& state) {

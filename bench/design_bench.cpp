@@ -14,7 +14,6 @@
 namespace astable::bench {
 namespace {
 
-
 // One design as the dialogue and the calculation make it: the three checks in their order with
 // the swing lookup and the supply range, the formulas, and the nearest value of each resistor.
 void pureDesignPath(benchmark::State& state, DesignType type) {
@@ -29,7 +28,8 @@ void pureDesignPath(benchmark::State& state, DesignType type) {
         FrequencyCheck checked = checkFrequency(type, frequency);
         float maxOutput = lookUpSwingLimit(checked.amplifierPart, frequency);
         benchmark::DoNotOptimize(checkOutput(type, output, maxOutput));
-        benchmark::DoNotOptimize(checkSupply(supply, supplyRangeFor(checked.amplifierPart, output)));
+        benchmark::DoNotOptimize(
+            checkSupply(supply, supplyRangeFor(checked.amplifierPart, output)));
         Components c = type == DesignType::bipolar ? bipolarComponents(frequency, output, supply)
                                                    : bifetComponents(frequency, output);
         for (float ohms : {c.r1Ohms, c.r2Ohms, c.r3Ohms}) {

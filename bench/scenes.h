@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "support/designs.h"
 #include "screen/device.h"
+#include "support/designs.h"
 
 namespace astable::bench {
 

@@ -2,10 +2,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "scenes.h"
 #include "display/schematic.h"
 #include "display/summary.h"
 #include "edge/png_writer.h"
+#include "scenes.h"
 #include "screen/console.h"
 
 namespace astable::bench {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "support/terminal_meter.h"
 #include "scenes.h"
+#include "support/terminal_meter.h"
 
 namespace astable::bench {
 namespace {

@@ -180,7 +180,8 @@ TEST(TemporaryFolder, IsPrivateAndGoesWithAllItHolds) {
             fs::permissions(made / "a", fs::perms::owner_read | fs::perms::owner_exec);
         }
         if (fs::exists(made)) return std::string("left behind");
-        if (testing::fileText(outside.path() / "kept.txt") != "kept") return std::string("link followed");
+        if (testing::fileText(outside.path() / "kept.txt") != "kept")
+            return std::string("link followed");
 
         setenv("TMPDIR", (outside.path() / "missing").c_str(), 1);
         return std::get<Failure>(TemporaryFolder::make()).message;

@@ -79,8 +79,8 @@ TEST(CircuitLines, ShowEachValueInThePanelsUnit) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], std::string("Runs at ") + c.frequencyText + " (+20%; ideal op-amp " +
                                 c.frequencyText + ").");
-        EXPECT_EQ(lines[1], std::string("R1 ") + c.r1Text + " brings it to " + c.frequencyText +
-                                " (+10%).");
+        EXPECT_EQ(lines[1],
+                  std::string("R1 ") + c.r1Text + " brings it to " + c.frequencyText + " (+10%).");
     }
 }
 

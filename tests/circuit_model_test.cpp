@@ -51,8 +51,8 @@ TEST(CircuitAsBuilt, TheWorkedExampleRunsLateByItsEdges) {
     EXPECT_EQ(road.saturationVolts, 14);
     EXPECT_EQ(road.outputVpp, 28);
     EXPECT_EQ(road.dutyPercent, 50);
-    EXPECT_EQ(road.frequencyHz, 1 / (1 / road.idealFrequencyHz +
-                                      4 * road.edgeDelaySeconds / (1 + road.beta)));
+    EXPECT_EQ(road.frequencyHz,
+              1 / (1 / road.idealFrequencyHz + 4 * road.edgeDelaySeconds / (1 + road.beta)));
 }
 
 // The same values on each part, against ngspice's behavioural op-amp: 8.6%, 3.1% and 1.2% below
@@ -76,12 +76,12 @@ TEST(CircuitAsBuilt, IdealFrequencyFollowsTheThresholdsOnEveryPart) {
         CircuitValues values;
     } cases[] = {
         {ne531n, roadValues},
-        {ne531n, {1e6, 1e6, 1e6, 1e-9}},          // beta 0.5
-        {ne531n, {10, 1000, 1, 1e-3}},            // beta near 0.001
+        {ne531n, {1e6, 1e6, 1e6, 1e-9}},           // beta 0.5
+        {ne531n, {10, 1000, 1, 1e-3}},             // beta near 0.001
         {lf351n, {249000, 1000000, 10200, 1e-7}},  // the bifet design at 1000 Hz
-        {lf351n, {33000, 100000, 330000, 1e-8}},  // beta 0.77
-        {op42fz, {1000, 22e6, 1000, 5e-12}},      // beta near 0.00005
-        {op42fz, {2.2e6, 1000, 9000, 1e-6}},      // beta 0.9
+        {lf351n, {33000, 100000, 330000, 1e-8}},   // beta 0.77
+        {op42fz, {1000, 22e6, 1000, 5e-12}},       // beta near 0.00005
+        {op42fz, {2.2e6, 1000, 9000, 1e-6}},       // beta 0.9
     };
     for (const auto& c : cases) {
         const OperatingConditions conditions{part(c.part), 15, 20};
@@ -107,8 +107,8 @@ TEST(CircuitAsBuilt, SaturatesAtTheSupplyLessHeadroomOrHalfTheLargestOutput) {
         double maxOutputVpp;
         double vsat;
     } cases[] = {
-        {ne531n, 15, 42, 14}, {lf351n, 15, 33, 13.5}, {op42fz, 15, 40, 12.5},
-        {ne531n, 15, 17.5, 8.75}, {lf351n, 5, 6, 3}, {op42fz, 5, 6, 2.5},
+        {ne531n, 15, 42, 14},     {lf351n, 15, 33, 13.5}, {op42fz, 15, 40, 12.5},
+        {ne531n, 15, 17.5, 8.75}, {lf351n, 5, 6, 3},      {op42fz, 5, 6, 2.5},
     };
     for (const auto& c : cases) {
         const OperatingConditions conditions{part(c.part), c.supply, c.maxOutputVpp};
@@ -168,11 +168,13 @@ TEST(EdgeDelay, FallsWithTheTimeConstantAcrossTheRange) {
 TEST(CircuitAsBuilt, UnbuildableValuesGiveNaNWithoutHanging) {
     const OperatingConditions road = roadConditions();
     const std::vector<CircuitValues> values = {
-        {0, 330000, 12000, 1e-6},   {4700, 0, 12000, 1e-6},     {4700, 330000, 0, 1e-6},
-        {4700, 330000, 12000, 0},   {nan, 330000, 12000, 1e-6}, {4700, nan, 12000, 1e-6},
-        {4700, 330000, nan, 1e-6},  {4700, 330000, 12000, nan}, {infinity, 330000, 12000, 1e-6},
-        {4700, infinity, 12000, 1e-6}, {4700, 330000, infinity, 1e-6},
-        {4700, 330000, 12000, infinity}, {-4700, 330000, 12000, 1e-6},
+        {0, 330000, 12000, 1e-6},        {4700, 0, 12000, 1e-6},
+        {4700, 330000, 0, 1e-6},         {4700, 330000, 12000, 0},
+        {nan, 330000, 12000, 1e-6},      {4700, nan, 12000, 1e-6},
+        {4700, 330000, nan, 1e-6},       {4700, 330000, 12000, nan},
+        {infinity, 330000, 12000, 1e-6}, {4700, infinity, 12000, 1e-6},
+        {4700, 330000, infinity, 1e-6},  {4700, 330000, 12000, infinity},
+        {-4700, 330000, 12000, 1e-6},
     };
     for (const CircuitValues& v : values) {
         const CircuitAsBuilt circuit = circuitAsBuilt(v, v, road, 1000);
@@ -183,9 +185,15 @@ TEST(CircuitAsBuilt, UnbuildableValuesGiveNaNWithoutHanging) {
     }
     const PartFigures ne531 = part(ne531n);
     const std::vector<OperatingConditions> conditions = {
-        {ne531, 1, 42},   {ne531, 0.5, 42}, {ne531, 15, 0},   {ne531, nan, 42},
-        {ne531, 15, nan}, {ne531, infinity, infinity},        {{"no GBW", 0, 35e6, 1}, 15, 42},
-        {{"no slew", 1e6, 0, 1}, 15, 42}, {{"NaN", nan, nan, nan}, 15, 42},
+        {ne531, 1, 42},
+        {ne531, 0.5, 42},
+        {ne531, 15, 0},
+        {ne531, nan, 42},
+        {ne531, 15, nan},
+        {ne531, infinity, infinity},
+        {{"no GBW", 0, 35e6, 1}, 15, 42},
+        {{"no slew", 1e6, 0, 1}, 15, 42},
+        {{"NaN", nan, nan, nan}, 15, 42},
         {{"endless", infinity, infinity, 1}, 15, 42},
     };
     for (const OperatingConditions& c : conditions) {

@@ -72,10 +72,10 @@ TEST(CommandLine, HandsEverythingAfterDesignToTheDesignCommand) {
 
 TEST(CommandLine, HelpGivesEachOptionAndTheDesignCommandALine) {
     const std::string usage = usageText;
-    for (const char* option : {"  --window ", "  --tables DIR ", "  --script FILE|- ",
-                               "  --snapshots DIR ", "  design ", "  --help, -h ", "  --version ",
-                               "    --frequency HZ ", "    --output VPP ", "    --supply VOLTS ",
-                               "    --tolerance PCT ", "    --json ", "    --png FILE "}) {
+    for (const char* option :
+         {"  --window ", "  --tables DIR ", "  --script FILE|- ", "  --snapshots DIR ", "  design ",
+          "  --help, -h ", "  --version ", "    --frequency HZ ", "    --output VPP ",
+          "    --supply VOLTS ", "    --tolerance PCT ", "    --json ", "    --png FILE "}) {
         EXPECT_NE(usage.find(std::string("\n") + option), std::string::npos) << option;
     }
     EXPECT_NE(usage.find("exit status: 0"), std::string::npos);

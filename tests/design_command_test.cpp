@@ -107,10 +107,10 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
     const nlohmann::ordered_json& circuit = design["circuit"];
     std::vector<std::string> members;
     for (const auto& [name, value] : circuit.items()) members.push_back(name);
-    EXPECT_EQ(members, (std::vector<std::string>{
-                           "beta", "saturationVolts", "idealFrequencyHz", "frequencyHz",
-                           "errorPercent", "dutyPercent", "outputVpp", "edgeDelaySeconds",
-                           "unroundedFrequencyHz", "trim"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"beta", "saturationVolts", "idealFrequencyHz",
+                                        "frequencyHz", "errorPercent", "dutyPercent", "outputVpp",
+                                        "edgeDelaySeconds", "unroundedFrequencyHz", "trim"}));
     EXPECT_NEAR(circuit["beta"].get<double>(), 12.0 / 342, 1e-15);
     EXPECT_NEAR(circuit["idealFrequencyHz"].get<double>(), 1515.3, 0.05);
     EXPECT_NEAR(circuit["frequencyHz"].get<double>(), 1385, 1385 * 0.01);
@@ -143,10 +143,10 @@ TEST(DesignCommand, DesignsABifetCircuit) {
     EXPECT_EQ(design["r2Ohms"].get<float>(), 1e6f);
     EXPECT_EQ(design["r3Ohms"].get<float>(), 52631.578f);
     EXPECT_EQ(design["table"], "10RESARY.DAT");
-    EXPECT_EQ(design["panel"], nlohmann::json::array({"R1       100 KΩ", "R2       1 MΩ",
-                                                      "R3       56 KΩ", "C1       1 uf",
-                                                      "IC1      LF351N", "Freq     50 Hz",
-                                                      "Vdd/ss  +- 9 Vdc", "Vout     2 Vpk-pk"}));
+    EXPECT_EQ(design["panel"],
+              nlohmann::json::array({"R1       100 KΩ", "R2       1 MΩ", "R3       56 KΩ",
+                                     "C1       1 uf", "IC1      LF351N", "Freq     50 Hz",
+                                     "Vdd/ss  +- 9 Vdc", "Vout     2 Vpk-pk"}));
     EXPECT_NE(run.out.find("\"r1Ohms\": 94999.99,\n"), std::string::npos) << run.out;
     // 52631.58 is enough to read back the single 52631.578125.
     EXPECT_NE(run.out.find("\"r3Ohms\": 52631.58,\n"), std::string::npos) << run.out;
@@ -266,8 +266,7 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
         {{"design", "mosfet"}, "unknown design mosfet: use bipolar or bifet"},
         {{"design", "bipolar", "bifet"},
          "design takes one design, bipolar or bifet, not also bifet"},
-        {{"design", "bipolar", "--output", "10", "--supply", "15"},
-         "design needs --frequency HZ"},
+        {{"design", "bipolar", "--output", "10", "--supply", "15"}, "design needs --frequency HZ"},
         {{"design", "bipolar", "--frequency", "1000", "--supply", "15"},
          "design needs --output VPP"},
         {{"design", "bipolar", "--frequency", "1000", "--output", "10"},
@@ -280,7 +279,8 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
         {with(roadOfOneDesign, {"--json", "--json"}), "--json is given twice"},
         {with(roadOfOneDesign, {"--png", ""}), "--png needs a path, not an empty one"},
         {with(roadOfOneDesign, {"--tables", ""}), "--tables needs a path, not an empty one"},
-        {with(roadOfOneDesign, {"--tables", "/etc/passwd"}), "--tables /etc/passwd is not a folder"},
+        {with(roadOfOneDesign, {"--tables", "/etc/passwd"}),
+         "--tables /etc/passwd is not a folder"},
     };
     for (const auto& [arguments, reason] : cases) {
         const BinaryRun run = runBinary(arguments);
@@ -294,12 +294,13 @@ TEST(DesignCommand, WarnsOfTextThatTheDialoguesNumberRuleIgnoresAndGoesOn) {
     const BinaryRun run = runBinary({"design", "bipolar", "--frequency", "1,000", "--output",
                                      "10 V", "--supply", "15", "--tolerance", "5"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err,
-              "astable: --frequency \"1,000\" reads as 1 (the dialogue ignores the text from \",\")\n"
-              "astable: --output \"10 V\" reads as 10 (the dialogue ignores the text from \"V\")\n");
+    EXPECT_EQ(
+        run.err,
+        "astable: --frequency \"1,000\" reads as 1 (the dialogue ignores the text from \",\")\n"
+        "astable: --output \"10 V\" reads as 10 (the dialogue ignores the text from \"V\")\n");
     EXPECT_NE(run.out.find("Freq     1 Hz"), std::string::npos);
-    const BinaryRun refused =
-        runBinary({"design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "1€5"});
+    const BinaryRun refused = runBinary(
+        {"design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "1€5"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err,
               "astable: --supply \"1€5\" reads as 1 (the dialogue ignores the text from \"€\")\n"
@@ -382,7 +383,8 @@ TEST(DesignCommand, WritesTheResultScreenOfTheProgramAsPng) {
 TEST(DesignCommand, SaysWhenThePictureCannotBeWritten) {
     const BinaryRun run = runBinary(with(roadOfOneDesign, {"--png", "/nonexistent/result.png"}));
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "astable: cannot write /nonexistent/result.png: No such file or directory\n");
+    EXPECT_EQ(run.err,
+              "astable: cannot write /nonexistent/result.png: No such file or directory\n");
     EXPECT_EQ(run.out, "");
 }
 

@@ -51,8 +51,8 @@ struct DialogueRun {
     DesignState state;
     std::vector<Screen> waits;  // the screen at each wait for a line
     int beeps = 0;
-    bool ended = false;          // the dialogue returned before the lines ran out
-    Screen last;                 // the screen when it returned or the lines ran out
+    bool ended = false;  // the dialogue returned before the lines ran out
+    Screen last;         // the screen when it returned or the lines ran out
 };
 
 DialogueRun runDialogue(const std::string& menuSelection, const std::vector<std::string>& lines) {
@@ -139,10 +139,10 @@ TEST(ParameterDialogue, RefusesAndAcceptsEachValueAsStored) {
         {"1", {"-1e39"}, 8, frequencyNegative, 1},
         {"1", {"36000000"}, 11, " Maximum possible is 1.024 volts pk-pk.", 0},
         {"1", {"36000001"}, 11, " Maximum possible is 1.024 volts pk-pk.", 0},  // held as 36000000
-        {"1", {"36000003"}, 8, bipolarRange, 1},                                  // held as 36000004
+        {"1", {"36000003"}, 8, bipolarRange, 1},                                // held as 36000004
         {"1", {"1e39"}, 8, bipolarRange, 1},
         {"2", {"-1e39"}, 8, frequencyNegative, 1},
-        {"2", {"4000000"}, 11, " Maximum possible is 3.25 volts pk-pk.", 0},      // LF351N
+        {"2", {"4000000"}, 11, " Maximum possible is 3.25 volts pk-pk.", 0},       // LF351N
         {"2", {"14000000"}, 11, " Maximum possible is .9285714 volts pk-pk.", 0},  // LF351N
         {"2", {"14000001"}, 11, " Maximum possible is 3.515 volts pk-pk.", 0},     // OP-42FZ
         {"2", {"112000000"}, 11, " Maximum possible is .488 volts pk-pk.", 0},
@@ -217,7 +217,7 @@ TEST(ParameterDialogue, LeavesForTheMenuOnALineBeginningWithM) {
     struct Field {
         std::vector<std::string> before;  // reaches the field, leaving a refused value in it
         float DesignState::*value;
-        float held;                       // what the field holds when M is typed
+        float held;  // what the field holds when M is typed
     };
     const Field fields[] = {
         {{"-5", ""}, &DesignState::frequencyHz, -5},
@@ -372,8 +372,10 @@ TEST(Refusal, ReadsAsOneLineWithTheNumberInItsPrintForm) {
         {checkFrequency(DesignType::bipolar, 0).refusal, "Frequeny must be greater then zero."},
         {checkFrequency(DesignType::bifet, 2e8f).refusal, "Frequency out of design range."},
         {checkOutput(DesignType::bifet, 0.1f, 33), "Must be a positive and greater then .19"},
-        {checkOutput(DesignType::bipolar, 0.3f, 42), "Bipolar design needs more than .5 volts pk-pk."},
-        {checkOutput(DesignType::bipolar, 2, 1.024f), "Operating frequency limits output to 1.024 volts"},
+        {checkOutput(DesignType::bipolar, 0.3f, 42),
+         "Bipolar design needs more than .5 volts pk-pk."},
+        {checkOutput(DesignType::bipolar, 2, 1.024f),
+         "Operating frequency limits output to 1.024 volts"},
         {checkSupply(-1, range), "You must enter a positive value."},
         {checkSupply(0, range), "Supply voltage can not be less then 5 volts."},
         {checkSupply(30, range), "Supply voltage should not more then 22 volts."},

@@ -52,8 +52,8 @@ struct MoveCase {
 };
 
 TEST(DrawPath, EveryMoveDrawsItsVectorWithBothEnds) {
-    const MoveCase cases[] = {{"U3", 0, -1}, {"D3", 0, 1},  {"L3", -1, 0}, {"R3", 1, 0},
-                              {"E3", 1, -1}, {"F3", 1, 1},  {"G3", -1, 1}, {"H3", -1, -1}};
+    const MoveCase cases[] = {{"U3", 0, -1}, {"D3", 0, 1}, {"L3", -1, 0}, {"R3", 1, 0},
+                              {"E3", 1, -1}, {"F3", 1, 1}, {"G3", -1, 1}, {"H3", -1, -1}};
     for (const MoveCase& move : cases) {
         Screen screen = graphicsScreen();
         screen.graphicsCursor = {100, 100};
@@ -112,7 +112,7 @@ struct LineCase {
 // Every line lights one pixel for each step along its longer axis, both ends included, each
 // within half a pixel of the true line.
 TEST(DrawLine, LightsTheNearestPixelOfEachStep) {
-    const LineCase cases[] = {{0, 0, 4, 2},  {4, 2, 0, 0},    {3, 3, 3, 3},  {5, 0, 0, 7},
+    const LineCase cases[] = {{0, 0, 4, 2},   {4, 2, 0, 0},   {3, 3, 3, 3},        {5, 0, 0, 7},
                               {10, 10, 2, 9}, {0, 0, 71, 52}, {319, 190, 390, 147}};
     for (const LineCase& line : cases) {
         Screen screen = graphicsScreen();

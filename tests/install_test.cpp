@@ -89,23 +89,22 @@ const char* const designPanel =
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;
     const std::filesystem::path prefix = work.path() / "prefix";
-    const Ran install = run("cmake --install " + quoted(buildDir) + " --prefix " +
-                            quoted(prefix) + " 2>&1");
+    const Ran install =
+        run("cmake --install " + quoted(buildDir) + " --prefix " + quoted(prefix) + " 2>&1");
     ASSERT_EQ(install.status, 0) << install.output;
     const std::vector<std::string> installed = manifestFiles(prefix);
     for (const char* file :
          {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT", "share/astable/VOLMERAK/5RESARY.DAT",
           "share/astable/VOLMERAK/10RESARY.DAT", "share/astable/parts.json",
-          "share/man/man1/astable.1.gz",
-          "share/doc/astable/README.md", "share/doc/astable/changelog.gz",
-          "share/doc/astable/copyright", "share/bash-completion/completions/astable",
-          "share/lintian/overrides/astable"}) {
+          "share/man/man1/astable.1.gz", "share/doc/astable/README.md",
+          "share/doc/astable/changelog.gz", "share/doc/astable/copyright",
+          "share/bash-completion/completions/astable", "share/lintian/overrides/astable"}) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
 
     // Run from a folder that holds no tables.
-    const std::string program = "cd " + quoted(work.path()) + " && " +
-                                quoted(prefix / "bin" / "astable");
+    const std::string program =
+        "cd " + quoted(work.path()) + " && " + quoted(prefix / "bin" / "astable");
     const Ran design = run(program + designArguments + " 2>&1");
     EXPECT_EQ(design.status, 0);
     EXPECT_EQ(design.output, designPanel);
@@ -113,8 +112,9 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     const Ran parts = run(program + " parts --json 2>&1");
     EXPECT_EQ(parts.status, 0) << parts.output;
     const Ran withPart = run(program + designArguments + " --part TL071 --json 2>&1");
-    EXPECT_NE(withPart.output.find("\"library\": \"" + (prefix / "share/astable/parts.json").string()),
-              std::string::npos)
+    EXPECT_NE(
+        withPart.output.find("\"library\": \"" + (prefix / "share/astable/parts.json").string()),
+        std::string::npos)
         << withPart.output;
     std::filesystem::create_directory(work.path() / "empty");
     const Ran noTables = run(program + designArguments + " --tables empty 2>&1");
@@ -146,8 +146,8 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     EXPECT_TRUE(deb.filename().string().starts_with("astable_" ASTABLE_VERSION "_")) << deb;
     EXPECT_EQ(packageFiles(deb), installed);
     const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
-    for (const char* package : {"libc6 ", "ncurses-base (>= ", "libncursesw6 ", "libtinfo6 ",
-                                "libpng16-16 "}) {
+    for (const char* package :
+         {"libc6 ", "ncurses-base (>= ", "libncursesw6 ", "libtinfo6 ", "libpng16-16 "}) {
         EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
     }
 
@@ -264,15 +264,16 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         documented.insert(it->str());
     }
     std::set<std::string> offered;
-    for (const char* line :
-         {"astable --", "astable design bipolar --", "astable batch --", "astable sweep bifet --"}) {
+    for (const char* line : {"astable --", "astable design bipolar --", "astable batch --",
+                             "astable sweep bifet --"}) {
         for (const std::string& word : completions(work.path(), line)) offered.insert(word);
     }
     EXPECT_EQ(offered, documented);
 }
 
 TEST(ManPage, RendersWithoutAWarningAndCarriesTheVersion) {
-    const std::filesystem::path page = std::filesystem::path(ASTABLE_TESTS_DIR) / "../doc/astable.1";
+    const std::filesystem::path page =
+        std::filesystem::path(ASTABLE_TESTS_DIR) / "../doc/astable.1";
     const Ran groff = run("groff -man -Tutf8 -ww -z " + quoted(page) + " 2>&1");
     EXPECT_EQ(groff.status, 0);
     EXPECT_EQ(groff.output, "");

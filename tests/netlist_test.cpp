@@ -65,13 +65,12 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
     EXPECT_EQ(linesOf(netlist).front(),
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
-    for (const char* line : {
-             "* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% tolerance",
-             "R1 out inn 4700", "C1 inn 0 1e-06", "R2 out inp 330000", "R3 inp 0 12000",
-             "VCC vcc 0 15", "VEE vee 0 -15", ".subckt NE531N 2 3 4 6 7",
-             "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
-             "XIC1 inn inp vee out vcc NE531N", ".ic v(xic1.x1.int)=5", ".options method=gear",
-             "quit 0", ".end"}) {
+    for (const char* line :
+         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% tolerance", "R1 out inn 4700",
+          "C1 inn 0 1e-06", "R2 out inp 330000", "R3 inp 0 12000", "VCC vcc 0 15", "VEE vee 0 -15",
+          ".subckt NE531N 2 3 4 6 7", "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
+          "XIC1 inn inp vee out vcc NE531N", ".ic v(xic1.x1.int)=5", ".options method=gear",
+          "quit 0", ".end"}) {
         EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
     }
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
@@ -116,8 +115,8 @@ double valueOnLine(const std::string& netlist, const std::string& prefix) {
     return value;
 }
 
-const std::vector<double> awkwardValues = {4700, 1e-6, 1.0 / 3 * 1e-6, 2.2e-9, 1e6,
-                                           1.0000000000000002e5, 0.1 + 0.2, 12345.678e-12};
+const std::vector<double> awkwardValues = {
+    4700, 1e-6, 1.0 / 3 * 1e-6, 2.2e-9, 1e6, 1.0000000000000002e5, 0.1 + 0.2, 12345.678e-12};
 
 TEST(Netlist, ValuesReadBackExactly) {
     NetlistInputs in = readmeExample();
@@ -140,7 +139,8 @@ TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
     for (double value : awkwardValues) {
         in.r1Ohms = value;
         const std::string line = lineStartingWith(spiceNetlist(in), "R1 out inn ");
-        const std::string probe = "* probe\n" + line + "\nR0 out 0 1\n.control\nset numdgt=15\n"
+        const std::string probe = "* probe\n" + line +
+                                  "\nR0 out 0 1\n.control\nset numdgt=15\n"
                                   "op\nprint @r1[resistance] > r.txt\nquit 0\n.endc\n.end\n";
         const auto run = testing::runTool("ngspice", {"-n", "-b", "probe.cir"},
                                           {{"probe.cir", probe}}, {"r.txt"});
@@ -151,7 +151,6 @@ TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
         EXPECT_NEAR(std::stod(text.substr(equals + 1)), value, value * 1e-13) << line;
     }
 }
-
 
 // --- The results file ---------------------------------------------------------------------
 
@@ -220,15 +219,14 @@ struct Simulated {
 Simulated simulate(NetlistInputs in) {
     in.resultsFile = "results.txt";
     in.waveformFile = "wave.txt";
-    const auto run = testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
-                                      {{"astable.cir", spiceNetlist(in)}},
-                                      {"results.txt", "wave.txt"});
+    const auto run =
+        testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
+                         {{"astable.cir", spiceNetlist(in)}}, {"results.txt", "wave.txt"});
     EXPECT_EQ(run.status, 0) << ngspiceHint(run);
     const auto file = [&](const std::string& name) {
         return run.files.count(name) ? run.files.at(name) : std::string();
     };
-    return {parseSimulationResults(file("results.txt")), ngspiceVersion(run.out),
-            file("wave.txt")};
+    return {parseSimulationResults(file("results.txt")), ngspiceVersion(run.out), file("wave.txt")};
 }
 
 // The measured result, or none with the failure reported.
@@ -258,8 +256,7 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     // The waveform over the measured periods swings between the rails and crosses the
     // thresholds +-beta*Vsat = +-0.175 V.
     const auto waveform = parseWaveform(simulated.waveformText);
-    ASSERT_TRUE(std::holds_alternative<Waveform>(waveform))
-        << std::get<Failure>(waveform).message;
+    ASSERT_TRUE(std::holds_alternative<Waveform>(waveform)) << std::get<Failure>(waveform).message;
     const Waveform window =
         waveformWindow(std::get<Waveform>(waveform), r.startSeconds, 3 / r.frequencyHz);
     ASSERT_GT(window.size(), 1000u);

@@ -26,18 +26,18 @@ TEST(NumericPrintForm, MatchesTheConsoleForm) {
         {0.0000012f, " .0000012 "},
         {1.5e-07f, " 1.5E-07 "},
         {4.7e-09f, " 4.7E-09 "},
-        {0.19f, " .19 "},              // .1899999976... rounds up at the 8th digit
-        {14999.999f, " 15000 "},        // 14999.9990234375: seven digits round up
-        {4750.0005f, " 4750 "},         // 4750.00048828125
+        {0.19f, " .19 "},         // .1899999976... rounds up at the 8th digit
+        {14999.999f, " 15000 "},  // 14999.9990234375: seven digits round up
+        {4750.0005f, " 4750 "},   // 4750.00048828125
         {9999999.0f, " 9999999 "},
         {99999995.0f, " 9.999999E+07 "},  // held as 99999992
         {1e-07f, " .0000001 "},
         {-42.0f, "-42 "},
         {1.024f, " 1.024 "},
         {0.9285714f, " .9285714 "},
-        {1234567.5f, " 1234568 "},      // an exact tie rounds up
+        {1234567.5f, " 1234568 "},  // an exact tie rounds up
         {1234566.5f, " 1234567 "},
-        {9999999.5f, " 1E+07 "},        // the carry reaches a new digit
+        {9999999.5f, " 1E+07 "},  // the carry reaches a new digit
         {1e-45f, " 1.401298E-45 "},
         {std::numeric_limits<float>::max(), " 3.402823E+38 "},
         {100.0f, " 100 "},
@@ -67,15 +67,41 @@ struct NumberCase {
 
 TEST(ToNumber, ReadsTheLeadingNumber) {
     const NumberCase cases[] = {
-        {"2abc", 2},        {"1 2", 12},         {"1e3", 1000},      {"-.5", -0.5},
-        {"abc", 0},         {"", 0},             {" 1", 1},          {"1.0", 1},
-        {"+1", 1},          {"1abc", 1},         {"3x", 3},          {"1.5", 1.5},
-        {"1.2.3", 1.2},     {"1D2", 100},        {"1d-2", 0.01},     {"1E+2", 100},
-        {"1e", 1},          {"1e+", 1},          {"E5", 0},          {".", 0},
-        {"- 4 . 5", -4.5},  {"&H1F", 31},        {"&hff", 255},      {"&O17", 15},
-        {"&o17", 15},       {"&17", 15},         {"&18", 1},         {"&", 0},
-        {"&X1", 0},         {"& H 10", 16},      {"&HFFFFFFFF", 4294967295.0},
-        {"&H", 0},          {"-&H10", 0},        {"m", 0},           {"36000001", 36000001},
+        {"2abc", 2},
+        {"1 2", 12},
+        {"1e3", 1000},
+        {"-.5", -0.5},
+        {"abc", 0},
+        {"", 0},
+        {" 1", 1},
+        {"1.0", 1},
+        {"+1", 1},
+        {"1abc", 1},
+        {"3x", 3},
+        {"1.5", 1.5},
+        {"1.2.3", 1.2},
+        {"1D2", 100},
+        {"1d-2", 0.01},
+        {"1E+2", 100},
+        {"1e", 1},
+        {"1e+", 1},
+        {"E5", 0},
+        {".", 0},
+        {"- 4 . 5", -4.5},
+        {"&H1F", 31},
+        {"&hff", 255},
+        {"&O17", 15},
+        {"&o17", 15},
+        {"&17", 15},
+        {"&18", 1},
+        {"&", 0},
+        {"&X1", 0},
+        {"& H 10", 16},
+        {"&HFFFFFFFF", 4294967295.0},
+        {"&H", 0},
+        {"-&H10", 0},
+        {"m", 0},
+        {"36000001", 36000001},
     };
     for (const NumberCase& c : cases) {
         EXPECT_EQ(toNumber(c.text), c.value) << "text \"" << c.text << "\"";
@@ -88,10 +114,10 @@ TEST(IgnoredTextStart, IsWhereToNumberStopsReading) {
         std::string_view text;
         std::size_t start;
     } cases[] = {
-        {"1000", all},  {" 1 0 0 0 ", all}, {"1,000", 1},  {"1 ,000", 2},  {"2abc", 1},
-        {"abc", 0},     {"", all},          {"   ", all},  {"1e", 1},      {"1e+", 1},
-        {"1e3x", 3},    {"1.2.3", 3},       {"-x", 0},     {"&H1G", 3},    {"& H 1 G", 6},
-        {"&18", 2},     {"&X1", 0},         {"&H", all},   {"1 kHz", 2},   {"- 4 . 5", all},
+        {"1000", all}, {" 1 0 0 0 ", all}, {"1,000", 1}, {"1 ,000", 2}, {"2abc", 1},
+        {"abc", 0},    {"", all},          {"   ", all}, {"1e", 1},     {"1e+", 1},
+        {"1e3x", 3},   {"1.2.3", 3},       {"-x", 0},    {"&H1G", 3},   {"& H 1 G", 6},
+        {"&18", 2},    {"&X1", 0},         {"&H", all},  {"1 kHz", 2},  {"- 4 . 5", all},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ignoredTextStart(c.text), c.start) << "text \"" << c.text << "\"";
@@ -112,8 +138,8 @@ TEST(ToSingle, RoundsToNearestAndSaturatesToInfinity) {
     EXPECT_EQ(toSingle(0.19), 0.19f);
     EXPECT_EQ(toSingle(1e39), inf);
     EXPECT_EQ(toSingle(-1e39), -inf);
-    EXPECT_EQ(toSingle(0x1.fffffefp127), largest);   // still rounds down to the largest single
-    EXPECT_EQ(toSingle(0x1.ffffffp127), inf);        // the halfway point rounds to even: infinity
+    EXPECT_EQ(toSingle(0x1.fffffefp127), largest);  // still rounds down to the largest single
+    EXPECT_EQ(toSingle(0x1.ffffffp127), inf);       // the halfway point rounds to even: infinity
     EXPECT_EQ(toSingle(-0x1.fffffefp127), -largest);
     EXPECT_TRUE(std::isnan(toSingle(std::nan(""))));
     EXPECT_EQ(toSingle(1e-50), 0.0f);

@@ -53,8 +53,9 @@ TEST(Waveform, AWindowKeepsItsSpanAndCountsTimeFromItsStart) {
 
 TEST(Waveform, ReadsNgspiceDataAndRefusesWhatIsNotIt) {
     const std::string header = " time                v(out)              v(inn)             \n";
-    const auto good = parseWaveform(header + " 7.2e-09  5.000302744421e+00  7.66e-06 \n"
-                                             " 1.44e-08  5.000314287036e+00  1.53e-05 \n");
+    const auto good = parseWaveform(header +
+                                    " 7.2e-09  5.000302744421e+00  7.66e-06 \n"
+                                    " 1.44e-08  5.000314287036e+00  1.53e-05 \n");
     ASSERT_TRUE(std::holds_alternative<Waveform>(good)) << std::get<Failure>(good).message;
     EXPECT_EQ(std::get<Waveform>(good)[1].seconds, 1.44e-08);
     EXPECT_EQ(std::get<Waveform>(good)[1].outputVolts, 5.000314287036);
@@ -138,8 +139,8 @@ TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
     const std::string script = gnuplotScript(in);
     EXPECT_TRUE(contains(script, "set terminal dumb size 100,30\n")) << script;
     EXPECT_TRUE(contains(script, "set output 'plot.txt'\n")) << script;
-    EXPECT_TRUE(contains(script,
-                         "set title 'NE531N, bipolar design: asked 1000 Hz, simulated 1386 Hz'"))
+    EXPECT_TRUE(
+        contains(script, "set title 'NE531N, bipolar design: asked 1000 Hz, simulated 1386 Hz'"))
         << script;
     for (const char* name : {"", "it's.svg", "a b.svg", "/tmp/x.svg"}) {
         in.outputFile = name;
@@ -154,11 +155,11 @@ std::string drawn(PlotTerminal terminal, const std::string& output, int columns 
     PlotInputs in = examplePlot(terminal, output);
     in.columns = columns;
     in.rows = rows;
-    const auto run = testing::runTool(
-        "gnuplot", {"plot.gp"},
-        {{"plot.gp", gnuplotScript(in)},
-         {"wave.dat", waveformData(idealWaveform(r1, c1, beta, vsat))}},
-        {output});
+    const auto run =
+        testing::runTool("gnuplot", {"plot.gp"},
+                         {{"plot.gp", gnuplotScript(in)},
+                          {"wave.dat", waveformData(idealWaveform(r1, c1, beta, vsat))}},
+                         {output});
     EXPECT_EQ(run.status, 0) << "gnuplot failed (status " << run.status
                              << "; it comes with the Debian package gnuplot-nox):\n"
                              << run.err;

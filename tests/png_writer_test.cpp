@@ -87,10 +87,10 @@ TEST(EncodePng, WritesA16ColourPaletteImage) {
     EXPECT_EQ(bytes[25], 3);  // palette colour type
     const size_t palette = text.find("PLTE");
     ASSERT_NE(palette, std::string_view::npos);
-    const std::uint8_t expected[] = {0,   0,   0,   0,   0,   170, 0,   170, 0,   0,   170, 170,
-                                     170, 0,   0,   170, 0,   170, 170, 85,  0,   170, 170, 170,
-                                     85,  85,  85,  85,  85,  255, 85,  255, 85,  85,  255, 255,
-                                     255, 85,  85,  255, 85,  255, 255, 255, 85,  255, 255, 255};
+    const std::uint8_t expected[] = {0,   0,  0,  0,   0,  170, 0,   170, 0,  0,   170, 170,
+                                     170, 0,  0,  170, 0,  170, 170, 85,  0,  170, 170, 170,
+                                     85,  85, 85, 85,  85, 255, 85,  255, 85, 85,  255, 255,
+                                     255, 85, 85, 255, 85, 255, 255, 255, 85, 255, 255, 255};
     EXPECT_EQ(bytes[palette - 1], sizeof expected);
     EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), bytes.begin() + palette + 4));
 }
@@ -101,9 +101,9 @@ TEST(EncodePng, DecodesToTheGraphicsScreenInItsColours) {
     ASSERT_EQ(picture.height, 480);
     using Rgb = std::vector<std::uint8_t>;
     EXPECT_EQ(picture.at(0, 0), (Rgb{0, 0, 0}));
-    EXPECT_EQ(picture.at(1, 18), (Rgb{255, 255, 255}));      // the frame
-    EXPECT_EQ(picture.at(2, 19), (Rgb{0, 0, 170}));          // the blue field
-    EXPECT_EQ(picture.at(100, 300), (Rgb{0, 0, 0}));         // the value panel
+    EXPECT_EQ(picture.at(1, 18), (Rgb{255, 255, 255}));  // the frame
+    EXPECT_EQ(picture.at(2, 19), (Rgb{0, 0, 170}));      // the blue field
+    EXPECT_EQ(picture.at(100, 300), (Rgb{0, 0, 0}));     // the value panel
     int yellow = 0;
     for (int y = 464; y < 480; ++y) yellow += picture.at(1, y) == Rgb{255, 255, 85};
     EXPECT_GT(yellow, 0);  // the P of the prompt
@@ -114,8 +114,8 @@ TEST(EncodePng, DecodesToTheTextScreenAt640x400) {
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 400);
     using Rgb = std::vector<std::uint8_t>;
-    EXPECT_EQ(picture.at(0, 16), (Rgb{255, 255, 85}));   // the full block in yellow
-    EXPECT_EQ(picture.at(8, 31), (Rgb{170, 0, 0}));      // a blank on red
+    EXPECT_EQ(picture.at(0, 16), (Rgb{255, 255, 85}));  // the full block in yellow
+    EXPECT_EQ(picture.at(8, 31), (Rgb{170, 0, 0}));     // a blank on red
     EXPECT_EQ(picture.at(639, 399), (Rgb{0, 0, 170}));  // the cleared screen in blue
 }
 
@@ -138,10 +138,9 @@ TEST(Snapshots, GiveEachTranscriptObjectOfAScriptRunItsPicture) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "script") << "\n3\n";
-    const std::string command = std::string(ASTABLE_BINARY) + " --script " +
-                                (folder / "script").string() + " --snapshots " +
-                                (folder / "pictures").string() + " > " +
-                                (folder / "transcript").string();
+    const std::string command =
+        std::string(ASTABLE_BINARY) + " --script " + (folder / "script").string() +
+        " --snapshots " + (folder / "pictures").string() + " > " + (folder / "transcript").string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream transcript(folder / "transcript");
     std::string line;
@@ -173,8 +172,9 @@ TEST(Snapshots, RefuseAFolderWhoseParentIsMissing) {
         Snapshots snapshots(parent / "run");
         ADD_FAILURE() << "made " << (parent / "run");
     } catch (const SnapshotFailed& failure) {
-        EXPECT_EQ(std::string(failure.what()), "cannot make the folder " + (parent / "run").string() +
-                                                   ": " + parent.string() + " does not exist");
+        EXPECT_EQ(std::string(failure.what()), "cannot make the folder " +
+                                                   (parent / "run").string() + ": " +
+                                                   parent.string() + " does not exist");
     }
     EXPECT_FALSE(std::filesystem::exists(parent));
 }
@@ -186,8 +186,8 @@ TEST(Snapshots, OfRunsSharingAFolderNeverOverwriteEachOther) {
     std::filesystem::create_directory(folder);
     std::ofstream(folder / "script") << "\n3\n";
     std::string command = "for i in $(seq 16); do " + std::string(ASTABLE_BINARY) + " --script " +
-                          (folder / "script").string() + " --snapshots " + folder.string() +
-                          " > " + folder.string() + "/transcript.$i & done; wait";
+                          (folder / "script").string() + " --snapshots " + folder.string() + " > " +
+                          folder.string() + "/transcript.$i & done; wait";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::set<std::string> named;
     for (int i = 1; i <= 16; ++i) {

@@ -46,7 +46,7 @@ TEST(Schematic, FramesABlueFieldAndLeavesRows1And30Black) {
     expectRun(1, 463, 638, 463, white);
     expectRun(1, 18, 1, 463, white);
     expectRun(638, 18, 638, 463, white);
-    expectRun(0, 0, 639, 17, black);  // text row 1 and the two pixel rows under it
+    expectRun(0, 0, 639, 17, black);     // text row 1 and the two pixel rows under it
     expectRun(0, 464, 639, 479, black);  // text row 30
     expectRun(0, 18, 0, 463, black);
     expectRun(639, 18, 639, 463, black);
@@ -125,15 +125,15 @@ TEST(Schematic, WritesEachLabelInWhiteOnOpaqueCells) {
     // The inverting input (-, pin 2) is the upper one, wired to the R1-C1 node, and the
     // non-inverting input (+, pin 3) the lower one, wired to the R2-R3 divider: the circuit
     // drawn oscillates.
-    const Label labels[] = {{9, 66, "Output"}, {8, 42, "-"},  {11, 42, "+"},  {11, 25, "C1"},
+    const Label labels[] = {{9, 66, "Output"}, {8, 42, "-"},   {11, 42, "+"},  {11, 25, "C1"},
                             {4, 41, "R1"},     {14, 56, "R2"}, {19, 56, "R3"}, {10, 43, "IC1"},
                             {7, 39, "2"},      {12, 39, "3"},  {9, 50, "6"},   {8, 47, "7"},
                             {11, 47, "4"}};
     for (const Label& label : labels) {
         for (int i = 0; label.text[i] != 0; ++i) {
             EXPECT_EQ(schematic().cell(label.row, label.column + i).character, label.text[i]);
-            EXPECT_TRUE(testing::cellShows(schematic(), label.row, label.column + i,
-                                           label.text[i], white))
+            EXPECT_TRUE(
+                testing::cellShows(schematic(), label.row, label.column + i, label.text[i], white))
                 << label.text;
         }
     }

@@ -110,7 +110,8 @@ TEST(MainMenu, ShowsItsPanelFieldAndShadowOnTheTextScreen) {
     EXPECT_EQ(columns(run.row(1, 11), 20, 40), "   (2) Bifet Astable Multivibrator.     ");
     EXPECT_EQ(columns(run.row(1, 13), 20, 40), "   (3) Quit this program.               ");
     EXPECT_EQ(columns(run.row(1, 15), 20, 40), "       Selection is                     ");
-    EXPECT_EQ(run.row(1, 25), blanks(17) + "Make a selection from the MAIN MENU then <ENTER>." + blanks(14));
+    EXPECT_EQ(run.row(1, 25),
+              blanks(17) + "Make a selection from the MAIN MENU then <ENTER>." + blanks(14));
     EXPECT_EQ(menu["cursor"], nlohmann::json::array({15, 41}));
 
     ColourGrid background('3');
@@ -138,16 +139,17 @@ TEST(MainMenu, AnswersLeadToADesignQuitOrTheErrorScreen) {
         const char* answer;
         Outcome outcome;
     } cases[] = {
-        {"1", Outcome::bipolar},  {" 1", Outcome::bipolar}, {"1.0", Outcome::bipolar},
+        {"1", Outcome::bipolar},  {" 1", Outcome::bipolar},   {"1.0", Outcome::bipolar},
         {"+1", Outcome::bipolar}, {"1abc", Outcome::bipolar}, {"2", Outcome::bifet},
-        {"3", Outcome::quit},     {"3x", Outcome::quit},   {"", Outcome::error},
-        {"0", Outcome::error},    {"1.5", Outcome::error}, {"4", Outcome::error},
+        {"3", Outcome::quit},     {"3x", Outcome::quit},      {"", Outcome::error},
+        {"0", Outcome::error},    {"1.5", Outcome::error},    {"4", Outcome::error},
         {"abc", Outcome::error},
     };
     for (const auto& c : cases) {
         Transcript run = runLines({"", c.answer});
         const std::string errorLine = run.row(2, 11);
-        bool error = errorLine.find("You must select 1, 2, or 3 from the MAIN MENU.") != std::string::npos;
+        bool error =
+            errorLine.find("You must select 1, 2, or 3 from the MAIN MENU.") != std::string::npos;
         switch (c.outcome) {
             case Outcome::quit:
                 EXPECT_EQ(run.exitStatus, 0) << c.answer;
@@ -159,7 +161,8 @@ TEST(MainMenu, AnswersLeadToADesignQuitOrTheErrorScreen) {
                 break;
             case Outcome::bipolar:
             case Outcome::bifet: {
-                const std::string title = c.outcome == Outcome::bipolar ? "BIPOLAR DESIGN" : "BIFET DESIGN";
+                const std::string title =
+                    c.outcome == Outcome::bipolar ? "BIPOLAR DESIGN" : "BIFET DESIGN";
                 EXPECT_NE(run.row(2, 6).find(title), std::string::npos) << c.answer;
                 EXPECT_EQ(run.exitStatus, 3) << c.answer;
                 break;
@@ -186,8 +189,10 @@ TEST(InvalidSelection, BeepsShowsItsTwoLinesAndReturnsToTheMenu) {
     EXPECT_EQ(error["beeps"], 1);
     for (int row = 1; row <= 25; ++row) {
         std::string expected = blanks(80);
-        if (row == 11) expected = blanks(17) + "You must select 1, 2, or 3 from the MAIN MENU." + blanks(17);
-        if (row == 13) expected = blanks(20) + "Press <ENTER> to return to the MAIN MENU." + blanks(19);
+        if (row == 11)
+            expected = blanks(17) + "You must select 1, 2, or 3 from the MAIN MENU." + blanks(17);
+        if (row == 13)
+            expected = blanks(20) + "Press <ENTER> to return to the MAIN MENU." + blanks(19);
         EXPECT_EQ(run.row(2, row), expected) << "row " << row;
         EXPECT_EQ(error["bg"][static_cast<size_t>(row - 1)], std::string(80, '1'));
     }

@@ -50,8 +50,7 @@ struct Summary {
 
 // Draws the schematic and runs the summary on `state`, answering the prompt with Enter; the
 // circuit's trim comes from the tables of `tablesDir`.
-Summary summaryOf(DesignState& state,
-                  const std::filesystem::path& tablesDir = testing::tablesDir) {
+Summary summaryOf(DesignState& state, const std::filesystem::path& tablesDir = testing::tablesDir) {
     FakeDevice device({""});
     Console console(device);
     drawSchematic(state, console);

@@ -31,7 +31,10 @@ TEST(EscapeSequences, AreSwallowedWholeAndTheKeysAroundThemKept) {
         {"SS3 with a modifier", U"12\x1bO2P34", U"1234"},
         {"late DA1 answer", U"12\x1b[?62;4c34", U"1234"},
         {"late kitty answer", U"12\x1b_Gi=31;OK\x1b\\34", U"1234"},
-        {"OSC ended by BEL", U"12\x1b]11;rgb:0000/0000/0000\x07" U"34", U"1234"},
+        {"OSC ended by BEL",
+         U"12\x1b]11;rgb:0000/0000/0000\x07"
+         U"34",
+         U"1234"},
         {"Alt with a key", U"12\x1bx34", U"1234"},
         {"charset designation", U"12\x1b(B34", U"1234"},
         {"two sequences in a row", U"\x1b[A\x1b[B5", U"5"},

@@ -37,13 +37,14 @@ TEST(SixelImage, EncodesOnlyTheChangedPixelsAndNothingWhenNoneChanged) {
 
 TEST(SixelImage, EndsAfterTheLastChangedBandAndRepeatsRuns) {
     Raster now = rasterFrom({"4444444444", "0000000000", "0000000000", "0000000000", "0000000000",
-                           "0000000000", "0000000000"});
+                             "0000000000", "0000000000"});
     Raster before = now;
     before.indexes[0] = 0;
     before.indexes[9] = 0;
     now.indexes[5] = 6;
-    EXPECT_EQ(sixelImage(now, &before), "\x1bP0;1;0q\"1;1;10;6#4;2;67;0;0#6;2;67;33;0"
-                                        "#4@!8?@$#6!5?@\x1b\\");
+    EXPECT_EQ(sixelImage(now, &before),
+              "\x1bP0;1;0q\"1;1;10;6#4;2;67;0;0#6;2;67;33;0"
+              "#4@!8?@$#6!5?@\x1b\\");
     Raster wide = rasterFrom({"4444444444"});
     EXPECT_EQ(sixelImage(wide, nullptr), "\x1bP0;1;0q\"1;1;10;1#4;2;67;0;0#4!10@\x1b\\");
 }

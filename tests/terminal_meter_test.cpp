@@ -107,11 +107,12 @@ TEST_F(TerminalMeter, ASixelTerminalGetsThePictureThenOnlyWhatChanged) {
     TerminalOutput output = terminalOutput(screens, FakeTerminal::sixel);
     ASSERT_EQ(output.shown.size(), 3u);
     const std::string& whole = output.shown[0];
-    EXPECT_NE(whole.find("\x1b" "7\x1b[H\x1bP0;1;0q\"1;1;640;480#0;2;0;0;0"), std::string::npos);
+    EXPECT_NE(whole.find("\x1b"
+                         "7\x1b[H\x1bP0;1;0q\"1;1;640;480#0;2;0;0;0"),
+              std::string::npos);
     EXPECT_EQ(whole.find("R1"), std::string::npos);  // the labels are in the picture
     const std::string& typed = output.shown[1];
-    EXPECT_NE(typed.find("\x1bP0;1;0q\"1;1;640;480#0;2;0;0;0#14;2;100;100;33-"),
-              std::string::npos);
+    EXPECT_NE(typed.find("\x1bP0;1;0q\"1;1;640;480#0;2;0;0;0#14;2;100;100;33-"), std::string::npos);
     EXPECT_LT(typed.size(), 400u);
     const std::string& menu = output.shown[2];
     EXPECT_EQ(menu.find(sixelStart), std::string::npos);
@@ -124,8 +125,7 @@ TEST_F(TerminalMeter, AKittyTerminalGetsThePictureScaledToTheCells) {
     screens.push_back(screensOfRun("\n")[1]);
     TerminalOutput output = terminalOutput(screens, FakeTerminal::kitty);
     ASSERT_EQ(output.shown.size(), 3u);
-    EXPECT_NE(output.shown[0].find("\x1b_Ga=T,f=100,i=1,c=80,r=30,C=1,q=2,m="),
-              std::string::npos);
+    EXPECT_NE(output.shown[0].find("\x1b_Ga=T,f=100,i=1,c=80,r=30,C=1,q=2,m="), std::string::npos);
     EXPECT_NE(output.shown[0].find(";iVBORw0KGgo"), std::string::npos);  // a PNG file
     EXPECT_NE(output.shown[1].find(kittyStart), std::string::npos);
     EXPECT_EQ(output.shown[2].find(kittyStart + "a=T"), std::string::npos);

@@ -38,9 +38,8 @@ const std::vector<std::string> topThird = rowsOf({"cccccccc"}, 6, "77777777");
 const std::vector<std::string> lowerRightQuarter = rowsOf({"33333333"}, 8, "33335555");
 // A white line on blue with a light blue speck, which goes to the nearer blue.
 const std::vector<std::string> lineWithSpeck = {
-    "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1991", "111f1111",
-    "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1111",
-    "111f1111", "111f1111",
+    "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1991", "111f1111", "111f1111",
+    "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1111", "111f1111",
 };
 
 struct ReduceCase {

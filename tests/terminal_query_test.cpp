@@ -59,8 +59,8 @@ struct Pipes {
 
 TEST(AskForPixels, GivesNoneWhenTheTerminalDoesNotAnswer) {
     Pipes pipes;
-    QueryReply reply = askForPixels(pipes.fromTerminal[0], pipes.toTerminal[1],
-                                    std::chrono::milliseconds(50));
+    QueryReply reply =
+        askForPixels(pipes.fromTerminal[0], pipes.toTerminal[1], std::chrono::milliseconds(50));
     EXPECT_EQ(pipes.asked(), pixelQuery);
     EXPECT_FALSE(reply.complete);
     EXPECT_EQ(reply.protocol, PixelProtocol::none);
@@ -71,8 +71,8 @@ TEST(AskForPixels, ReadsTheAnswerAndGivesBackTheKeysAroundIt) {
     const std::string answer = "a\x1b[?62;4;22cb";
     ASSERT_EQ(write(pipes.fromTerminal[1], answer.data(), answer.size()),
               static_cast<ssize_t>(answer.size()));
-    QueryReply reply = askForPixels(pipes.fromTerminal[0], pipes.toTerminal[1],
-                                    std::chrono::seconds(10));
+    QueryReply reply =
+        askForPixels(pipes.fromTerminal[0], pipes.toTerminal[1], std::chrono::seconds(10));
     EXPECT_EQ(reply.protocol, PixelProtocol::sixel);
     EXPECT_EQ(reply.keys, "ab");
 }
@@ -81,8 +81,8 @@ TEST(AskForPixels, GivesNoneAtTheEndOfTheInput) {
     Pipes pipes;
     close(pipes.fromTerminal[1]);
     pipes.fromTerminal[1] = -1;
-    QueryReply reply = askForPixels(pipes.fromTerminal[0], pipes.toTerminal[1],
-                                    std::chrono::seconds(10));
+    QueryReply reply =
+        askForPixels(pipes.fromTerminal[0], pipes.toTerminal[1], std::chrono::seconds(10));
     EXPECT_FALSE(reply.complete);
     EXPECT_EQ(reply.protocol, PixelProtocol::none);
 }

@@ -44,8 +44,8 @@ public:
         std::ofstream(dir_ / "run.sh")
             << "ulimit -c 0\n"  // a signal that dumps core leaves no file
             << "b=$(stty -g)\n"
-            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env "
-            << environment << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
+            << "sh -c 'echo $$ > \"" << (dir_ / "pid").string() << "\"; exec env " << environment
+            << " \"" << ASTABLE_BINARY << "\" " << arguments << "'\n"
             << "s=$?\n"
             << "a=$(stty -g)\n"
             << "printf '%s\\n%s\\n%s\\n' \"$s\" \"$b\" \"$a\" > \"" << dir_.string()
@@ -221,9 +221,9 @@ TEST_P(TerminalEscapeSequence, IsSwallowedWholeInAField) {
     run.session().sendKeys("Enter 1 Enter 1 2");
     run.session().sendBytes(GetParam().bytes);
     run.session().sendKeys("3 4");
-    ASSERT_TRUE(run.session().waitForPane(
-        [](const std::string& pane) { return frequencyFieldHolds(pane, "1234"); }))
-        << run.session().pane();
+    ASSERT_TRUE(run.session().waitForPane([](const std::string& pane) {
+        return frequencyFieldHolds(pane, "1234");
+    })) << run.session().pane();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +243,8 @@ TEST(TerminalFrontEnd, TakesEnterAfterALoneEscape) {
     run.session().sendKeys("Enter 1 Enter 1 2");
     run.session().sendBytes("1b");
     run.session().sendKeys("Enter");
-    ASSERT_TRUE(run.session().waitForText("Desired output signal (in volts pk-pk)=")) << run.session().pane();
+    ASSERT_TRUE(run.session().waitForText("Desired output signal (in volts pk-pk)="))
+        << run.session().pane();
     EXPECT_TRUE(frequencyFieldHolds(run.session().pane(), "12")) << run.session().pane();
 }
 
@@ -254,8 +255,9 @@ TEST(TerminalFrontEnd, RefusesAStandardOutputThatIsNoTerminal) {
     EXPECT_EQ(run.result().status, 1);
     std::ifstream file(errors);
     const std::string said((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_EQ(said, "astable: standard output is not a terminal; use --script FILE to run "
-                    "without one\n");
+    EXPECT_EQ(said,
+              "astable: standard output is not a terminal; use --script FILE to run "
+              "without one\n");
     std::filesystem::remove(errors);
 }
 
@@ -271,15 +273,15 @@ class TerminalUnusableType : public ::testing::TestWithParam<UnusableType> {};
 
 TEST_P(TerminalUnusableType, IsRefusedBeforeAnythingIsWrittenToTheTerminal) {
     const UnusableType& unusable = GetParam();
-    const std::filesystem::path errors = std::filesystem::temp_directory_path() /
-                                         ("astable-type-test-" + std::to_string(getpid()));
+    const std::filesystem::path errors =
+        std::filesystem::temp_directory_path() / ("astable-type-test-" + std::to_string(getpid()));
     TerminalRun run(80, 25, std::string(utf8Locale) + " TERM=" + unusable.type,
                     "2> \"" + errors.string() + "\"");
     TerminalRun::Result result = run.result();
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.modesAfter, result.modesBefore);
-    EXPECT_EQ(contentsOf(errors), std::string("astable: cannot use the terminal of type ") +
-                                      unusable.type + "\n");
+    EXPECT_EQ(contentsOf(errors),
+              std::string("astable: cannot use the terminal of type ") + unusable.type + "\n");
     std::filesystem::remove(errors);
     // No text, no query: a query's answer would be echoed by the shell that waits in the pane.
     std::string pane = run.session().pane();
@@ -287,13 +289,12 @@ TEST_P(TerminalUnusableType, IsRefusedBeforeAnythingIsWrittenToTheTerminal) {
     EXPECT_FALSE(run.session().alternateScreen());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKind, TerminalUnusableType,
-    ::testing::Values(UnusableType{"NoCursorAddressingNorClear", "dumb"},
-                      UnusableType{"Unknown", "no-such-terminal"}),
-    [](const ::testing::TestParamInfo<UnusableType>& info) {
-        return std::string(info.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(EveryKind, TerminalUnusableType,
+                         ::testing::Values(UnusableType{"NoCursorAddressingNorClear", "dumb"},
+                                           UnusableType{"Unknown", "no-such-terminal"}),
+                         [](const ::testing::TestParamInfo<UnusableType>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     TerminalRun run(80, 25);
@@ -333,9 +334,9 @@ TEST(TerminalResultScreen, ShowsTheLabelsAndValuesAsTextAndTheSchematicAsBlocksA
     run.session().sendKeys(designKeys);
     ASSERT_TRUE(run.session().waitForText(resultText)) << run.session().pane();
     std::string pane = run.session().pane();
-    expectShown(pane, {"KELD - OP-AMP ASTABLE MULTIVIBRATOR", "R1", "C1", "IC1", "Output",
-                       "4.7 KΩ", "330 KΩ", "12 KΩ", "1 uf", "NE531N", "1 kHz", "+- 15 Vdc",
-                       "10 Vpk-pk", "⡏⠉⠉⠉⠉⠉⠉", "⣇⣀⣀⣀⣀⣀⣀", "▄▄▄▄▄▄"});
+    expectShown(pane, {"KELD - OP-AMP ASTABLE MULTIVIBRATOR", "R1", "C1", "IC1", "Output", "4.7 KΩ",
+                       "330 KΩ", "12 KΩ", "1 uf", "NE531N", "1 kHz", "+- 15 Vdc", "10 Vpk-pk",
+                       "⡏⠉⠉⠉⠉⠉⠉", "⣇⣀⣀⣀⣀⣀⣀", "▄▄▄▄▄▄"});
     run.session().sendKeys("Enter");
     ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
     run.session().sendKeys("3 Enter");
@@ -396,8 +397,7 @@ TEST(LongLine, BeepsForEachCharacterPastThe255th) {
 // A folder for one test, removed after it.
 struct TemporaryFolder {
     explicit TemporaryFolder(const std::string& name)
-        : path(std::filesystem::temp_directory_path() /
-               (name + "-" + std::to_string(getpid()))) {
+        : path(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(path);
     }
     ~TemporaryFolder() { std::filesystem::remove_all(path); }
@@ -445,9 +445,8 @@ TEST_P(TerminalSuspension, GivesTheTerminalBackAndRedrawsTheScreenWhenContinued)
     TemporaryFolder dir("astable-suspension");
     std::filesystem::create_directories(dir.path);
     const std::string folder = dir.path.string();
-    std::ofstream(dir.path / "shell.sh")
-        << "stty -g > '" << folder << "/before'\n"
-        << "exec env PS1='ready> ' sh -i\n";
+    std::ofstream(dir.path / "shell.sh") << "stty -g > '" << folder << "/before'\n"
+                                         << "exec env PS1='ready> ' sh -i\n";
     TmuxSession session(80, 25, dir.path / "shell.sh");
     ASSERT_TRUE(session.waitForText("ready>")) << session.pane();
     session.sendText("sh -c 'echo $$ > " + folder + "/pid; exec env " + utf8Locale + " " +
@@ -487,10 +486,12 @@ TEST_P(TerminalSuspension, GivesTheTerminalBackAndRedrawsTheScreenWhenContinued)
     EXPECT_EQ(testing::waitForFile(dir.path / "status"), "0\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryWay, TerminalSuspension,
-    ::testing::Values(Suspension{"CtrlZ", "C-z", 0}, Suspension{"Sigtstp", nullptr, SIGTSTP}),
-    [](const ::testing::TestParamInfo<Suspension>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryWay, TerminalSuspension,
+                         ::testing::Values(Suspension{"CtrlZ", "C-z", 0},
+                                           Suspension{"Sigtstp", nullptr, SIGTSTP}),
+                         [](const ::testing::TestParamInfo<Suspension>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(TerminalFrontEnd, DrawsBoxesInPlainCharactersWithoutAUtf8Locale) {
     TerminalRun run(80, 25, plainLocale);
@@ -508,16 +509,15 @@ TEST(TerminalColours, MapPcColoursToAnsiAndVga) {
         std::uint32_t rgb;
     };
     const Case cases[] = {
-        {0, 0, 0x000000},  {1, 4, 0x0000AA},  {2, 2, 0x00AA00},  {3, 6, 0x00AAAA},
-        {4, 1, 0xAA0000},  {5, 5, 0xAA00AA},  {6, 3, 0xAA5500},  {7, 7, 0xAAAAAA},
-        {8, 8, 0x555555},  {9, 12, 0x5555FF}, {10, 10, 0x55FF55}, {11, 14, 0x55FFFF},
+        {0, 0, 0x000000},  {1, 4, 0x0000AA},   {2, 2, 0x00AA00},   {3, 6, 0x00AAAA},
+        {4, 1, 0xAA0000},  {5, 5, 0xAA00AA},   {6, 3, 0xAA5500},   {7, 7, 0xAAAAAA},
+        {8, 8, 0x555555},  {9, 12, 0x5555FF},  {10, 10, 0x55FF55}, {11, 14, 0x55FFFF},
         {12, 9, 0xFF5555}, {13, 13, 0xFF55FF}, {14, 11, 0xFFFF55}, {15, 15, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pc);
         EXPECT_EQ(ansiColour(c.pc), c.ansi);
-        EXPECT_EQ(terminalColour(c.pc, ColourSupport::direct).number,
-                  static_cast<int>(c.rgb));
+        EXPECT_EQ(terminalColour(c.pc, ColourSupport::direct).number, static_cast<int>(c.rgb));
         EXPECT_EQ(terminalColour(c.pc, ColourSupport::ansi16).number, c.ansi);
         EXPECT_EQ(terminalColour(c.pc, ColourSupport::redefinable).number, c.ansi);
         TerminalColour eight = terminalColour(c.pc, ColourSupport::ansi8);
@@ -532,9 +532,9 @@ TEST(TerminalCharacters, ShowUnicodeUnderUtf8AndPlainStandInsOtherwise) {
         char32_t utf8, plain;
     };
     const Case cases[] = {
-        {'A', U'A', U'A'},       {0xC9, U'╔', U'+'}, {0xBB, U'╗', U'+'}, {0xC8, U'╚', U'+'},
-        {0xBC, U'╝', U'+'},      {0xCD, U'═', U'='}, {0xBA, U'║', U'|'}, {0xEA, U'Ω', U'O'},
-        {0xC4, U'─', U'-'},      {0xDB, U'█', U'#'}, {0x82, U'é', U'?'}, {0x00, U' ', U' '},
+        {'A', U'A', U'A'},  {0xC9, U'╔', U'+'}, {0xBB, U'╗', U'+'}, {0xC8, U'╚', U'+'},
+        {0xBC, U'╝', U'+'}, {0xCD, U'═', U'='}, {0xBA, U'║', U'|'}, {0xEA, U'Ω', U'O'},
+        {0xC4, U'─', U'-'}, {0xDB, U'█', U'#'}, {0x82, U'é', U'?'}, {0x00, U' ', U' '},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.cp437));

@@ -79,8 +79,8 @@ Picture readBack(const WindowView& view) {
     Picture picture;
     SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
     picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24,
-                                   picture.pixels.data(), picture.width * 3),
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, picture.pixels.data(),
+                                   picture.width * 3),
               0)
         << SDL_GetError();
     return picture;
@@ -96,8 +96,8 @@ void expectShows(const Picture& picture, const Raster& raster) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const Rgb& shown = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-            const int index = raster.indexes[static_cast<std::size_t>(
-                y / scale * raster.width + x / scale)];
+            const int index =
+                raster.indexes[static_cast<std::size_t>(y / scale * raster.width + x / scale)];
             if (shown == vgaPalette[index]) continue;
             if (++wrong <= 5) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(shown.red) << ","
@@ -172,7 +172,7 @@ TEST(RasterWithCursor, IsTheScreensRasterWithTheCursorAsAnUnderlineInTheForegrou
     const Screen title = waitsOf({}).front();  // the prompt at row 25, column 55, 15 on 1
     ASSERT_TRUE(title.cursorVisible);
     const Raster plain = rasterOf(title);
-        const Raster shown = rasterWithCursor(title);
+    const Raster shown = rasterWithCursor(title);
     for (int y = 0; y < plain.height; ++y) {
         for (int x = 0; x < plain.width; ++x) {
             const bool underline = x / 8 == 54 && y >= 24 * 16 + 14 && y < 25 * 16;
@@ -227,7 +227,7 @@ TEST_F(Window, RunsADesignFromTheMenuToTheResultScreenAndBackOnKeyEvents) {
 
 TEST_F(Window, TakesBackspaceAndKeypadEnterAndRefusesACharacterOutsideCodePage437) {
     typeLine("");
-    pushText("\u20AC12");  // the euro sign, which has no code page 437 form, is refused
+    pushText("\u20AC12");     // the euro sign, which has no code page 437 form, is refused
     pushKey(SDLK_BACKSPACE);  // erases the 2: the menu gets 1
     pushKey(SDLK_KP_ENTER);
     push(SDL_Event{SDL_QUIT});
@@ -333,8 +333,8 @@ TEST(WindowProgram, EndsWithStatus1AndSaysSoWhereThereIsNoDisplay) {
     std::array<char*, 3> arguments = {binary.data(), const_cast<char*>("--window"), nullptr};
     std::vector<char*> environment = environmentWithoutDisplay();
     pid_t pid;
-    const int failure = posix_spawn(&pid, binary.c_str(), &actions, nullptr, arguments.data(),
-                                    environment.data());
+    const int failure =
+        posix_spawn(&pid, binary.c_str(), &actions, nullptr, arguments.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(failure, 0) << "cannot start " << binary;
     EXPECT_EQ(exitStatusOf(pid), 1);  // none when it did not end by itself

@@ -1,8 +1,8 @@
 // font_table UNIFONT_HEX OUTPUT_CPP
 //
 // Writes the console's 8x16 font as a C++ table: for each code page 437 character 32-255 the
-// GNU Unifont glyph of its Unicode character; 0-31 are blank. Unifont's .hex file has one glyph a line,
-// "CODE:BITS", where an 8x16 glyph has 32 hex digits, two for each pixel row from the top.
+// GNU Unifont glyph of its Unicode character; 0-31 are blank. Unifont's .hex file has one glyph a
+// line, "CODE:BITS", where an 8x16 glyph has 32 hex digits, two for each pixel row from the top.
 // Fails, writing nothing, when a character has no 8x16 glyph there.
 
 #include <cstdio>

@@ -41,9 +41,11 @@ std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
 // design and rounds them with the table from `tablesDir` that the tolerance selects. A table that
 // cannot be used gives an error screen with its reason, a wait for Enter and returnToMenu set.
 // Does nothing, showing nothing and reading no file, when the user left the dialogue.
-void computeBipolarDesign(DesignState& state, Console& console, const std::filesystem::path& tablesDir);
+void computeBipolarDesign(DesignState& state, Console& console,
+                          const std::filesystem::path& tablesDir);
 
 // Menu choice 2: the same for the bifet design.
-void computeBifetDesign(DesignState& state, Console& console, const std::filesystem::path& tablesDir);
+void computeBifetDesign(DesignState& state, Console& console,
+                        const std::filesystem::path& tablesDir);
 
 }  // namespace astable

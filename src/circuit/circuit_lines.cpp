@@ -57,12 +57,14 @@ std::string threeDigits(double x) {
     // the E of the panel's print form.
     if (exponent >= 6 || exponent < -4) {
         std::string text(digits, std::to_chars(digits, digits + sizeof digits, rounded,
-                                               std::chars_format::scientific, 2).ptr);
+                                               std::chars_format::scientific, 2)
+                                     .ptr);
         text[text.find('e')] = 'E';
         return text;
     }
     const auto end = std::to_chars(digits, digits + sizeof digits, rounded,
-                                   std::chars_format::fixed, std::max(0, 2 - exponent)).ptr;
+                                   std::chars_format::fixed, std::max(0, 2 - exponent))
+                         .ptr;
     std::string text(digits, end);
     if (text.find('.') != std::string::npos) {
         text.erase(text.find_last_not_of('0') + 1);

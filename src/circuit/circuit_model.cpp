@@ -149,7 +149,11 @@ CircuitAsBuilt circuitAsBuilt(const CircuitValues& standard, const CircuitValues
 // value wider on the low side for the integration's own small error.
 R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, double requestedHz,
               std::span<const double> table) {
-    const R1Trim none{notANumber, notANumber, notANumber, false, {notANumber, notANumber},
+    const R1Trim none{notANumber,
+                      notANumber,
+                      notANumber,
+                      false,
+                      {notANumber, notANumber},
                       {notANumber, notANumber}};
     if (table.empty() || !positive(requestedHz) || !buildable(standard)) return none;
 
@@ -174,8 +178,8 @@ R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, doubl
     const auto first = std::lower_bound(table.begin(), table.end(), shortenedR1);
     const auto from = first == table.begin() ? first : first - 1;
     const auto to = std::lower_bound(first, table.end(), idealR1);
-    const auto reached = std::partition_point(
-        from, to, [&](double r1) { return frequencyAt(r1) > requestedHz; });
+    const auto reached =
+        std::partition_point(from, to, [&](double r1) { return frequencyAt(r1) > requestedHz; });
 
     TableR1 below;
     TableR1 above;
@@ -192,8 +196,12 @@ R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, doubl
     const double belowError = percentFrom(below.frequencyHz, requestedHz);
     const double aboveError = percentFrom(above.frequencyHz, requestedHz);
     const TableR1 nearer = std::abs(aboveError) < std::abs(belowError) ? above : below;
-    return {nearer.r1Ohms, nearer.frequencyHz, percentFrom(nearer.frequencyHz, requestedHz),
-            beyond, below, above};
+    return {nearer.r1Ohms,
+            nearer.frequencyHz,
+            percentFrom(nearer.frequencyHz, requestedHz),
+            beyond,
+            below,
+            above};
 }
 
 }  // namespace astable

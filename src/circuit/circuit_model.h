@@ -26,11 +26,11 @@ struct OperatingConditions {
 };
 
 struct CircuitAsBuilt {
-    double beta;                  // R3 / (R2 + R3), the fraction of the output fed back
-    double saturationVolts;       // each rail of the output
-    double idealFrequencyHz;      // with an ideal op-amp
-    double frequencyHz;           // with the op-amp's late edges
-    double errorPercent;          // of frequencyHz from the frequency asked for
+    double beta;              // R3 / (R2 + R3), the fraction of the output fed back
+    double saturationVolts;   // each rail of the output
+    double idealFrequencyHz;  // with an ideal op-amp
+    double frequencyHz;       // with the op-amp's late edges
+    double errorPercent;      // of frequencyHz from the frequency asked for
     double dutyPercent;
     double outputVpp;
     double edgeDelaySeconds;      // how late each edge comes

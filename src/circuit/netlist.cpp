@@ -43,13 +43,16 @@ constexpr const char* inputClamp =
 
 std::string partSubcircuit(const NetlistInputs& in) {
     const std::string name(in.part.name);
-    return "* " + name + " on the pins of its 8-pin package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+\n"
+    return "* " + name +
+           " on the pins of its 8-pin package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+\n"
            "* (1, 5 and 8 unused); the model draws no supply current\n"
-           ".subckt " + name + " 2 3 4 6 7\n"
-           "X1 3 2 6 oa params: GBW=" + number(in.part.gainBandwidthHz) +
-           " SR=" + number(in.part.slewRateVoltsPerSecond) + " VH=" + number(in.vsatHighVolts) +
-           " VL=" + number(in.vsatLowVolts) + "\n" + (in.clampedInputs ? inputClamp : "") +
-           ".ends " + name + "\n";
+           ".subckt " +
+           name +
+           " 2 3 4 6 7\n"
+           "X1 3 2 6 oa params: GBW=" +
+           number(in.part.gainBandwidthHz) + " SR=" + number(in.part.slewRateVoltsPerSecond) +
+           " VH=" + number(in.vsatHighVolts) + " VL=" + number(in.vsatLowVolts) + "\n" +
+           (in.clampedInputs ? inputClamp : "") + ".ends " + name + "\n";
 }
 
 std::string circuit(const NetlistInputs& in) {
@@ -68,7 +71,8 @@ std::string analysis(const NetlistInputs& in) {
     const std::string step = number(period / stepsPerPeriod);
     return ".ic v(xic1.x1.int)=" + number(in.vsatHighVolts) +
            "\n.options method=gear\n"  // the trapezoidal method rings on the clamp
-           ".tran " + step + " " + number(periodsRun * period) + " 0 " + step + " uic\n";
+           ".tran " +
+           step + " " + number(periodsRun * period) + " 0 " + step + " uic\n";
 }
 
 // A failed `meas` only prints an error and leaves the vector as it was, so each starts at -1
@@ -81,24 +85,36 @@ std::string control(const NetlistInputs& in) {
     std::string text =
         ".control\nset numdgt=12\nrun\n"
         "let t1 = -1\nlet t2 = -1\nlet tf = -1\n"
-        "meas tran t1 WHEN v(out)=0 RISE=" + firstRise + "\n"
-        "meas tran t2 WHEN v(out)=0 RISE=" + lastRise + "\n"
-        "meas tran tf WHEN v(out)=0 FALL=" + fall + "\n";
+        "meas tran t1 WHEN v(out)=0 RISE=" +
+        firstRise +
+        "\n"
+        "meas tran t2 WHEN v(out)=0 RISE=" +
+        lastRise +
+        "\n"
+        "meas tran tf WHEN v(out)=0 FALL=" +
+        fall + "\n";
     if (!in.waveformFile.empty()) {
-        text += "set wr_singlescale\nset wr_vecnames\nwrdata " + in.waveformFile +
-                " v(out) v(inn)\n";
+        text +=
+            "set wr_singlescale\nset wr_vecnames\nwrdata " + in.waveformFile + " v(out) v(inn)\n";
     }
-    text += "if t2 > 0\n"
-            "meas tran vpp PP v(out) from=$&t1 to=$&t2\n"
-            "let periods = " + periods + "\n"
-            "let freq = periods/(t2-t1)\n"
-            "let duty = 100*(tf-t1)*periods/(t2-t1)\n"
-            "let start = t1\n"
-            "print freq duty vpp periods start > " + in.resultsFile + "\n"
-            "else\n"
-            "echo oscillation = none > " + in.resultsFile + "\n"
-            "end\n"
-            "quit 0\n.endc\n";
+    text +=
+        "if t2 > 0\n"
+        "meas tran vpp PP v(out) from=$&t1 to=$&t2\n"
+        "let periods = " +
+        periods +
+        "\n"
+        "let freq = periods/(t2-t1)\n"
+        "let duty = 100*(tf-t1)*periods/(t2-t1)\n"
+        "let start = t1\n"
+        "print freq duty vpp periods start > " +
+        in.resultsFile +
+        "\n"
+        "else\n"
+        "echo oscillation = none > " +
+        in.resultsFile +
+        "\n"
+        "end\n"
+        "quit 0\n.endc\n";
     return text;
 }
 

@@ -7,10 +7,10 @@
 namespace astable {
 
 struct PartFigures {
-    std::string_view name;          // "NE531N", "LF351N", "OP-42FZ"
-    double gainBandwidthHz;         // unity-gain bandwidth
+    std::string_view name;   // "NE531N", "LF351N", "OP-42FZ"
+    double gainBandwidthHz;  // unity-gain bandwidth
     double slewRateVoltsPerSecond;
-    double headroomVolts;           // the swing lost from each rail
+    double headroomVolts;  // the swing lost from each rail
 };
 
 // The figures of the part named `name`, or none for a name the designer does not use.

@@ -12,8 +12,8 @@ std::string number(double value) { return shortestDecimal(value); }
 // A value for a reader, to `digits` significant digits.
 std::string rounded(double value, int digits) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value,
-                                   std::chars_format::general, digits).ptr;
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
     return std::string(text, end);
 }
 
@@ -34,9 +34,12 @@ TimeUnit timeUnit(double periodSeconds) {
 
 std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows) {
     switch (terminal) {
-        case PlotTerminal::svg: return "set terminal svg size 800,500 font 'sans,12'\n";
-        case PlotTerminal::pngcairo: return "set terminal pngcairo size 800,500 font 'sans,10'\n";
-        case PlotTerminal::sixelgd: return "set terminal sixelgd size 800,500\n";
+        case PlotTerminal::svg:
+            return "set terminal svg size 800,500 font 'sans,12'\n";
+        case PlotTerminal::pngcairo:
+            return "set terminal pngcairo size 800,500 font 'sans,10'\n";
+        case PlotTerminal::sixelgd:
+            return "set terminal sixelgd size 800,500\n";
         case PlotTerminal::dumb:
             return "set terminal dumb size " + std::to_string(columns) + "," +
                    std::to_string(rows) + "\n";
@@ -60,23 +63,32 @@ std::string gnuplotScript(const PlotInputs& in) {
     const std::string scale = number(unit.perSecond);
     const std::string threshold = number(in.thresholdVolts);
     const std::string data = "'" + in.dataFile + "'";
-    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) +
-           "set output '" + in.outputFile + "'\n" +
-           "set title '" + in.partName + ", " + in.designType + " design: asked " +
+    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile +
+           "'\n" + "set title '" + in.partName + ", " + in.designType + " design: asked " +
            roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +
-           roundedHz(in.frequencyHz) + "'\n" +
-           "set xlabel 'time (" + unit.name + ")'\n"
+           roundedHz(in.frequencyHz) + "'\n" + "set xlabel 'time (" + unit.name +
+           ")'\n"
            "set ylabel 'voltage (V)'\n"
-           "set xrange [0:" + number(plottedPeriods * in.periodSeconds * unit.perSecond) + "]\n"
+           "set xrange [0:" +
+           number(plottedPeriods * in.periodSeconds * unit.perSecond) +
+           "]\n"
            "set offsets 0, 0, graph 0.08, graph 0.08\n"
            "set format x '%g'\nset format y '%g'\n"
            "set mxtics\nset mytics\nset grid\n"
            "set key below\n"
-           "plot " + data + " using ($1*" + scale + "):2 with lines lw 2 title 'v(out)', \\\n"
-           "     " + data + " using ($1*" + scale + "):3 with lines lw 2 title 'v(C1)', \\\n"
-           "     " + threshold + " with lines dt 2 lc rgb 'gray40' title " +
-           "'thresholds +-beta*Vsat = +-" + rounded(in.thresholdVolts, 3) + " V', \\\n"
-           "     -" + threshold + " with lines dt 2 lc rgb 'gray40' notitle\n"
+           "plot " +
+           data + " using ($1*" + scale +
+           "):2 with lines lw 2 title 'v(out)', \\\n"
+           "     " +
+           data + " using ($1*" + scale +
+           "):3 with lines lw 2 title 'v(C1)', \\\n"
+           "     " +
+           threshold + " with lines dt 2 lc rgb 'gray40' title " + "'thresholds +-beta*Vsat = +-" +
+           rounded(in.thresholdVolts, 3) +
+           " V', \\\n"
+           "     -" +
+           threshold +
+           " with lines dt 2 lc rgb 'gray40' notitle\n"
            "set output\n";
 }
 

@@ -20,7 +20,7 @@ struct PlotInputs {
     std::string partName;    // "NE531N"
     std::string designType;  // "bipolar", "bifet"
     double requestedFrequencyHz;
-    double frequencyHz;          // the waveform's own frequency
+    double frequencyHz;           // the waveform's own frequency
     std::string frequencySource;  // "simulated", "model"
     double periodSeconds;         // the waveform's period: the axis shows plottedPeriods of it
     double thresholdVolts;        // beta * Vsat

@@ -65,8 +65,7 @@ Result<SimulationResult> parseSimulationResults(std::string_view fileText) {
         return simulationFailure("the simulation measured " + shortestDecimal(periods) +
                                  " periods, not a whole number of them");
     }
-    return SimulationResult{values[0], values[1], values[2], static_cast<int>(periods),
-                            values[4]};
+    return SimulationResult{values[0], values[1], values[2], static_cast<int>(periods), values[4]};
 }
 
 std::optional<std::string> ngspiceVersion(std::string_view output) {
@@ -75,8 +74,8 @@ std::optional<std::string> ngspiceVersion(std::string_view output) {
          at = output.find(prefix, at + 1)) {
         const auto end = output.find_first_of(" \t\r\n:", at);
         const std::string_view word = output.substr(at, end - at);
-        const bool numbered = word.size() > prefix.size() &&
-                              word[prefix.size()] >= '0' && word[prefix.size()] <= '9';
+        const bool numbered =
+            word.size() > prefix.size() && word[prefix.size()] >= '0' && word[prefix.size()] <= '9';
         if (numbered) return std::string(word);
     }
     return std::nullopt;

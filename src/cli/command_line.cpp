@@ -71,9 +71,7 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto path = [&](std::optional<std::string>& into) {
-            return takePath(arguments, i, into);
-        };
+        auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         std::optional<std::string> problem;
         if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
                        argument == "parts")) {

@@ -13,7 +13,7 @@ struct Options {
     bool version = false;
     bool window = false;
     std::optional<std::string> tablesDir;
-    std::optional<std::string> script;     // a file, or "-" for standard input
+    std::optional<std::string> script;  // a file, or "-" for standard input
     std::optional<std::string> snapshotsDir;
     std::vector<std::string> designArguments;  // after "design": its own arguments
     bool design = false;

@@ -10,8 +10,8 @@
 #include "circuit/text_values.h"
 #include "cli/command_line.h"
 #include "cli/design_output.h"
-#include "cli/design_spread.h"
 #include "cli/design_pipeline.h"
+#include "cli/design_spread.h"
 #include "cli/engines.h"
 #include "cli/plot_here.h"
 #include "cli/run_options.h"
@@ -43,7 +43,7 @@ struct DesignRequest {
     std::optional<std::string> netlist;  // a file, or "-" for standard output
     bool simulate = false;
     double simTimeoutSeconds = 30;
-    std::optional<std::string> plot;       // FILE.svg, FILE.png, or "-" for this terminal
+    std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
     std::optional<SpreadSettings> spread;
     std::optional<std::string> part;       // --part NAME, of the parts library
     std::optional<std::string> partsFile;  // --parts FILE, the library in place of the installed
@@ -67,7 +67,8 @@ std::optional<std::string> clashOf(const DesignRequest& request) {
     if (request.partsFile && !request.part) return "--parts FILE is for --part NAME";
     if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
         !endsWith(*request.plot, ".png")) {
-        return "--plot " + *request.plot + ": the file must end in .svg or .png (or be - for "
+        return "--plot " + *request.plot +
+               ": the file must end in .svg or .png (or be - for "
                "this terminal)";
     }
     return std::nullopt;
@@ -84,9 +85,7 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
         auto value = [&](std::optional<std::string>& into) {
             return takeValue(arguments, i, into);
         };
-        auto path = [&](std::optional<std::string>& into) {
-            return takePath(arguments, i, into);
-        };
+        auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         std::optional<std::string> problem;
         if (argument == "--frequency") {
             problem = value(frequency);
@@ -168,8 +167,7 @@ void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
         const std::size_t start = ignoredTextStart(*text);
         if (start == std::string::npos) continue;
         reportWarning(std::string(option) + " \"" + *text + "\" reads as " +
-                          quotedNumber(valueOf(*text)) +
-                          " (the dialogue ignores the text from \"" +
+                          quotedNumber(valueOf(*text)) + " (the dialogue ignores the text from \"" +
                           std::string(characterAt(*text, start)) + "\")",
                       err);
     }

@@ -57,9 +57,9 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     report.asBuilt = designAsBuilt(report.state, figuresOfDesign(report), values);
     if (report.chosenPart) {
         const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-        report.partWarnings = partWarnings(
-            report.chosenPart->part,
-            {report.state.supplyVolts, circuit.saturationVolts, circuit.beta});
+        report.partWarnings =
+            partWarnings(report.chosenPart->part,
+                         {report.state.supplyVolts, circuit.saturationVolts, circuit.beta});
     }
     return std::nullopt;
 }

@@ -45,8 +45,8 @@ Failure engineFailure(std::string message) {
 Result<> runEngine(const std::string& program, const std::string& package,
                    std::vector<std::string> arguments, const std::filesystem::path& folder,
                    double timeLimitSeconds, const SessionSignals* signals) {
-    auto ran = runChild({program, std::move(arguments), folder, timeLimitSeconds, package},
-                        signals);
+    auto ran =
+        runChild({program, std::move(arguments), folder, timeLimitSeconds, package}, signals);
     if (auto* failed = std::get_if<ChildFailure>(&ran)) return failed->failure;
     const ChildEnd end = std::get<ChildEnd>(ran);
     if (end.signal != 0) {
@@ -132,8 +132,8 @@ Result<std::string> drawPlot(const std::string& script, const std::string& data,
         auto written = writeFileAtomically(folder.path() / name, *text);
         if (auto* failure = std::get_if<Failure>(&written)) return engineFailure(failure->message);
     }
-    if (auto ran = runEngine("gnuplot", "gnuplot-nox", {"plot.gp"}, folder.path(),
-                             timeLimitSeconds, signals);
+    if (auto ran = runEngine("gnuplot", "gnuplot-nox", {"plot.gp"}, folder.path(), timeLimitSeconds,
+                             signals);
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }

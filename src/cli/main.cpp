@@ -10,8 +10,8 @@
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
 #include "cli/design_command.h"
-#include "cli/sweep_command.h"
 #include "cli/parts_command.h"
+#include "cli/sweep_command.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
 #include "edge/output.h"
@@ -28,7 +28,8 @@ int fail(const std::string& reason) { return reportFailure({reason}); }
 // The window front end is a program of its own, astable-window beside this one, so that only a
 // run with --window loads SDL; it takes the same arguments. Returns only when it cannot start.
 int runWindowProgram(char** argv) {
-    if (!ASTABLE_HAS_WINDOW) return fail("--window: this astable is built without the window front end (SDL2)");
+    if (!ASTABLE_HAS_WINDOW)
+        return fail("--window: this astable is built without the window front end (SDL2)");
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     // Without its own folder the program would be looked for in the working directory.

@@ -11,10 +11,10 @@ namespace astable {
 inline constexpr const char* flagSet = "TRUE";
 
 struct DesignState {
-    std::string menuSelection;   // the reply at the menu; its numeric value is the design type
-    std::string returnToMenu;    // "TRUE" once the user left the dialogue with M, else empty
+    std::string menuSelection;  // the reply at the menu; its numeric value is the design type
+    std::string returnToMenu;   // "TRUE" once the user left the dialogue with M, else empty
     float frequencyHz = 0;
-    std::string amplifierPart;   // "NE531N", "LF351N" or "OP-42FZ"
+    std::string amplifierPart;  // "NE531N", "LF351N" or "OP-42FZ"
     float maxOutputVpp = 0;
     float outputVpp = 0;
     float supplyVolts = 0;

@@ -84,9 +84,9 @@ void writeLabels(Console& console) {
         int column;
         const char* text;
     };
-    constexpr Label labels[] = {{9, 66, "Output"}, {8, 42, "-"},  {11, 42, "+"}, {11, 25, "C1"},
+    constexpr Label labels[] = {{9, 66, "Output"}, {8, 42, "-"},   {11, 42, "+"},  {11, 25, "C1"},
                                 {4, 41, "R1"},     {14, 56, "R2"}, {19, 56, "R3"}, {10, 43, "IC1"},
-                                {7, 39, "2"},      {12, 39, "3"},  {9, 50, "6"},  {8, 47, "7"},
+                                {7, 39, "2"},      {12, 39, "3"},  {9, 50, "6"},   {8, 47, "7"},
                                 {11, 47, "4"}};
     for (const Label& label : labels) printLineAt(console, label.row, label.column, label.text);
 }

@@ -43,7 +43,8 @@ std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state, const P
     return designAsBuilt(state, part, *table);
 }
 
-void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
+void showDesignSummary(DesignState& state, Console& console,
+                       const std::filesystem::path& tablesDir) {
     showDesignSummary(state, console, tablesDir, conditionsOf(state).part);
 }
 

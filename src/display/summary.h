@@ -18,7 +18,8 @@ namespace astable {
 // rounded with, which the circuit's R1 is chosen from; without it the circuit's lines are left
 // out. Leaves the graphics screen in colour 14. Does nothing, writing and reading nothing, when
 // the user left the dialogue.
-void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir);
+void showDesignSummary(DesignState& state, Console& console,
+                       const std::filesystem::path& tablesDir);
 // The same with the circuit built around `part` in place of state's amplifierPart.
 void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir,
                        const PartFigures& part);

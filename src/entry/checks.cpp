@@ -33,7 +33,8 @@ std::string Refusal::oneLine() const {
 
 FrequencyCheck checkFrequency(DesignType type, float frequencyHz) {
     if (frequencyHz < 0) return {message(" Frequency must be positive.                     "), {}};
-    if (frequencyHz == 0) return {message(" Frequeny must be greater then zero.              "), {}};
+    if (frequencyHz == 0)
+        return {message(" Frequeny must be greater then zero.              "), {}};
     if (type == DesignType::bipolar) {
         if (frequencyHz > 36000000) {
             return {message(" Frequency out of design range, use FET design.   "), {}};

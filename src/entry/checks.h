@@ -30,7 +30,8 @@ struct Refusal {
 // The verdict on a frequency: a refusal, or the amplifier part chosen for it.
 struct FrequencyCheck {
     std::optional<Refusal> refusal;
-    std::string_view amplifierPart;  // when accepted: ne531n, lf351n or op42fz (entry/swing_limits.h)
+    std::string_view
+        amplifierPart;  // when accepted: ne531n, lf351n or op42fz (entry/swing_limits.h)
 };
 
 // Checks a frequency in hertz. Refused when below 0, when 0, and when above the design's range:

@@ -41,7 +41,8 @@ void blankPanelRow(Console& console, int row) {
 
 void drawScreen(Console& console, DesignType type) {
     drawHeaderAndFooter(
-        console, "       Provide the required parameters then <ENTER>;     <M> for MAIN MENU      ");
+        console,
+        "       Provide the required parameters then <ENTER>;     <M> for MAIN MENU      ");
     printLineAt(console, 6, panelColumn,
                 type == DesignType::bipolar ? "                  BIPOLAR DESIGN                  "
                                             : "                   BIFET DESIGN                   ");
@@ -124,8 +125,9 @@ void tryAgain(Console& console, Field field, const Refusal& refusal, std::string
     console.readLine(prompt);
 }
 
-// Asks for one value until `check` accepts it: `draw` paints the step's rows, the field is read into
-// `value` and checked, and a refusal is answered by the try-again wait. Returns false on an M-line.
+// Asks for one value until `check` accepts it: `draw` paints the step's rows, the field is read
+// into `value` and checked, and a refusal is answered by the try-again wait. Returns false on an
+// M-line.
 template <typename Draw, typename Check>
 bool askUntilAccepted(Console& console, Field field, std::string_view prompt, float& value,
                       Draw draw, Check check) {
@@ -141,8 +143,7 @@ bool askUntilAccepted(Console& console, Field field, std::string_view prompt, fl
 bool askFrequency(DesignState& state, Console& console, DesignType type) {
     return askUntilAccepted(
         console, frequencyField, tryAgainPrompt, state.frequencyHz,
-        [&] { drawFrequencyStep(console); },
-        [&] { return acceptFrequency(state, type); });
+        [&] { drawFrequencyStep(console); }, [&] { return acceptFrequency(state, type); });
 }
 
 bool askOutput(DesignState& state, Console& console, DesignType type) {

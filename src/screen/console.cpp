@@ -37,7 +37,8 @@ std::optional<std::string> replyOf(std::string_view typed) {
     std::string_view after;
     if (rest.front() == '"') {
         size_t close = rest.find('"', 1);
-        reply = rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+        reply =
+            rest.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
         after = close == std::string_view::npos ? std::string_view() : rest.substr(close + 1);
     } else {
         size_t comma = rest.find(',');
@@ -91,13 +92,9 @@ void Console::drawLine(int x1, int y1, int x2, int y2) {
     astable::drawLine(screen_, x1, y1, x2, y2);
 }
 
-void Console::drawBox(int x1, int y1, int x2, int y2) {
-    astable::drawBox(screen_, x1, y1, x2, y2);
-}
+void Console::drawBox(int x1, int y1, int x2, int y2) { astable::drawBox(screen_, x1, y1, x2, y2); }
 
-void Console::drawCircle(int x, int y, float radius) {
-    astable::drawCircle(screen_, x, y, radius);
-}
+void Console::drawCircle(int x, int y, float radius) { astable::drawCircle(screen_, x, y, radius); }
 
 void Console::floodFill(int x, int y, int fill, int border) {
     astable::floodFill(screen_, x, y, fill, border);

@@ -79,8 +79,8 @@ struct Move {
     int dy;
 };
 
-constexpr Move moves[] = {{'U', 0, -1}, {'D', 0, 1},  {'L', -1, 0}, {'R', 1, 0},
-                          {'E', 1, -1}, {'F', 1, 1},  {'G', -1, 1}, {'H', -1, -1}};
+constexpr Move moves[] = {{'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0},
+                          {'E', 1, -1}, {'F', 1, 1}, {'G', -1, 1}, {'H', -1, -1}};
 
 const Move* moveOf(char letter) {
     auto found = std::find_if(std::begin(moves), std::end(moves),
@@ -178,7 +178,8 @@ void floodFill(Screen& screen, int x, int y, int fill, int border) {
     // memchr scans many bytes at a time.
     auto firstOf = [](const std::uint8_t* row, std::size_t from, std::size_t end, int value) {
         const void* found = std::memchr(row + from, value, end - from);
-        return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - row) : end;
+        return found ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - row)
+                     : end;
     };
     // Row by row: each run of open pixels is filled at once and seeds each run it touches in the
     // rows above and below, so that a large area costs a few passes over its pixels.
@@ -191,11 +192,13 @@ void floodFill(Screen& screen, int x, int y, int fill, int border) {
         if (row[seedX]) continue;  // filled from another seed meanwhile
         const void* closedLeft = memrchr(row, 1, seedX);
         const std::size_t left =
-            closedLeft ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(closedLeft) - row) + 1
-                       : 0;
+            closedLeft
+                ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(closedLeft) - row) + 1
+                : 0;
         const std::size_t end = firstOf(row, seedX, pixelWidth, 1);
         std::memset(row + left, 1, end - left);
-        std::memset(pixels + indexOf(0, seed.y) + left, static_cast<std::uint8_t>(fill), end - left);
+        std::memset(pixels + indexOf(0, seed.y) + left, static_cast<std::uint8_t>(fill),
+                    end - left);
         for (int py : {seed.y - 1, seed.y + 1}) {
             if (py < 0 || py >= pixelHeight) continue;
             const std::uint8_t* const next = closedRow(py);

@@ -1,10 +1,10 @@
 #include "numbers.h"
 
+#include <locale.h>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 
 namespace astable {
 namespace {

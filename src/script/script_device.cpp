@@ -61,8 +61,8 @@ Key ScriptDevice::nextKey(const Screen& screen, bool lineStart) {
 
 void ScriptDevice::finish(const Screen& screen, int exitStatus) { emit(screen, &exitStatus); }
 
-int runScriptSession(std::istream& script, std::ostream& out, const std::filesystem::path& tablesDir,
-                     ScriptDevice::Snapshot snapshot) {
+int runScriptSession(std::istream& script, std::ostream& out,
+                     const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot) {
     ScriptDevice device(script, out, std::move(snapshot));
     Console console(device);
     int status = runToEnd(console, tablesDir);

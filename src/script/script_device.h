@@ -48,8 +48,8 @@ private:
 // Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.
 // A script that cannot be read or a snapshot that cannot be written is reported, with the OS
 // reason, and the transcript's last object carries it as "error".
-int runScriptSession(std::istream& script, std::ostream& out, const std::filesystem::path& tablesDir,
-                     ScriptDevice::Snapshot snapshot = {});
+int runScriptSession(std::istream& script, std::ostream& out,
+                     const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot = {});
 
 // runScriptSession on the file `name`, or on standard input for "-", with the transcript on
 // `out` and, with `snapshotsDir`, a picture of each transcript object there. A script that

@@ -30,11 +30,13 @@ std::string pixelDigest(const Screen& screen) {
         hash *= 0x100000001b3ULL;
     }
     std::string digits(16, '0');
-    for (int i = 15; i >= 0; --i, hash >>= 4) digits[static_cast<size_t>(i)] = hexDigit(static_cast<int>(hash));
+    for (int i = 15; i >= 0; --i, hash >>= 4)
+        digits[static_cast<size_t>(i)] = hexDigit(static_cast<int>(hash));
     return digits;
 }
 
-nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber, std::int64_t beeps) {
+nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber,
+                                        std::int64_t beeps) {
     nlohmann::ordered_json object;
     object["screen"] = screenNumber;
     object["mode"] = screen.mode;

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "shell/main_menu.h"
 #include "common/screen_parts.h"
+#include "shell/main_menu.h"
 
 // Fixed screen texts: kept letter for letter (see common/screen_parts.h).
 namespace astable {
@@ -9,7 +9,8 @@ namespace astable {
 void showMainMenu(Console& console, DesignState& state) {
     console.setScreenMode(0);
     drawHeaderAndFooter(
-        console, "                 Make a selection from the MAIN MENU then <ENTER>.              ");
+        console,
+        "                 Make a selection from the MAIN MENU then <ENTER>.              ");
     console.setColor(14, 9);
     drawDoubleBox(console, {5, 20, 7, 59});
     printLineAt(console, 6, 21, "              MAIN MENU               ");

@@ -32,12 +32,9 @@ void showTitleScreen(Console& console) {
     printLineAt(console, 20, 22, std::string(43, ' '));
     console.setColor(15, 1);
     const char* introduction[] = {
-        "      This program computes the value of ",
-        " the components required to build an     ",
-        " astable multivibrator using an op-amp as",
-        " the active device.  This design uses a  ",
-        " dual supply rail, produces an output    ",
-        " with a 50% duty cycle, and computes for ",
+        "      This program computes the value of ", " the components required to build an     ",
+        " astable multivibrator using an op-amp as", " the active device.  This design uses a  ",
+        " dual supply rail, produces an output    ", " with a 50% duty cycle, and computes for ",
         " bipolar, or bifet op-amp design.        ",
     };
     for (int i = 0; i < 7; ++i) printLineAt(console, 12 + i, 21, introduction[i]);

@@ -22,15 +22,15 @@ int ansiColour(int pcColour) {
 
 TerminalColour terminalColour(int pcColour, ColourSupport support) {
     switch (support) {
-    case ColourSupport::direct:
-        return {static_cast<int>(vgaRgb(pcColour)), false};
-    case ColourSupport::redefinable:
-    case ColourSupport::ansi16:
-        return {ansiColour(pcColour), false};
-    case ColourSupport::ansi8:
-        return {ansiColour(pcColour) & 7, pcColour >= 8};
-    case ColourSupport::none:
-        break;
+        case ColourSupport::direct:
+            return {static_cast<int>(vgaRgb(pcColour)), false};
+        case ColourSupport::redefinable:
+        case ColourSupport::ansi16:
+            return {ansiColour(pcColour), false};
+        case ColourSupport::ansi8:
+            return {ansiColour(pcColour) & 7, pcColour >= 8};
+        case ColourSupport::none:
+            break;
     }
     return {};
 }
@@ -40,15 +40,28 @@ namespace {
 // The ASCII stand-in of a code page 437 character above 126.
 char plainForm(std::uint8_t c) {
     switch (c) {
-    case 0xCD: return '=';                       // ═
-    case 0xBA: case 0xB3: return '|';            // ║ │
-    case 0xC4: return '-';                       // ─
-    case 0xEA: return 'O';                       // Ω
-    case 0xB0: case 0xB1: case 0xB2: case 0xDB:  // shades and the full block
-    case 0xDC: case 0xDD: case 0xDE: case 0xDF: return '#';
-    default: break;
+        case 0xCD:
+            return '=';  // ═
+        case 0xBA:
+        case 0xB3:
+            return '|';  // ║ │
+        case 0xC4:
+            return '-';  // ─
+        case 0xEA:
+            return 'O';  // Ω
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xDB:  // shades and the full block
+        case 0xDC:
+        case 0xDD:
+        case 0xDE:
+        case 0xDF:
+            return '#';
+        default:
+            break;
     }
-    if (c >= 0xB4 && c <= 0xDA) return '+';      // corners, tees and crossings
+    if (c >= 0xB4 && c <= 0xDA) return '+';  // corners, tees and crossings
     return '?';
 }
 

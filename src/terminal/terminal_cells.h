@@ -8,11 +8,11 @@ namespace astable {
 
 // How the terminal can show the 16 PC colours, best first.
 enum class ColourSupport {
-    direct,      // any RGB value: the exact VGA colours
-    redefinable, // a palette whose slots can be set to the exact VGA colours
-    ansi16,      // the 16 ANSI colours
-    ansi8,       // 8 ANSI colours; a bright foreground shows as bold
-    none,        // no colours at all
+    direct,       // any RGB value: the exact VGA colours
+    redefinable,  // a palette whose slots can be set to the exact VGA colours
+    ansi16,       // the 16 ANSI colours
+    ansi8,        // 8 ANSI colours; a bright foreground shows as bold
+    none,         // no colours at all
 };
 
 struct TerminalColour {

@@ -1,15 +1,15 @@
 #include "terminal/terminal_device.h"
 
+#include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <curses.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <stdexcept>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +31,12 @@ constexpr char32_t ctrlZ = 0x1A;
 constexpr std::chrono::milliseconds queryWait{200};
 // A picture is drawn from the top left corner with the cursor saved and restored around it, so
 // that ncurses still knows where the cursor is.
-constexpr std::string_view pictureStart = "\x1b" "7\x1b[H";
-constexpr std::string_view pictureEnd = "\x1b" "8";
+constexpr std::string_view pictureStart =
+    "\x1b"
+    "7\x1b[H";
+constexpr std::string_view pictureEnd =
+    "\x1b"
+    "8";
 
 // Leaves pair 0 in the terminal's own colours, so that ending an update needs no colours set.
 ColourSupport colourSupport() {
@@ -279,9 +283,8 @@ void TerminalDevice::drawCells(const Screen& screen) {
             wchar_t text[2] = {static_cast<wchar_t>(picture.character), 0};
             TerminalColour fg = terminalColour(picture.foreground, colours_);
             TerminalColour bg = terminalColour(picture.background, colours_);
-            int pair = colours_ == ColourSupport::none
-                           ? 0
-                           : std::max(0, alloc_pair(fg.number, bg.number));
+            int pair =
+                colours_ == ColourSupport::none ? 0 : std::max(0, alloc_pair(fg.number, bg.number));
             cchar_t shown;
             setcchar(&shown, text, fg.bold ? A_BOLD : A_NORMAL, 0, &pair);
             mvadd_wch(row - 1, column - 1, &shown);

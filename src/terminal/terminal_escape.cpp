@@ -29,33 +29,38 @@ bool EscapeSequence::swallows(char32_t c) {
         return endsString;
     }
     switch (state_) {
-    case State::none:
-        return false;
-    case State::escape:
-        if (c == '[') state_ = State::csi;
-        else if (c == 'O') state_ = State::ss3;
-        else if (startsString(c)) state_ = State::string;
-        else if (isIntermediate(c)) state_ = State::intermediate;
-        else state_ = State::none;
-        return true;
-    case State::intermediate:
-        if (!isIntermediate(c)) state_ = State::none;
-        return true;
-    case State::csi:
-        if (!isParameter(c) && !isIntermediate(c)) state_ = State::none;
-        return true;
-    case State::ss3:
-        if (!isParameter(c)) state_ = State::none;
-        return true;
-    case State::string:
-        return true;
-    case State::stringEscape:
-        if (c == '\\') {
-            state_ = State::none;
+        case State::none:
+            return false;
+        case State::escape:
+            if (c == '[')
+                state_ = State::csi;
+            else if (c == 'O')
+                state_ = State::ss3;
+            else if (startsString(c))
+                state_ = State::string;
+            else if (isIntermediate(c))
+                state_ = State::intermediate;
+            else
+                state_ = State::none;
             return true;
-        }
-        state_ = State::escape;  // a new sequence cut the string short
-        return swallows(c);
+        case State::intermediate:
+            if (!isIntermediate(c)) state_ = State::none;
+            return true;
+        case State::csi:
+            if (!isParameter(c) && !isIntermediate(c)) state_ = State::none;
+            return true;
+        case State::ss3:
+            if (!isParameter(c)) state_ = State::none;
+            return true;
+        case State::string:
+            return true;
+        case State::stringEscape:
+            if (c == '\\') {
+                state_ = State::none;
+                return true;
+            }
+            state_ = State::escape;  // a new sequence cut the string short
+            return swallows(c);
     }
     return false;
 }

@@ -98,8 +98,8 @@ std::string sixelImage(const Raster& now, const Raster* before) {
     }
     if (height == 0) return {};
     // Aspect 1:1, transparent background, the size of the image.
-    std::string image = "\x1bP0;1;0q\"1;1;" + std::to_string(now.width) + ';' +
-                        std::to_string(height);
+    std::string image =
+        "\x1bP0;1;0q\"1;1;" + std::to_string(now.width) + ';' + std::to_string(height);
     for (int colour = 0; colour < 16; ++colour) {
         if (used[static_cast<std::size_t>(colour)]) image += colourRegister(colour);
     }

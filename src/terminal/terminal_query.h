@@ -15,9 +15,9 @@ enum class PixelProtocol { none, sixel, kitty };
 inline constexpr std::string_view pixelQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 
 struct QueryReply {
-    bool complete = false;  // the DA1 answer came
+    bool complete = false;                         // the DA1 answer came
     PixelProtocol protocol = PixelProtocol::none;  // kitty when both are offered
-    std::string keys;       // the bytes that belong to neither answer: keys typed meanwhile
+    std::string keys;  // the bytes that belong to neither answer: keys typed meanwhile
 };
 
 // Reads the bytes a terminal sent back so far. The protocol is none until the reply is complete.

@@ -63,28 +63,29 @@ Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
 // the window is closed.
 std::optional<Key> WindowDevice::takeEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        throw SessionEnded(exitStatus::windowClosed);
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw SessionEnded(exitStatus::windowClosed);
-        return std::nullopt;
-    case SDL_KEYDOWN:
-        return keyOf(event.key.keysym.sym);
-    case SDL_TEXTINPUT:
-        for (std::string_view text = event.text.text; !text.empty();) {
-            Utf8Step step = decodeUtf8(text, 0);
-            text.remove_prefix(step.length);
-            std::optional<std::uint8_t> character;
-            if (step.codePoint) character = cp437::fromUnicode(*step.codePoint);
-            if (character) {
-                typed_.push_back({Key::Kind::character, *character});
-            } else {
-                bell();
+        case SDL_QUIT:
+            throw SessionEnded(exitStatus::windowClosed);
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+                throw SessionEnded(exitStatus::windowClosed);
+            return std::nullopt;
+        case SDL_KEYDOWN:
+            return keyOf(event.key.keysym.sym);
+        case SDL_TEXTINPUT:
+            for (std::string_view text = event.text.text; !text.empty();) {
+                Utf8Step step = decodeUtf8(text, 0);
+                text.remove_prefix(step.length);
+                std::optional<std::uint8_t> character;
+                if (step.codePoint) character = cp437::fromUnicode(*step.codePoint);
+                if (character) {
+                    typed_.push_back({Key::Kind::character, *character});
+                } else {
+                    bell();
+                }
             }
-        }
-        return std::nullopt;
-    default:
-        return std::nullopt;
+            return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 

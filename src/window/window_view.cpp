@@ -51,8 +51,8 @@ WindowView::WindowView() {
                                pixelWidth * scale_, textModeRows * cellHeight * scale_, 0);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (renderer_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24,
-                                     SDL_TEXTUREACCESS_STREAMING, pixelWidth, pixelHeight);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     pixelWidth, pixelHeight);
     }
     if (!texture_) {
         std::runtime_error failure = sdlFailure("cannot open a window");

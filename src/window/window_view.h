@@ -24,7 +24,8 @@ public:
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
 
-    // Shows the screen's raster, with its cursor (rasterWithCursor) when `cursorOn`, first sizing the window to the screen's mode.
+    // Shows the screen's raster, with its cursor (rasterWithCursor) when `cursorOn`, first sizing
+    // the window to the screen's mode.
     void show(const Screen& screen, bool cursorOn);
     // Fills the window with bright white for a moment, then shows the last screen again.
     void flash();
@@ -39,7 +40,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;  // pixelWidth x pixelHeight, the top `height_` rows shown
-    int height_ = 0;  // of the raster shown
+    int height_ = 0;                  // of the raster shown
     int scale_ = 1;
 };
 

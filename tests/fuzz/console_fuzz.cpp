@@ -51,7 +51,8 @@ private:
 };
 
 void requireCursorOnScreen(const Screen& screen) {
-    require(screen.rows == (screen.mode == 12 ? graphicsModeRows : textModeRows), "rows of the mode");
+    require(screen.rows == (screen.mode == 12 ? graphicsModeRows : textModeRows),
+            "rows of the mode");
     require(screen.cursorRow >= 1 && screen.cursorRow <= screen.rows, "cursor row on the screen");
     require(screen.cursorColumn >= 1 && screen.cursorColumn <= textColumns + 1,
             "cursor column on the screen");
@@ -163,7 +164,8 @@ void runOperations(Console& console, ByteKeys& keys, Bytes& bytes) {
                 break;
             case 7:
                 console.clearScreen();
-                require(screen.cursorRow == 1 && screen.cursorColumn == 1, "clear homes the cursor");
+                require(screen.cursorRow == 1 && screen.cursorColumn == 1,
+                        "clear homes the cursor");
                 break;
             default:
                 keys.expectBell();

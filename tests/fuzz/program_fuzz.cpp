@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int status = astable::runScriptSession(script, transcript, ASTABLE_BUILD_TABLES_DIR);
     std::string text = transcript.str();
     std::size_t lastLine = text.rfind('\n', text.size() - 2);
-    auto last = nlohmann::json::parse(text.substr(lastLine == std::string::npos ? 0 : lastLine + 1));
+    auto last =
+        nlohmann::json::parse(text.substr(lastLine == std::string::npos ? 0 : lastLine + 1));
     if ((status != 0 && status != 3) || last["exit"] != status) {
         std::fprintf(stderr, "the run ended with status %d, its transcript with %s\n", status,
                      last["exit"].dump().c_str());

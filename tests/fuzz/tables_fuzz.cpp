@@ -22,7 +22,8 @@ void require(bool holds, const char* what) {
     std::abort();
 }
 
-// In single precision, as the rounding compares distances; an infinity is at no distance from itself.
+// In single precision, as the rounding compares distances; an infinity is at no distance from
+// itself.
 float distance(float a, float b) { return a == b ? 0 : toSingle(std::fabs(double{a} - b)); }
 
 void checkRounding(const std::vector<double>& values, float target) {
@@ -54,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(i == 0 || values[i - 1] < values[i], "strictly ascending values");
     }
     constexpr float infinity = std::numeric_limits<float>::infinity();
-    for (float target : {0.0f, -1.0f, infinity, -infinity, std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()}) {
+    for (float target :
+         {0.0f, -1.0f, infinity, -infinity, std::numeric_limits<float>::quiet_NaN(),
+          std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max()}) {
         checkRounding(values, target);
     }
     for (std::size_t i = 0; i < values.size(); ++i) {

@@ -33,8 +33,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         setStreams(actions, folder_.path());
-        posix_spawn_file_actions_addopen(&actions, 2, err().c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
         std::vector<std::string> words = {ASTABLE_BINARY};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
@@ -102,13 +102,13 @@ long peakKibOf(pid_t pid) {
 
 BinaryRun runBinary(const std::vector<std::string>& arguments, const std::filesystem::path& input) {
     std::filesystem::path out;
-    Started started(arguments, [&](posix_spawn_file_actions_t& actions,
-                                   const std::filesystem::path& folder) {
-        out = folder / "out";
-        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-    });
+    Started started(arguments,
+                    [&](posix_spawn_file_actions_t& actions, const std::filesystem::path& folder) {
+                        out = folder / "out";
+                        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+                        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(),
+                                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    });
     BinaryRun run = started.finish();
     run.out = contentsOf(out);
     return run;
@@ -122,11 +122,11 @@ BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& fe
         pipe2(output, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the pipes of a run");
     }
-    Started started(arguments, [&](posix_spawn_file_actions_t& actions,
-                                   const std::filesystem::path&) {
-        posix_spawn_file_actions_adddup2(&actions, input[1], 0);
-        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    });
+    Started started(arguments,
+                    [&](posix_spawn_file_actions_t& actions, const std::filesystem::path&) {
+                        posix_spawn_file_actions_adddup2(&actions, input[1], 0);
+                        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+                    });
     close(input[1]);
     close(output[1]);
     const std::string piece(64 * 1024, feed.fill);

@@ -9,9 +9,9 @@
 namespace astable::testing {
 
 struct BinaryRun {
-    int status = -1;  // the exit status; -1 when the program did not exit normally
-    std::string out;  // standard output
-    std::string err;  // standard error
+    int status = -1;   // the exit status; -1 when the program did not exit normally
+    std::string out;   // standard output
+    std::string err;   // standard error
     long peakKib = 0;  // for runBinaryFed: its peak resident set (VmHWM) once fed, in KiB
 };
 

@@ -29,10 +29,14 @@ constexpr std::string_view askedAttributes = "\x1b[c";
 
 std::string answerOf(FakeTerminal terminal) {
     switch (terminal) {
-    case FakeTerminal::silent: return "";
-    case FakeTerminal::plain: return "\x1b[?1;2c";
-    case FakeTerminal::sixel: return "\x1b[?62;4;22c";
-    case FakeTerminal::kitty: return "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
+        case FakeTerminal::silent:
+            return "";
+        case FakeTerminal::plain:
+            return "\x1b[?1;2c";
+        case FakeTerminal::sixel:
+            return "\x1b[?62;4;22c";
+        case FakeTerminal::kitty:
+            return "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
     }
     return "";
 }
