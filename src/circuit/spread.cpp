@@ -128,8 +128,9 @@ double BoardModel::frequencyHz(const CircuitValues& v) const {
     const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
     const double r1c1 = v.r1Ohms * v.c1Farads;
     const auto [i, u] = beta_.cell(std::log(beta));
-    const auto [j, w] = rc_.cell(std::log(r1c1));
-    auto along = [&](int row) {
+    const auto cell = rc_.cell(std::log(r1c1));
+    // By name, not by a structured binding: clang 14 cannot capture those.
+    auto along = [&, j = cell.first, w = cell.second](int row) {
         return delays_[row][j] + w * (delays_[row][j + 1] - delays_[row][j]);
     };
     const double delay = along(i) + u * (along(i + 1) - along(i));

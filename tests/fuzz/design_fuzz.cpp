@@ -15,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> arguments;
     std::istringstream lines(std::string(reinterpret_cast<const char*>(data), size));
     for (std::string line; std::getline(lines, line);) {
-        // A picture or a table would be a path the fuzzer chose: writing one is not the point.
-        if (line == "--png" || line == "--tables") continue;
+        // Files the fuzzer would name, engines it would start and Monte Carlos of millions of
+        // boards are not the point: the arguments' parsing and checking are.
+        if (line == "--png" || line == "--tables" || line == "--netlist" || line == "--plot" ||
+            line == "--simulate" || line == "--samples" || line == "--parts") {
+            continue;
+        }
         arguments.push_back(line);
     }
     arguments.insert(arguments.end(), {"--tables", ASTABLE_BUILD_TABLES_DIR});
