@@ -187,6 +187,18 @@ print("refused", sum(1 for r in rows[1:] if not r[1] and r[11]))
     EXPECT_EQ(run.out, "status 2\nrefused 3\n") << run.err;
 }
 
+// A locale whose decimal point is a comma changes nothing of the CSV: the locale is made here
+// (localedef, from Debian's locales package) so that the test does not depend on the machine's.
+TEST(Sweep, CsvKeepsItsDotsUnderACommaDecimalLocale) {
+    const auto run = shell(
+        R"sh(localedef -i de_DE -f UTF-8 "$PWD/de_DE.UTF-8" || exit 9;)sh"
+        R"sh( export LOCPATH="$PWD"; LC_ALL=de_DE.UTF-8 /usr/bin/printf "probe %.1f\n" 2.5;)sh"
+        R"sh( "$ASTABLE" sweep bipolar --from 100 --to 1000 --points 3 --csv > plain.csv;)sh"
+        R"sh( LC_ALL=de_DE.UTF-8 "$ASTABLE" sweep bipolar --from 100 --to 1000 --points 3 --csv)sh"
+        R"sh( > comma.csv; cmp plain.csv comma.csv && grep -c "[0-9]\.[0-9]" comma.csv)sh");
+    EXPECT_EQ(run.out, "probe 2,5\n3\n") << run.err;  // the locale is in force, the CSV the same
+}
+
 TEST(Sweep, SimulatedWithFourJobsGivesTheRowsOfOne) {
     const std::vector<std::string> sweep = {"sweep",      "bipolar", "--from",   "300",
                                             "--to",       "30000",   "--points", "8",
