@@ -229,8 +229,14 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
     } cases[] = {
         {"astable des", {"design"}},
         {"astable b", {"batch"}},
+        {"astable c", {"compare"}},
+        {"astable compare b", {"bifet", "bipolar"}},
+        {"astable compare bipolar b", {}},  // one design only
+        {"astable compare bifet --p", {"--parts"}},
+        {"astable compare bifet --parts tf", {"tfile"}},
+        {"astable batch --part", {"--part", "--parts"}},
         {"astable sweep b", {"bifet", "bipolar"}},
-        {"astable sweep bifet --p", {"--plot", "--points"}},
+        {"astable sweep bifet --p", {"--part", "--parts", "--plot", "--points"}},
         {"astable batch --s", {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread"}},
         {"astable batch t", {"tables", "tfile"}},
         {"astable p", {"parts"}},
@@ -265,7 +271,7 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
     }
     std::set<std::string> offered;
     for (const char* line : {"astable --", "astable design bipolar --", "astable batch --",
-                             "astable sweep bifet --"}) {
+                             "astable sweep bifet --", "astable compare bipolar --"}) {
         for (const std::string& word : completions(work.path(), line)) offered.insert(word);
     }
     EXPECT_EQ(offered, documented);

@@ -1,7 +1,9 @@
-// `astable batch` and `astable sweep`, run as the real binary.
+// `astable batch`, `astable sweep` and `astable compare`, run as the real binary.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -231,6 +233,95 @@ TEST(Sweep, SigtermEndsEveryNgspiceAndRemovesEveryFolder) {
     EXPECT_EQ(run.out, "status 143\nran 4\nleft: \n") << run.err;
 }
 
+// A line of a batch and a point of a sweep built with --part are `design --part` for the same
+// values.
+TEST(ManyDesigns, APartBuildsEveryLineAndPointAsDesignBuildsIt) {
+    TemporaryDirectory work;
+    const BinaryRun batch = runBinary(
+        {"batch", "--part", "TL071",
+         work.write("in.jsonl",
+                    R"sh({"design": "bifet", "frequency": 1000, "output": 2, "supply": 3})sh"
+                    "\n")
+             .string()});
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    const json alone = json::parse(runBinary({"design", "bifet", "--frequency", "1000", "--output",
+                                              "2", "--supply", "3", "--part", "TL071", "--json"})
+                                       .out);
+    json line = json::parse(batch.out);
+    line.erase("line");
+    EXPECT_EQ(line, alone);
+    ASSERT_FALSE(alone.at("warnings").empty());  // the part's own warnings are there
+
+    const BinaryRun sweep =
+        runBinary({"sweep", "bifet", "--from", "1000", "--to", "4000", "--points", "2", "--output",
+                   "2", "--supply", "3", "--part", "TL071", "--json"});
+    EXPECT_EQ(sweep.status, 0) << sweep.err;
+    const json point = json::parse(linesOf(sweep.out).front());
+    EXPECT_EQ(point.at("part"), "TL071");
+    EXPECT_EQ(point.at("asBuiltFrequencyHz"), alone.at("circuit").at("frequencyHz"));
+    EXPECT_EQ(point.at("r1Ohms"), alone.at("r1Standard"));
+    EXPECT_EQ(point.at("warnings"), alone.at("warnings"));
+}
+
+// Each row of a comparison is `design --part` with that part: the designs by the size of their
+// error, then the parts that refuse it, each refused as design refuses it.
+TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
+    const std::vector<std::string> values = {"bipolar", "--frequency", "1000", "--output",
+                                             "10",      "--supply",    "15"};
+    std::vector<std::string> arguments = {"compare"};
+    arguments.insert(arguments.end(), values.begin(), values.end());
+    arguments.push_back("--json");
+    const BinaryRun run = runBinary(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 13u);  // every part of the library
+    std::vector<std::string> names;
+    bool refusedSeen = false;
+    double lastError = 0;
+    for (const std::string& text : rows) {
+        const json row = json::parse(text);
+        const std::string name = row.at("part");
+        names.push_back(name);
+        std::vector<std::string> design = {"design"};
+        design.insert(design.end(), values.begin(), values.end());
+        design.insert(design.end(), {"--part", name, "--json"});
+        const BinaryRun alone = runBinary(design);
+        if (row.contains("refused")) {
+            refusedSeen = true;
+            EXPECT_EQ(alone.status, 2) << name;
+            EXPECT_EQ(json::parse(alone.out).at("message"), row.at("message")) << name;
+            continue;
+        }
+        EXPECT_FALSE(refusedSeen) << name << ": a design after a refused part";
+        const json circuit = json::parse(alone.out).at("circuit");
+        EXPECT_EQ(row.at("asBuiltFrequencyHz"), circuit.at("frequencyHz")) << name;
+        EXPECT_EQ(row.at("errorPercent"), circuit.at("errorPercent")) << name;
+        EXPECT_EQ(row.at("warnings"), json::parse(alone.out).at("warnings")) << name;
+        const double error = std::abs(row.at("errorPercent").get<double>());
+        EXPECT_GE(error, lastError) << name;
+        lastError = error;
+    }
+    EXPECT_TRUE(refusedSeen);  // the low-voltage parts refuse a 15 V supply
+    EXPECT_NE(std::find(names.begin(), names.end(), "NE531N"), names.end());
+}
+
+TEST(Compare, CsvParsesStrictlyAndSimulatedRowsCarryNgspicesFrequency) {
+    const auto run = shell(
+        R"sh(LC_ALL=de_DE.UTF-8 "$ASTABLE" compare bifet --frequency 2000 --output 8 --supply 12 --csv --simulate)sh"
+        R"sh( --jobs 4 > compare.csv; echo "status $?"; python3 -c '
+import csv
+rows = list(csv.reader(open("compare.csv", newline=""), strict=True))
+assert rows[0] == ["part", "as-built frequency (Hz)", "error %", "simulated frequency (Hz)",
+                   "simulated error %", "warnings"], rows[0]
+designs = [r for r in rows[1:] if r[1]]
+errors = [abs(float(r[2])) for r in designs]
+assert errors == sorted(errors), errors
+assert all(float(r[3]) > 0 and float(r[4]) == float(r[4]) for r in designs), designs
+print("parts", len(rows) - 1, "LF351N" in [r[0] for r in designs])
+')sh");
+    EXPECT_EQ(run.out, "status 0\nparts 13 True\n") << run.err;
+}
+
 TEST(ManyDesigns, RefusesBadArguments) {
     const struct {
         std::vector<std::string> arguments;
@@ -251,6 +342,22 @@ TEST(ManyDesigns, RefusesBadArguments) {
          "astable: --json and --csv cannot both be the output\n"},
         {{"sweep", "bipolar", "--from", "1", "--to", "10", "--plot", "x.pdf"},
          "astable: --plot x.pdf: the file must end in .svg or .png\n"},
+        {{"batch", "--part", "TL07"},
+         "astable: --part TL07: no such part in " ASTABLE_BUILD_PARTS_FILE
+         "; the nearest: TL071\n"},
+        {{"sweep", "bipolar", "--from", "1", "--to", "10", "--part", "TL07"},
+         "astable: --part TL07: no such part in " ASTABLE_BUILD_PARTS_FILE
+         "; the nearest: TL071\n"},
+        {{"sweep", "bipolar", "--from", "1", "--to", "10", "--parts", "p.json"},
+         "astable: --parts FILE is for --part NAME\n"},
+        {{"compare", "bipolar", "--frequency", "1000", "--output", "10"},
+         "astable: compare needs --supply VOLTS\n"},
+        {{"compare", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15", "--part",
+          "TL071"},
+         "astable: unknown compare option --part\n"},
+        {{"compare", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15",
+          "--parts", "/nonexistent/p.json"},
+         "astable: cannot use the parts library /nonexistent/p.json: No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const BinaryRun run = runBinary(c.arguments);

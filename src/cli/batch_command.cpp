@@ -17,6 +17,7 @@
 #include "cli/line_input.h"
 #include "cli/line_output.h"
 #include "cli/ordered_work.h"
+#include "cli/part_choice.h"
 #include "cli/progress_line.h"
 #include "cli/run_options.h"
 #include "cli/tables_dir.h"
@@ -30,6 +31,7 @@ struct BatchRequest {
     std::string file = "-";
     RunOptions options;
     std::optional<SpreadSettings> spread;  // with --spread, for every line
+    PartOptions part;                      // with --part, for every line
 };
 
 std::variant<BatchRequest, std::string> parseBatchArguments(
@@ -42,7 +44,8 @@ std::variant<BatchRequest, std::string> parseBatchArguments(
         const std::string& argument = arguments[i];
         std::optional<std::string> problem;
         if (takeRunOption(arguments, i, texts, problem) ||
-            takeSpreadOption(arguments, i, spread, problem)) {
+            takeSpreadOption(arguments, i, spread, problem) ||
+            takePartOption(arguments, i, request.part, problem)) {
             if (problem) return *problem;
         } else if (argument.starts_with("-") && argument != "-") {
             return "unknown batch option " + argument;
@@ -85,9 +88,11 @@ std::string simulatedLine(long line, DesignReport report, DesignType type,
 class Batch {
 public:
     Batch(const RunOptions& options, const std::optional<SpreadSettings>& spread,
-          TableCache& tables, const SessionSignals& signals, std::ostream& err)
+          const std::optional<ChosenPart>& part, TableCache& tables, const SessionSignals& signals,
+          std::ostream& err)
         : options_(options),
           spread_(spread),
+          part_(part),
           tables_(tables),
           signals_(signals),
           err_(err),
@@ -137,7 +142,7 @@ private:
             }
             spread->capacitorTolerancePercent = *percent;
         }
-        auto designed = designOf(inputs, tables_);
+        auto designed = designOf(inputs, part_, tables_);
         if (auto* refused = std::get_if<Refused>(&designed)) {
             return done(batchRefusedLine(number, *refused));
         }
@@ -192,6 +197,7 @@ private:
 
     const RunOptions& options_;
     const std::optional<SpreadSettings>& spread_;
+    const std::optional<ChosenPart>& part_;
     TableCache& tables_;
     const SessionSignals& signals_;
     std::ostream& err_;
@@ -210,6 +216,8 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
     auto parsed = parseBatchArguments(arguments);
     if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
     const BatchRequest& request = std::get<BatchRequest>(parsed);
+    auto part = chosenPartOf(request.part);
+    if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
@@ -219,7 +227,8 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
     const SessionSignals signals;
     int status = 0;
     {
-        Batch batch(request.options, request.spread, tables, signals, err);
+        Batch batch(request.options, request.spread, std::get<std::optional<ChosenPart>>(part),
+                    tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
     if (signals.endingStatus() != 0) {

@@ -13,9 +13,14 @@ const char* const usageText =
     "               [--part NAME] [--parts FILE]\n"
     "       astable batch [FILE|-] [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
     "               [--spread [--cap-tolerance PCT] [--samples N] [--seed S]]\n"
+    "               [--part NAME] [--parts FILE]\n"
     "       astable sweep bipolar|bifet --from HZ --to HZ [--points N] [--output VPP]\n"
     "               [--supply VOLTS] [--tolerance PCT] [--json|--csv] [--plot FILE]\n"
     "               [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
+    "               [--part NAME] [--parts FILE]\n"
+    "       astable compare bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
+    "               [--tolerance PCT] [--parts FILE] [--json|--csv] [--simulate]\n"
+    "               [--sim-timeout S] [--jobs N] [--tables DIR]\n"
     "       astable parts [--json] [--parts FILE]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
@@ -50,13 +55,20 @@ const char* const usageText =
     "    --simulate         also simulate each design with ngspice\n"
     "    --sim-timeout S    the time limit of one simulation in seconds (30)\n"
     "    --jobs N           at most N simulations at once (the number of cores)\n"
-    "    --spread, --cap-tolerance, --samples, --seed   as for design\n"
+    "    --spread, --cap-tolerance, --samples, --seed, --part, --parts   as for design\n"
     "  sweep                a design at each of N frequencies spaced on a log scale:\n"
     "    --from HZ, --to HZ the first and the last frequency\n"
     "    --points N         the number of frequencies, 2 to 10000 (25)\n"
     "    --output, --supply as for design (10 and 15), and --tolerance\n"
     "    --json, --csv      JSON lines or CSV rows instead of a table\n"
     "    --plot FILE        also draw the errors into FILE.svg or FILE.png\n"
+    "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
+    "    --part, --parts    as for design\n"
+    "  compare              the design with each part of the parts library, a row each by\n"
+    "                       the size of its error, then the parts that refuse it:\n"
+    "    --frequency, --output, --supply, --tolerance   as for design\n"
+    "    --parts FILE       the parts library, as for design\n"
+    "    --json, --csv      as for sweep\n"
     "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
     "  parts                list the parts library (--json: as one JSON document)\n"
     "  --help, -h           show this text\n"
@@ -74,10 +86,11 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         std::optional<std::string> problem;
         if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
-                       argument == "parts")) {
+                       argument == "compare" || argument == "parts")) {
             options.design = argument == "design";
             options.batch = argument == "batch";
             options.sweep = argument == "sweep";
+            options.compare = argument == "compare";
             options.parts = argument == "parts";
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
             return options;

@@ -17,9 +17,10 @@ struct Options {
     std::optional<std::string> snapshotsDir;
     std::vector<std::string> designArguments;  // after "design": its own arguments
     bool design = false;
-    bool batch = false;  // `batch`, with designArguments as its own
-    bool sweep = false;  // `sweep`, with designArguments as its own
-    bool parts = false;  // `parts`, with designArguments as its own
+    bool batch = false;    // `batch`, with designArguments as its own
+    bool sweep = false;    // `sweep`, with designArguments as its own
+    bool compare = false;  // `compare`, with designArguments as its own
+    bool parts = false;    // `parts`, with designArguments as its own
 };
 
 // The text of --help: every option and subcommand with one line each, and the exit statuses.

@@ -45,8 +45,7 @@ struct DesignRequest {
     double simTimeoutSeconds = 30;
     std::optional<std::string> plot;  // FILE.svg, FILE.png, or "-" for this terminal
     std::optional<SpreadSettings> spread;
-    std::optional<std::string> part;       // --part NAME, of the parts library
-    std::optional<std::string> partsFile;  // --parts FILE, the library in place of the installed
+    PartOptions part;  // --part NAME of the parts library, --parts FILE in place of the installed
 };
 
 // Whether `path` ends with `suffix`, in any case.
@@ -64,7 +63,6 @@ std::optional<std::string> clashOf(const DesignRequest& request) {
     if (request.netlist == "-" && request.plot == "-") {
         return "--netlist - and --plot - cannot both write to standard output";
     }
-    if (request.partsFile && !request.part) return "--parts FILE is for --part NAME";
     if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
         !endsWith(*request.plot, ".png")) {
         return "--plot " + *request.plot +
@@ -109,12 +107,9 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = value(simTimeout);
         } else if (argument == "--plot") {
             problem = path(request.plot);
-        } else if (takeSpreadOption(arguments, i, spread, problem)) {
+        } else if (takeSpreadOption(arguments, i, spread, problem) ||
+                   takePartOption(arguments, i, request.part, problem)) {
             // taken, or `problem` says why not
-        } else if (argument == "--part") {
-            problem = value(request.part);
-        } else if (argument == "--parts") {
-            problem = path(request.partsFile);
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
         } else if (type) {
@@ -219,14 +214,6 @@ PlotPlace placeOf(const std::string& plotPath) {
     return {endsWith(plotPath, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo};
 }
 
-// The part of --part NAME from the parts library of --parts FILE or the installed one.
-Result<ChosenPart> chosenPartOf(const DesignRequest& request) {
-    const std::filesystem::path file = findPartsFile(request.partsFile);
-    Result<PartsLibrary> library = readPartsLibrary(file);
-    if (auto* failure = std::get_if<Failure>(&library)) return *failure;
-    return choosePart(std::get<PartsLibrary>(library), file, *request.part);
-}
-
 // The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation; with
 // a spread, the histogram of its boards.
 Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
@@ -284,17 +271,10 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     warnOfIgnoredText(request, err);
 
     DesignReport report{};
-    if (request.part) {
-        auto chosen = chosenPartOf(request);
-        if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
-        report.chosenPart = std::get<ChosenPart>(chosen);
-    }
+    auto chosen = chosenPartOf(request.part);
+    if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
+    report.chosenPart = std::get<std::optional<ChosenPart>>(chosen);
     DesignState& state = report.state;
-    if (request.part) {
-        auto chosen = chosenPartOf(request);
-        if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
-        report.chosenPart = std::get<ChosenPart>(chosen);
-    }
     if (std::optional<Refused> refusal = enterValues(inputsOf(request), report)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)

@@ -163,13 +163,13 @@ std::string chosenPartJson(const ChosenPart& chosen) {
         4);
 }
 
-std::vector<std::string> warningsOf(const DesignReport& report) {
+}  // namespace
+
+std::vector<std::string> designWarnings(const DesignReport& report) {
     std::vector<std::string> warnings = beyondTableWarnings(report.state);
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
     return warnings;
 }
-
-}  // namespace
 
 std::string jsonReal(float x) { return shortestJson(x); }
 std::string jsonDouble(double x) { return shortestJson(x); }
@@ -269,7 +269,7 @@ std::string designJson(const DesignReport& report) {
         {"supplyMaxVolts", jsonReal(report.range.maxVolts)},
         {"table", jsonText(tableForTolerance(state.tolerancePercent).fileName)},
         {"panel", jsonTexts(panelLines(state))},
-        {"warnings", jsonTexts(warningsOf(report))},
+        {"warnings", jsonTexts(designWarnings(report))},
         {"circuit", circuitJson(report.asBuilt)},
     };
     if (report.simulation) {

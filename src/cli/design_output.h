@@ -32,6 +32,9 @@ struct DesignReport {
 // line (and, when simulated, the line of its simulated corners).
 std::vector<std::string> designText(const DesignReport& report);
 
+// The design's warnings: the flag lines, then the chosen part's.
+std::vector<std::string> designWarnings(const DesignReport& report);
+
 // The design as one JSON object, a member a line: every field of DesignState in its order,
 // supplyMinVolts, supplyMaxVolts, table, panel, warnings (the chosen part's after the flag
 // lines), then "circuit", when simulated "simulation", with a spread "spread", and with --part

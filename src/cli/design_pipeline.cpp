@@ -65,8 +65,10 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
 }
 
 std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inputs,
+                                                         const std::optional<ChosenPart>& part,
                                                          TableCache& tables) {
     DesignReport report{};
+    report.chosenPart = part;
     if (std::optional<Refused> refused = enterValues(inputs, report)) return *refused;
     if (std::optional<TableFault> fault = completeDesign(inputs.type, report, tables)) {
         return *fault;

@@ -62,8 +62,9 @@ std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& rep
 // cannot be used.
 std::optional<TableFault> completeDesign(DesignType type, DesignReport& report, TableCache& tables);
 
-// enterValues, then completeDesign.
+// enterValues, then completeDesign, with `part` in place of the automatic choice when given.
 std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inputs,
+                                                         const std::optional<ChosenPart>& part,
                                                          TableCache& tables);
 
 // The netlist of a computed design, sized from the model's as-built period; with

@@ -9,6 +9,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/command_line.h"
+#include "cli/compare_command.h"
 #include "cli/design_command.h"
 #include "cli/parts_command.h"
 #include "cli/sweep_command.h"
@@ -44,6 +45,7 @@ int run(const Options& options, char** argv, std::ostream& out) {
     if (options.design) return runDesignCommand(options.designArguments, out, std::cerr);
     if (options.batch) return runBatchCommand(options.designArguments, std::cerr);
     if (options.sweep) return runSweepCommand(options.designArguments, std::cerr);
+    if (options.compare) return runCompareCommand(options.designArguments, std::cerr);
     if (options.parts) return runPartsCommand(options.designArguments, out, std::cerr);
     if (options.help) {
         out << usageText;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/command_line.h"
+#include "cli/tables_dir.h"
 #include "entry/swing_limits.h"
 
 namespace astable {
@@ -72,6 +74,31 @@ Result<ChosenPart> choosePart(const PartsLibrary& library, const std::filesystem
                        "; the nearest: " + names};
     }
     return ChosenPart{*part, file, isDesignersOwn(part->name)};
+}
+
+bool takePartOption(const std::vector<std::string>& arguments, std::size_t& i, PartOptions& options,
+                    std::optional<std::string>& problem) {
+    if (arguments[i] == "--part") {
+        problem = takeValue(arguments, i, options.part);
+    } else if (arguments[i] == "--parts") {
+        problem = takePath(arguments, i, options.partsFile);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options) {
+    if (!options.part) {
+        if (options.partsFile) return Failure{"--parts FILE is for --part NAME"};
+        return std::optional<ChosenPart>();
+    }
+    const std::filesystem::path file = findPartsFile(options.partsFile);
+    Result<PartsLibrary> library = readPartsLibrary(file);
+    if (auto* failure = std::get_if<Failure>(&library)) return *failure;
+    Result<ChosenPart> chosen = choosePart(std::get<PartsLibrary>(library), file, *options.part);
+    if (auto* failure = std::get_if<Failure>(&chosen)) return *failure;
+    return std::optional<ChosenPart>(std::get<ChosenPart>(chosen));
 }
 
 PartFigures figuresOfChosen(const ChosenPart& chosen) {

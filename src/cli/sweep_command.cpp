@@ -1,7 +1,5 @@
 #include "cli/sweep_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -12,9 +10,8 @@
 #include "cli/command_line.h"
 #include "cli/design_pipeline.h"
 #include "cli/engines.h"
-#include "cli/line_output.h"
-#include "cli/ordered_work.h"
-#include "cli/progress_line.h"
+#include "cli/part_choice.h"
+#include "cli/row_run.h"
 #include "cli/run_options.h"
 #include "cli/sweep_output.h"
 #include "cli/tables_dir.h"
@@ -27,8 +24,6 @@ namespace {
 
 constexpr std::size_t mostPoints = 10000;
 
-enum class SweepFormat { text, json, csv };
-
 struct SweepRequest {
     DesignType type = DesignType::bipolar;
     std::string typeName;
@@ -38,9 +33,10 @@ struct SweepRequest {
     std::string output = "10";
     std::string supply = "15";
     std::optional<std::string> tolerance;
-    SweepFormat format = SweepFormat::text;
+    RowFormat format = RowFormat::text;
     std::optional<std::string> plot;
     RunOptions options;
+    PartOptions part;
 };
 
 bool endsWithCaseless(const std::string& path, std::string_view suffix) {
@@ -92,7 +88,8 @@ std::variant<SweepRequest, std::string> parseSweepArguments(
             return takeValue(arguments, i, into);
         };
         std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem)) {
+        if (takeRunOption(arguments, i, texts, problem) ||
+            takePartOption(arguments, i, request.part, problem)) {
         } else if (argument == "--from") {
             problem = value(from);
         } else if (argument == "--to") {
@@ -130,7 +127,7 @@ std::variant<SweepRequest, std::string> parseSweepArguments(
     request.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
     request.output = output.value_or(request.output);
     request.supply = supply.value_or(request.supply);
-    request.format = json ? SweepFormat::json : csv ? SweepFormat::csv : SweepFormat::text;
+    request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
     if (auto problem = checkRequest(request, *from, *to, points)) return *problem;
     auto options = runOptionsOf(texts);
     if (auto* reason = std::get_if<std::string>(&options)) return *reason;
@@ -138,65 +135,23 @@ std::variant<SweepRequest, std::string> parseSweepArguments(
     return request;
 }
 
-std::string rowText(SweepFormat format, const SweepRow& row) {
-    switch (format) {
-        case SweepFormat::json:
-            return sweepJsonRow(row);
-        case SweepFormat::csv:
-            return sweepCsvRow(row);
-        case SweepFormat::text:
-            break;
-    }
-    return sweepTextRow(row);
-}
-
-// The row of one point, simulated when asked; `failed` is set when a simulation failed.
-SweepRow simulatedRow(double hertz, DesignReport report, const SweepRequest& request,
-                      const SessionSignals& signals, std::atomic<bool>& failed) {
-    auto simulated = simulate(netlistOf(request.type, report, false),
-                              request.options.simTimeoutSeconds, false, &signals);
-    if (auto* failure = std::get_if<Failure>(&simulated)) {
-        failed = true;
-        SweepRow row = sweepRowOf(hertz, report);
-        row.warnings.push_back("not simulated: " + failure->message);
-        return row;
-    }
-    report.simulation = std::get<Simulation>(simulated);
-    return sweepRowOf(hertz, report);
-}
-
-// The points of a sweep, written in order as each is done, and the rows kept for the plot.
+// The points of a sweep written in order as each is done, and the rows kept for the plot.
 struct SweepRun {
-    std::vector<SweepRow> rows;
-    int status = 0;  // of the first thing that stopped it, else 0
+    RowsWritten written;
     bool refused = false;
 };
 
-SweepRun runPoints(const SweepRequest& request, TableCache& tables, const SessionSignals& signals,
-                   std::ostream& err) {
+SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>& part,
+                   TableCache& tables, const SessionSignals& signals, std::ostream& err) {
     SweepRun run;
-    LineOutput output(STDOUT_FILENO);
-    const std::vector<double> frequencies =
-        sweepFrequencies(request.fromHz, request.toHz, request.points);
-    ProgressLine progress(frequencies.size());
     std::atomic<bool> simulationFailed = false;
     OrderedWork<SweepRow> work(request.options.jobs);
-    auto writeFailed = [&] {
-        run.status = signals.endingStatus() != 0
-                         ? signals.endingStatus()
-                         : reportFailure({std::string("cannot write the output: ") +
-                                          std::strerror(output.error())},
-                                         err);
-        return std::move(run);
-    };
-    if (request.format == SweepFormat::csv) output.add(sweepCsvHeader());
-    if (request.format == SweepFormat::text) output.add(sweepTextHeader());
-    for (double hertz : frequencies) {
+    for (double hertz : sweepFrequencies(request.fromHz, request.toHz, request.points)) {
         DesignInputs inputs{request.type, shortestDecimal(hertz), request.output, request.supply,
                             request.tolerance};
-        auto designed = designOf(inputs, tables);
+        auto designed = designOf(inputs, part, tables);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
-            run.status = reportFailure({tableFaultMessage(*fault)}, err);
+            run.written.status = reportFailure({tableFaultMessage(*fault)}, err);
             return run;
         }
         if (auto* refused = std::get_if<Refused>(&designed)) {
@@ -206,20 +161,16 @@ SweepRun runPoints(const SweepRequest& request, TableCache& tables, const Sessio
             work.addDone(sweepRowOf(hertz, std::get<DesignReport>(designed)));
         } else {
             work.add([&, hertz, report = std::get<DesignReport>(designed)] {
-                return simulatedRow(hertz, report, request, signals, simulationFailed);
+                return simulatedRow(hertz, report, request.type, request.options, signals,
+                                    simulationFailed);
             });
         }
     }
-    while (work.waiting() > 0) {
-        if (!output.flush()) return writeFailed();
-        std::optional<SweepRow> row = work.takeNext();
-        if (signals.endingStatus() != 0) return writeFailed();
-        if (!output.add(rowText(request.format, *row))) return writeFailed();
-        run.rows.push_back(std::move(*row));
-        progress.show(run.rows.size());
+    run.written =
+        writeRows(work, sweepHeader(request.format), sweepRowText, request.format, signals, err);
+    if (run.written.status == 0 && simulationFailed) {
+        run.written.status = exitStatus::simulationFailed;
     }
-    if (!output.flush()) return writeFailed();
-    if (simulationFailed) run.status = exitStatus::simulationFailed;
     return run;
 }
 
@@ -239,16 +190,20 @@ int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err
     auto parsed = parseSweepArguments(arguments);
     if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
     const SweepRequest& request = std::get<SweepRequest>(parsed);
+    auto part = chosenPartOf(request.part);
+    if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
     const SessionSignals signals;
-    SweepRun run = runPoints(request, tables, signals, err);
-    if (run.status == 0 && request.plot) {
-        auto written = writePlot(request, run.rows, signals);
+    SweepRun run =
+        runPoints(request, std::get<std::optional<ChosenPart>>(part), tables, signals, err);
+    int& status = run.written.status;
+    if (status == 0 && request.plot) {
+        auto written = writePlot(request, run.written.rows, signals);
         if (auto* failure = std::get_if<Failure>(&written)) {
-            run.status =
+            status =
                 signals.endingStatus() != 0 ? signals.endingStatus() : reportFailure(*failure, err);
         }
     }
@@ -256,7 +211,7 @@ int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err
         signals.raiseFatal();
         return signals.endingStatus();
     }
-    if (run.status != 0) return run.status;
+    if (status != 0) return status;
     return run.refused ? exitStatus::refused : 0;
 }
 

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <span>
+#include <type_traits>
+#include <variant>
 
-#include "calc/standard_values.h"
 #include "circuit/circuit_lines.h"
 #include "circuit/text_values.h"
 #include "cli/engines.h"
@@ -11,18 +13,65 @@
 namespace astable {
 namespace {
 
-const char* const columns[] = {"frequency requested (Hz)",
-                               "R1 (ohm)",
-                               "R2 (ohm)",
-                               "R3 (ohm)",
-                               "C1 (F)",
-                               "part",
-                               "ideal frequency (Hz)",
-                               "as-built frequency (Hz)",
-                               "error %",
-                               "simulated frequency (Hz)",
-                               "simulated error %",
-                               "warnings"};
+using Cell = std::variant<std::monostate, float, double, std::string>;  // monostate: none
+
+struct ColumnName {
+    const char* csv;
+    const char* text;
+    const char* json;
+    int width;  // of the text table
+};
+
+constexpr ColumnName columnNames[] = {
+    {"frequency requested (Hz)", "frequency", "frequencyHz", 11},
+    {"R1 (ohm)", "R1", "r1Ohms", 9},
+    {"R2 (ohm)", "R2", "r2Ohms", 9},
+    {"R3 (ohm)", "R3", "r3Ohms", 9},
+    {"C1 (F)", "C1", "c1Farads", 9},
+    {"part", "part", "part", 8},
+    {"ideal frequency (Hz)", "ideal", "idealFrequencyHz", 10},
+    {"as-built frequency (Hz)", "as built", "asBuiltFrequencyHz", 10},
+    {"error %", "error %", "errorPercent", 8},
+    {"simulated frequency (Hz)", "simulated", "simulatedFrequencyHz", 10},
+    {"simulated error %", "sim err %", "simulatedErrorPercent", 10},
+};
+
+enum Column { requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError };
+
+// A sweep's row leads with the frequency asked for, a comparison's with the part; the warnings
+// close both.
+constexpr Column sweepColumns[] = {
+    requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError};
+constexpr Column compareColumns[] = {part, asBuilt, error, simulated, simulatedError};
+
+// The value of `column` in `row`; none where the row has none (a refused row has only its lead).
+Cell cellOf(const SweepRow& row, Column column) {
+    if (column == requested) return row.requestedHz;
+    if (column == part) return row.part;
+    if (row.refusedStep) return {};
+    switch (column) {
+        case r1:
+            return row.r1Ohms;
+        case r2:
+            return row.r2Ohms;
+        case r3:
+            return row.r3Ohms;
+        case c1:
+            return row.c1Farads;
+        case ideal:
+            return row.idealHz;
+        case asBuilt:
+            return row.asBuiltHz;
+        case error:
+            return row.errorPercent;
+        case simulated:
+            return row.simulatedHz ? Cell(*row.simulatedHz) : Cell();
+        case simulatedError:
+            return row.simulatedErrorPercent ? Cell(*row.simulatedErrorPercent) : Cell();
+        default:
+            return {};
+    }
+}
 
 std::string joined(const std::vector<std::string>& texts, const char* between) {
     std::string all;
@@ -30,18 +79,24 @@ std::string joined(const std::vector<std::string>& texts, const char* between) {
     return all;
 }
 
-// The fields of a row, each number formatted by `real`; empty where the row has none.
+// The fields of `row` in `columns`, each number formatted by `real`, then the warnings joined.
 template <class Format>
-std::vector<std::string> fieldsOf(const SweepRow& row, Format real) {
-    std::vector<std::string> fields{real(row.requestedHz)};
-    if (row.refusedStep) {
-        fields.resize(11);
-    } else {
-        fields.insert(fields.end(),
-                      {real(row.r1Ohms), real(row.r2Ohms), real(row.r3Ohms), real(row.c1Farads),
-                       row.part, real(row.idealHz), real(row.asBuiltHz), real(row.errorPercent),
-                       row.simulatedHz ? real(*row.simulatedHz) : "",
-                       row.simulatedErrorPercent ? real(*row.simulatedErrorPercent) : ""});
+std::vector<std::string> fieldsOf(const SweepRow& row, std::span<const Column> columns,
+                                  Format real) {
+    std::vector<std::string> fields;
+    for (Column column : columns) {
+        fields.push_back(std::visit(
+            [&](const auto& value) -> std::string {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::monostate>) {
+                    return "";
+                } else if constexpr (std::is_same_v<Value, std::string>) {
+                    return value;
+                } else {
+                    return real(value);
+                }
+            },
+            cellOf(row, column)));
     }
     fields.push_back(joined(row.warnings, "; "));
     return fields;
@@ -69,14 +124,14 @@ std::string csvLine(const std::vector<std::string>& fields) {
     return line + "\r\n";
 }
 
-constexpr int widths[] = {11, 9, 9, 9, 9, 8, 10, 10, 8, 10, 10};
-
-std::string textLine(const std::vector<std::string>& fields) {
+// The fields padded to their columns' widths; the last, the warnings, as it is.
+std::string textLine(const std::vector<std::string>& fields, std::span<const Column> columns) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         std::string field = fields[i];
-        if (i < std::size(widths))
-            field.resize(std::max<std::size_t>(field.size(), widths[i]), ' ');
+        if (i < columns.size()) {
+            field.resize(std::max<std::size_t>(field.size(), columnNames[columns[i]].width), ' ');
+        }
         line += field + (i + 1 < fields.size() ? " " : "");
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -85,6 +140,84 @@ std::string textLine(const std::vector<std::string>& fields) {
 
 std::string member(const char* name, const std::string& json) {
     return ", " + jsonText(name) + ": " + json;
+}
+
+std::string csvHeader(std::span<const Column> columns) {
+    std::vector<std::string> names;
+    for (Column column : columns) names.push_back(columnNames[column].csv);
+    names.push_back("warnings");
+    return csvLine(names);
+}
+
+std::string textHeader(std::span<const Column> columns) {
+    std::vector<std::string> names;
+    for (Column column : columns) names.push_back(columnNames[column].text);
+    names.push_back("warnings");
+    return textLine(names, columns);
+}
+
+std::string csvRow(const SweepRow& row, std::span<const Column> columns) {
+    return csvLine(fieldsOf(row, columns, [](auto x) { return shortest(x); }));
+}
+
+std::string textRow(const SweepRow& row, std::span<const Column> columns) {
+    return textLine(fieldsOf(row, columns, [](auto x) { return threeDigits(x); }), columns);
+}
+
+// The lead column, then either refused and message, or the other columns that have a value
+// and the warnings.
+std::string jsonRow(const SweepRow& row, std::span<const Column> columns) {
+    std::string json;
+    for (Column column : columns) {
+        const std::string value = std::visit(
+            [](const auto& value) -> std::string {
+                using Value = std::decay_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, std::monostate>) {
+                    return "";
+                } else if constexpr (std::is_same_v<Value, std::string>) {
+                    return jsonText(value);
+                } else if constexpr (std::is_same_v<Value, float>) {
+                    return jsonReal(value);
+                } else {
+                    return jsonDouble(value);
+                }
+            },
+            cellOf(row, column));
+        if (!value.empty()) json += member(columnNames[column].json, value);
+        if (row.refusedStep) {
+            return "{" + json.substr(2) + member("refused", jsonText(*row.refusedStep)) +
+                   member("message", jsonText(row.warnings.front())) + "}\n";
+        }
+    }
+    std::string warnings;
+    for (const std::string& warning : row.warnings) {
+        warnings += (warnings.empty() ? "" : ", ") + jsonText(warning);
+    }
+    return "{" + json.substr(2) + member("warnings", "[" + warnings + "]") + "}\n";
+}
+
+std::string rowText(RowFormat format, const SweepRow& row, std::span<const Column> columns) {
+    switch (format) {
+        case RowFormat::json:
+            return jsonRow(row, columns);
+        case RowFormat::csv:
+            return csvRow(row, columns);
+        case RowFormat::text:
+            break;
+    }
+    return textRow(row, columns);
+}
+
+std::string headerText(RowFormat format, std::span<const Column> columns) {
+    switch (format) {
+        case RowFormat::json:
+            return "";
+        case RowFormat::csv:
+            return csvHeader(columns);
+        case RowFormat::text:
+            break;
+    }
+    return textHeader(columns);
 }
 
 }  // namespace
@@ -118,7 +251,7 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
         row.simulatedHz = report.simulation->result.frequencyHz;
         row.simulatedErrorPercent = percentFromModel(*row.simulatedHz, state.frequencyHz);
     }
-    row.warnings = beyondTableWarnings(state);
+    row.warnings = designWarnings(report);
     return row;
 }
 
@@ -130,42 +263,24 @@ SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
     return row;
 }
 
-std::string sweepCsvHeader() { return csvLine({std::begin(columns), std::end(columns)}); }
+std::string sweepHeader(RowFormat format) { return headerText(format, sweepColumns); }
 
-std::string sweepCsvRow(const SweepRow& row) {
-    return csvLine(fieldsOf(row, [](auto x) { return shortest(x); }));
+std::string sweepRowText(RowFormat format, const SweepRow& row) {
+    return rowText(format, row, sweepColumns);
 }
 
-std::string sweepTextHeader() {
-    return textLine({"frequency", "R1", "R2", "R3", "C1", "part", "ideal", "as built", "error %",
-                     "simulated", "sim err %", "warnings"});
+std::string compareHeader(RowFormat format) { return headerText(format, compareColumns); }
+
+std::string compareRowText(RowFormat format, const SweepRow& row) {
+    return rowText(format, row, compareColumns);
 }
 
-std::string sweepTextRow(const SweepRow& row) {
-    return textLine(fieldsOf(row, [](auto x) { return threeDigits(x); }));
-}
-
-std::string sweepJsonRow(const SweepRow& row) {
-    std::string json = "{\"frequencyHz\": " + jsonDouble(row.requestedHz);
-    if (row.refusedStep) {
-        return json + member("refused", jsonText(*row.refusedStep)) +
-               member("message", jsonText(row.warnings.front())) + "}\n";
+bool comparedBefore(const SweepRow& a, const SweepRow& b) {
+    if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
+    if (!a.refusedStep && std::abs(a.errorPercent) != std::abs(b.errorPercent)) {
+        return std::abs(a.errorPercent) < std::abs(b.errorPercent);
     }
-    json += member("r1Ohms", jsonReal(row.r1Ohms)) + member("r2Ohms", jsonReal(row.r2Ohms)) +
-            member("r3Ohms", jsonReal(row.r3Ohms)) + member("c1Farads", jsonReal(row.c1Farads)) +
-            member("part", jsonText(row.part)) +
-            member("idealFrequencyHz", jsonDouble(row.idealHz)) +
-            member("asBuiltFrequencyHz", jsonDouble(row.asBuiltHz)) +
-            member("errorPercent", jsonDouble(row.errorPercent));
-    if (row.simulatedHz) json += member("simulatedFrequencyHz", jsonDouble(*row.simulatedHz));
-    if (row.simulatedErrorPercent) {
-        json += member("simulatedErrorPercent", jsonDouble(*row.simulatedErrorPercent));
-    }
-    std::string warnings;
-    for (const std::string& warning : row.warnings) {
-        warnings += (warnings.empty() ? "" : ", ") + jsonText(warning);
-    }
-    return json + member("warnings", "[" + warnings + "]") + "}\n";
+    return a.part < b.part;
 }
 
 std::string sweepPlotData(const std::vector<SweepRow>& rows) {

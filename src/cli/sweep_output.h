@@ -1,6 +1,6 @@
 #pragma once
-// The rows of `astable sweep` and their three forms: a text table, CSV and JSON Lines, and the
-// plot of their errors. Pure functions on values.
+// The rows of `astable sweep` and `astable compare` and their three forms: a text table, CSV and
+// JSON Lines, and the plot of a sweep's errors. Pure functions on values.
 
 #include <cstddef>
 #include <optional>
@@ -31,19 +31,28 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
 // The row of a refused point.
 SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
-// The CSV header and a row (RFC 4180, CRLF line ends): every number the shortest decimal that
-// reads back as the same value, with a dot whatever the locale; an empty field for a value the
-// row does not have; the warnings joined by "; ".
-std::string sweepCsvHeader();
-std::string sweepCsvRow(const SweepRow& row);
+// The forms of the rows: a text table, JSON Lines or CSV.
+enum class RowFormat { text, json, csv };
 
-// The text table's header and a row: numbers to 3 significant digits.
-std::string sweepTextHeader();
-std::string sweepTextRow(const SweepRow& row);
+// The header of `format` (none for JSON) and a row, for `sweep`: the frequency asked for, R1,
+// R2, R3, C1, the part, the ideal and the as-built frequency and its error, the simulated
+// frequency and its error, the warnings.
+// CSV is RFC 4180 with CRLF line ends: every number the shortest decimal that reads back as the
+// same value, with a dot whatever the locale; an empty field for a value the row does not have;
+// the warnings joined by "; ". The text table has numbers to 3 significant digits. A JSON row is
+// one object on a line: the lead (frequencyHz), then either refused and message, or the
+// figures the row has and its warnings.
+std::string sweepHeader(RowFormat format);
+std::string sweepRowText(RowFormat format, const SweepRow& row);
 
-// A row as one JSON object on a line: frequencyHz, then either refused and message, or the
-// design's figures (simulated ones when simulated) and its warnings.
-std::string sweepJsonRow(const SweepRow& row);
+// The same for `compare`, whose rows lead with the part: the part, the as-built frequency and
+// its error, the simulated frequency and its error, the warnings.
+std::string compareHeader(RowFormat format);
+std::string compareRowText(RowFormat format, const SweepRow& row);
+
+// The rows of a comparison in their order: the designs by the size of their error, ties by the
+// part's name, then the refused parts by name.
+bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // gnuplot's data: a line per design, the frequency asked for, the model's and the simulation's
 // error in percent ("?" for none); refused points are left out.

@@ -1,0 +1,168 @@
+#include "cli/compare_command.h"
+
+#include <algorithm>
+#include <atomic>
+#include <variant>
+
+#include "cli/command_line.h"
+#include "cli/design_pipeline.h"
+#include "cli/part_choice.h"
+#include "cli/row_run.h"
+#include "cli/run_options.h"
+#include "cli/sweep_output.h"
+#include "cli/tables_dir.h"
+#include "common/exit_status.h"
+#include "edge/report.h"
+#include "edge/session_signals.h"
+
+namespace astable {
+namespace {
+
+struct CompareRequest {
+    DesignInputs inputs;
+    std::optional<std::string> partsFile;
+    RowFormat format = RowFormat::text;
+    RunOptions options;
+};
+
+std::variant<CompareRequest, std::string> parseCompareArguments(
+    const std::vector<std::string>& arguments) {
+    CompareRequest request;
+    RunOptionTexts texts;
+    std::optional<std::string> type, frequency, output, supply;
+    bool json = false, csv = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        auto value = [&](std::optional<std::string>& into) {
+            return takeValue(arguments, i, into);
+        };
+        std::optional<std::string> problem;
+        if (takeRunOption(arguments, i, texts, problem)) {
+        } else if (argument == "--frequency") {
+            problem = value(frequency);
+        } else if (argument == "--output") {
+            problem = value(output);
+        } else if (argument == "--supply") {
+            problem = value(supply);
+        } else if (argument == "--tolerance") {
+            problem = value(request.inputs.tolerance);
+        } else if (argument == "--parts") {
+            problem = takePath(arguments, i, request.partsFile);
+        } else if (argument == "--json") {
+            problem = takeFlag(argument, json);
+        } else if (argument == "--csv") {
+            problem = takeFlag(argument, csv);
+        } else if (argument.starts_with("-")) {
+            problem = "unknown compare option " + argument;
+        } else if (type) {
+            problem = "compare takes one design, bipolar or bifet, not also " + argument;
+        } else if (argument == "bipolar" || argument == "bifet") {
+            type = argument;
+        } else {
+            problem = "unknown design " + argument + ": use bipolar or bifet";
+        }
+        if (problem) return *problem;
+    }
+    if (!type) return std::string("compare needs bipolar or bifet");
+    if (!frequency) return std::string("compare needs --frequency HZ");
+    if (!output) return std::string("compare needs --output VPP");
+    if (!supply) return std::string("compare needs --supply VOLTS");
+    if (json && csv) return std::string("--json and --csv cannot both be the output");
+    request.inputs.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+    request.inputs.frequency = *frequency;
+    request.inputs.output = *output;
+    request.inputs.supply = *supply;
+    request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
+    auto options = runOptionsOf(texts);
+    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    request.options = std::get<RunOptions>(options);
+    return request;
+}
+
+// The design with one part: its row, and its report when the part took the design.
+struct Entry {
+    SweepRow row;
+    std::optional<DesignReport> report;
+};
+
+// The design with every part of the library, in the order of the rows; or the status that ends
+// the run: the frequency refused (for every part alike), or a table that cannot be used.
+std::variant<std::vector<Entry>, int> entriesOf(const CompareRequest& request,
+                                                const PartsLibrary& library,
+                                                const std::filesystem::path& file,
+                                                TableCache& tables, std::ostream& err) {
+    const double requestedHz = valueOf(request.inputs.frequency);
+    std::vector<Entry> entries;
+    for (const LibraryPart& part : library.parts) {
+        auto chosen = std::get<ChosenPart>(choosePart(library, file, part.name));
+        auto designed = designOf(request.inputs, chosen, tables);
+        if (auto* fault = std::get_if<TableFault>(&designed)) {
+            return reportFailure({tableFaultMessage(*fault)}, err);
+        }
+        if (auto* refused = std::get_if<Refused>(&designed)) {
+            if (std::string_view(refused->step) == "frequency") {
+                err << refused->refusal.oneLine() << '\n';
+                return exitStatus::refused;
+            }
+            SweepRow row = refusedSweepRow(requestedHz, *refused);
+            row.part = part.name;
+            entries.push_back({row, std::nullopt});
+            continue;
+        }
+        const DesignReport& report = std::get<DesignReport>(designed);
+        entries.push_back({sweepRowOf(requestedHz, report), report});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return comparedBefore(a.row, b.row); });
+    return entries;
+}
+
+// Writes the rows of `entries`, simulated in the job pool when asked; the run's status.
+int writeEntries(const CompareRequest& request, const std::vector<Entry>& entries,
+                 const SessionSignals& signals, std::ostream& err) {
+    std::atomic<bool> simulationFailed = false;
+    bool designed = false;
+    OrderedWork<SweepRow> work(request.options.jobs);
+    for (const Entry& entry : entries) {
+        designed = designed || entry.report;
+        if (!entry.report || !request.options.simulate) {
+            work.addDone(entry.row);
+            continue;
+        }
+        work.add([&, requestedHz = entry.row.requestedHz, report = *entry.report] {
+            return simulatedRow(requestedHz, report, request.inputs.type, request.options, signals,
+                                simulationFailed);
+        });
+    }
+    const RowsWritten written = writeRows(work, compareHeader(request.format), compareRowText,
+                                          request.format, signals, err);
+    if (written.status != 0) return written.status;
+    if (simulationFailed) return exitStatus::simulationFailed;
+    return designed ? 0 : exitStatus::refused;
+}
+
+}  // namespace
+
+int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& err) {
+    auto parsed = parseCompareArguments(arguments);
+    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    const CompareRequest& request = std::get<CompareRequest>(parsed);
+    const std::filesystem::path file = findPartsFile(request.partsFile);
+    Result<PartsLibrary> library = readPartsLibrary(file);
+    if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
+    auto found = findTablesDir(request.options.tablesDir);
+    if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
+    TableCache tables(std::get<std::filesystem::path>(found));
+    auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables, err);
+    if (int* status = std::get_if<int>(&entries)) return *status;
+    // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
+    const SessionSignals signals;
+    const int status = writeEntries(request, std::get<std::vector<Entry>>(entries), signals, err);
+    if (signals.endingStatus() != 0) {
+        signals.raiseFatal();
+        return signals.endingStatus();
+    }
+    return status;
+}
+
+}  // namespace astable

@@ -1,0 +1,56 @@
+#include "cli/row_run.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "cli/engines.h"
+#include "cli/line_output.h"
+#include "cli/progress_line.h"
+#include "edge/report.h"
+
+namespace astable {
+
+SweepRow simulatedRow(double requestedHz, DesignReport report, DesignType type,
+                      const RunOptions& options, const SessionSignals& signals,
+                      std::atomic<bool>& failed) {
+    auto simulated =
+        simulate(netlistOf(type, report, false), options.simTimeoutSeconds, false, &signals);
+    if (auto* failure = std::get_if<Failure>(&simulated)) {
+        failed = true;
+        SweepRow row = sweepRowOf(requestedHz, report);
+        row.warnings.push_back("not simulated: " + failure->message);
+        return row;
+    }
+    report.simulation = std::get<Simulation>(simulated);
+    return sweepRowOf(requestedHz, report);
+}
+
+RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header,
+                      std::string (*text)(RowFormat, const SweepRow&), RowFormat format,
+                      const SessionSignals& signals, std::ostream& err) {
+    RowsWritten written;
+    LineOutput output(STDOUT_FILENO);
+    ProgressLine progress(work.waiting());
+    auto writeFailed = [&] {
+        written.status = signals.endingStatus() != 0
+                             ? signals.endingStatus()
+                             : reportFailure({std::string("cannot write the output: ") +
+                                              std::strerror(output.error())},
+                                             err);
+        return std::move(written);
+    };
+    if (!output.add(header)) return writeFailed();
+    while (work.waiting() > 0) {
+        if (!output.flush()) return writeFailed();
+        std::optional<SweepRow> row = work.takeNext();
+        if (signals.endingStatus() != 0) return writeFailed();
+        if (!output.add(text(format, *row))) return writeFailed();
+        written.rows.push_back(std::move(*row));
+        progress.show(written.rows.size());
+    }
+    if (!output.flush()) return writeFailed();
+    return written;
+}
+
+}  // namespace astable

@@ -1,0 +1,37 @@
+#pragma once
+// The rows of `sweep` and `compare`, simulated in the job pool when asked and written in order as
+// each is done.
+
+#include <atomic>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/design_pipeline.h"
+#include "cli/ordered_work.h"
+#include "cli/run_options.h"
+#include "cli/sweep_output.h"
+#include "edge/session_signals.h"
+
+namespace astable {
+
+// The row of `report` simulated in ngspice; when the simulation fails, the model's row with
+// "not simulated: REASON" among its warnings, and `failed` set.
+SweepRow simulatedRow(double requestedHz, DesignReport report, DesignType type,
+                      const RunOptions& options, const SessionSignals& signals,
+                      std::atomic<bool>& failed);
+
+// The rows written, and the status of what stopped them (an ending signal, an output that
+// cannot be written), else 0.
+struct RowsWritten {
+    std::vector<SweepRow> rows;
+    int status = 0;
+};
+
+// Writes `header` and then every row of `work` in order, each as `text` gives it, to standard
+// output, showing the progress on standard error.
+RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header,
+                      std::string (*text)(RowFormat, const SweepRow&), RowFormat format,
+                      const SessionSignals& signals, std::ostream& err);
+
+}  // namespace astable
