@@ -134,6 +134,16 @@ std::optional<std::string> takePath(const std::vector<std::string>& arguments, s
     return takeValue(arguments, i, into);
 }
 
+std::optional<std::string> takeDesignType(const std::string& command, const std::string& argument,
+                                          std::optional<std::string>& type) {
+    if (type) return command + " takes one design, bipolar or bifet, not also " + argument;
+    if (argument != "bipolar" && argument != "bifet") {
+        return "unknown design " + argument + ": use bipolar or bifet";
+    }
+    type = argument;
+    return std::nullopt;
+}
+
 std::optional<std::string> takeFlag(const std::string& option, bool& into) {
     if (into) return option + " is given twice";
     into = true;

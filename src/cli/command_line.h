@@ -42,6 +42,12 @@ std::optional<std::string> takeValue(const std::vector<std::string>& arguments, 
 std::optional<std::string> takePath(const std::vector<std::string>& arguments, std::size_t& i,
                                     std::optional<std::string>& into);
 
+// Takes `argument`, a word of `command` ("design", "sweep", "compare") that is not an option, as
+// its design into `type`; or the reason: a design given already, or a word that is neither
+// bipolar nor bifet.
+std::optional<std::string> takeDesignType(const std::string& command, const std::string& argument,
+                                          std::optional<std::string>& type);
+
 // Sets the flag `into` for `option`, or returns "OPTION is given twice" when it is set already.
 std::optional<std::string> takeFlag(const std::string& option, bool& into);
 

@@ -54,12 +54,8 @@ std::variant<CompareRequest, std::string> parseCompareArguments(
             problem = takeFlag(argument, csv);
         } else if (argument.starts_with("-")) {
             problem = "unknown compare option " + argument;
-        } else if (type) {
-            problem = "compare takes one design, bipolar or bifet, not also " + argument;
-        } else if (argument == "bipolar" || argument == "bifet") {
-            type = argument;
         } else {
-            problem = "unknown design " + argument + ": use bipolar or bifet";
+            problem = takeDesignType("compare", argument, type);
         }
         if (problem) return *problem;
     }

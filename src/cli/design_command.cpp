@@ -112,12 +112,8 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             // taken, or `problem` says why not
         } else if (argument.starts_with("-")) {
             problem = "unknown design option " + argument;
-        } else if (type) {
-            problem = "design takes one design, bipolar or bifet, not also " + argument;
-        } else if (argument == "bipolar" || argument == "bifet") {
-            type = argument;
         } else {
-            problem = "unknown design " + argument + ": use bipolar or bifet";
+            problem = takeDesignType("design", argument, type);
         }
         if (problem) return *problem;
     }

@@ -110,12 +110,8 @@ std::variant<SweepRequest, std::string> parseSweepArguments(
             problem = takePath(arguments, i, request.plot);
         } else if (argument.starts_with("-")) {
             problem = "unknown sweep option " + argument;
-        } else if (type) {
-            problem = "sweep takes one design, bipolar or bifet, not also " + argument;
-        } else if (argument == "bipolar" || argument == "bifet") {
-            type = argument;
         } else {
-            problem = "unknown design " + argument + ": use bipolar or bifet";
+            problem = takeDesignType("sweep", argument, type);
         }
         if (problem) return *problem;
     }
