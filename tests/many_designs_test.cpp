@@ -59,6 +59,7 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
          {},
          "error"},
         {R"sh({"design": "bifet", "frequency": true, "output": 10, "supply": 15})sh", {}, "error"},
+        {R"sh({"design": "bifet", "frequency": 1e400, "output": 10, "supply": 15})sh", {}, "error"},
         {R"sh({"design": "bipolar", "frequency": 1e3, "output": 0.1, "supply": 15})sh",
          {},
          "refused"},

@@ -24,7 +24,7 @@ std::optional<std::string> valueText(const json& value) {
 }
 
 // The parse error without the library's "[json.exception.parse_error.101] " prefix.
-std::string parseErrorText(const json::parse_error& error) {
+std::string parseErrorText(const json::exception& error) {
     const std::string_view what = error.what();
     const std::size_t end = what.find("] ");
     return std::string(end == std::string_view::npos ? what : what.substr(end + 2));
@@ -45,7 +45,9 @@ std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
     json object;
     try {
         object = json::parse(line);
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {
+        // A syntax error, and also a number beyond a double ("1e400"), which the parser reports
+        // as out of range.
         return "not JSON: " + parseErrorText(error);
     }
     if (!object.is_object()) return std::string("not an object");
