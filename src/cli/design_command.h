@@ -13,18 +13,18 @@
 
 namespace astable {
 
-// Runs `astable design` on the arguments after "design":
-//   bipolar|bifet --frequency HZ --output VPP --supply VOLTS [--tolerance PCT] [--json]
-//   [--png FILE] [--tables DIR]
-// Each value is toNumber of its text stored in single precision; a missing --tolerance is 0 (the
-// 1% table). The dialogue's checks run in its order: frequency, output, supply. Writes to `out`
-// the eight panel lines (UTF-8) and then the flag lines, or with --json the whole design; with
-// --png FILE it also writes the result screen as a picture. Returns the exit status:
+// Runs `astable design` on the arguments after "design" (the options of --help: the values, the
+// outputs, the engines, the spread and the part). Each value is toNumber of its text stored in
+// single precision; a missing --tolerance is 0 (the 1% table). The dialogue's checks run in its
+// order: frequency, output, supply. Writes to `out`, once all is done, the eight panel lines
+// (UTF-8), the flag lines and the lines after them, or with --json the whole design; with --png,
+// --netlist and --plot it also writes those files. Returns the exit status:
 //   0  done;
 //   2  a value refused: the message on one line on `err`, or with --json
 //      {"refused": "frequency"|"output"|"supply", "message": ...} on `out`;
-//   1  bad or missing arguments, an unusable table or a picture that cannot be written: one line
-//      on `err`, starting "astable: ".
+//   1  bad or missing arguments, an unusable table or a file that cannot be written: one line
+//      on `err`, starting "astable: ";
+//   4  a simulation or a plot that could not be made, one line on `err` and nothing on `out`.
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err);
 
@@ -33,12 +33,5 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
 // of `state`).
 Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir,
                       const PartFigures& part);
-
-// A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-
-// precision value (std::to_chars), such as 4750.0005 or 1e-06; the infinities as the strings
-// "inf" and "-inf", and NaN as the string "nan".
-std::string jsonReal(float x);
-// The same for a double: the shortest decimal that reads back to the same double.
-std::string jsonDouble(double x);
 
 }  // namespace astable
