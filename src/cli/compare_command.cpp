@@ -29,45 +29,29 @@ std::variant<CompareRequest, std::string> parseCompareArguments(
     const std::vector<std::string>& arguments) {
     CompareRequest request;
     RunOptionTexts texts;
-    std::optional<std::string> type, frequency, output, supply;
+    DesignInputTexts inputs;
     bool json = false, csv = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        auto value = [&](std::optional<std::string>& into) {
-            return takeValue(arguments, i, into);
-        };
         std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem)) {
-        } else if (argument == "--frequency") {
-            problem = value(frequency);
-        } else if (argument == "--output") {
-            problem = value(output);
-        } else if (argument == "--supply") {
-            problem = value(supply);
-        } else if (argument == "--tolerance") {
-            problem = value(request.inputs.tolerance);
+        if (takeRunOption(arguments, i, texts, problem) ||
+            takeDesignInput("compare", arguments, i, inputs, problem)) {
+            // taken, or `problem` says why not
         } else if (argument == "--parts") {
             problem = takePath(arguments, i, request.partsFile);
         } else if (argument == "--json") {
             problem = takeFlag(argument, json);
         } else if (argument == "--csv") {
             problem = takeFlag(argument, csv);
-        } else if (argument.starts_with("-")) {
-            problem = "unknown compare option " + argument;
         } else {
-            problem = takeDesignType("compare", argument, type);
+            problem = "unknown compare option " + argument;
         }
         if (problem) return *problem;
     }
-    if (!type) return std::string("compare needs bipolar or bifet");
-    if (!frequency) return std::string("compare needs --frequency HZ");
-    if (!output) return std::string("compare needs --output VPP");
-    if (!supply) return std::string("compare needs --supply VOLTS");
+    auto entered = designInputsOf("compare", inputs);
+    if (auto* reason = std::get_if<std::string>(&entered)) return *reason;
+    request.inputs = std::get<DesignInputs>(entered);
     if (json && csv) return std::string("--json and --csv cannot both be the output");
-    request.inputs.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
-    request.inputs.frequency = *frequency;
-    request.inputs.output = *output;
-    request.inputs.supply = *supply;
     request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
     auto options = runOptionsOf(texts);
     if (auto* reason = std::get_if<std::string>(&options)) return *reason;

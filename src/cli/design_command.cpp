@@ -32,11 +32,7 @@ namespace {
 
 // The arguments of one `design` run, as texts.
 struct DesignRequest {
-    DesignType type = DesignType::bipolar;
-    std::string frequency;
-    std::string output;
-    std::string supply;
-    std::optional<std::string> tolerance;
+    DesignInputs inputs;
     bool json = false;
     std::optional<std::string> png;
     std::optional<std::string> tablesDir;
@@ -76,7 +72,8 @@ std::optional<std::string> clashOf(const DesignRequest& request) {
 std::variant<DesignRequest, std::string> parseDesignArguments(
     const std::vector<std::string>& arguments) {
     DesignRequest request;
-    std::optional<std::string> type, frequency, output, supply, simTimeout;
+    DesignInputTexts inputs;
+    std::optional<std::string> simTimeout;
     SpreadOptions spread;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -85,15 +82,7 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
         };
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         std::optional<std::string> problem;
-        if (argument == "--frequency") {
-            problem = value(frequency);
-        } else if (argument == "--output") {
-            problem = value(output);
-        } else if (argument == "--supply") {
-            problem = value(supply);
-        } else if (argument == "--tolerance") {
-            problem = value(request.tolerance);
-        } else if (argument == "--png") {
+        if (argument == "--png") {
             problem = path(request.png);
         } else if (argument == "--tables") {
             problem = path(request.tablesDir);
@@ -107,24 +96,18 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             problem = value(simTimeout);
         } else if (argument == "--plot") {
             problem = path(request.plot);
-        } else if (takeSpreadOption(arguments, i, spread, problem) ||
+        } else if (takeDesignInput("design", arguments, i, inputs, problem) ||
+                   takeSpreadOption(arguments, i, spread, problem) ||
                    takePartOption(arguments, i, request.part, problem)) {
             // taken, or `problem` says why not
-        } else if (argument.starts_with("-")) {
-            problem = "unknown design option " + argument;
         } else {
-            problem = takeDesignType("design", argument, type);
+            problem = "unknown design option " + argument;
         }
         if (problem) return *problem;
     }
-    if (!type) return std::string("design needs bipolar or bifet");
-    if (!frequency) return std::string("design needs --frequency HZ");
-    if (!output) return std::string("design needs --output VPP");
-    if (!supply) return std::string("design needs --supply VOLTS");
-    request.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
-    request.frequency = *frequency;
-    request.output = *output;
-    request.supply = *supply;
+    auto entered = designInputsOf("design", inputs);
+    if (auto* reason = std::get_if<std::string>(&entered)) return *reason;
+    request.inputs = std::get<DesignInputs>(entered);
     if (simTimeout) {
         auto seconds = timeLimitOf(*simTimeout);
         if (auto* reason = std::get_if<std::string>(&seconds)) return *reason;
@@ -148,10 +131,10 @@ std::string_view characterAt(std::string_view text, std::size_t start) {
 // would otherwise pass unnoticed: "--frequency 1,000" is 1 Hz.
 void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
     const std::pair<const char*, const std::string*> values[] = {
-        {"--frequency", &request.frequency},
-        {"--output", &request.output},
-        {"--supply", &request.supply},
-        {"--tolerance", request.tolerance ? &*request.tolerance : nullptr},
+        {"--frequency", &request.inputs.frequency},
+        {"--output", &request.inputs.output},
+        {"--supply", &request.inputs.supply},
+        {"--tolerance", request.inputs.tolerance ? &*request.inputs.tolerance : nullptr},
     };
     for (const auto& [option, text] : values) {
         if (!text) continue;
@@ -162,11 +145,6 @@ void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
                           std::string(characterAt(*text, start)) + "\")",
                       err);
     }
-}
-
-// The design's values of the request.
-DesignInputs inputsOf(const DesignRequest& request) {
-    return {request.type, request.frequency, request.output, request.supply, request.tolerance};
 }
 
 // A device for the result screen alone: keeps the screen of each wait for a line and answers
@@ -215,7 +193,7 @@ PlotPlace placeOf(const std::string& plotPath) {
 Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
                            const SessionSignals& signals) {
     const PlotPlace place = placeOf(*request.plot);
-    const std::string designType = request.type == DesignType::bipolar ? "bipolar" : "bifet";
+    const std::string designType = request.inputs.type == DesignType::bipolar ? "bipolar" : "bifet";
     if (report.spread) {
         return drawHistogram(*report.spread, report.state, designType, place.terminal,
                              place.columns, place.rows, request.simTimeoutSeconds, &signals);
@@ -271,7 +249,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (auto* failure = std::get_if<Failure>(&chosen)) return reportFailure(*failure, err);
     report.chosenPart = std::get<std::optional<ChosenPart>>(chosen);
     DesignState& state = report.state;
-    if (std::optional<Refused> refusal = enterValues(inputsOf(request), report)) {
+    if (std::optional<Refused> refusal = enterValues(request.inputs, report)) {
         if (request.json) {
             out << "{\"refused\": " << jsonText(refusal->step)
                 << ", \"message\": " << jsonText(refusal->refusal.oneLine()) << "}\n";
@@ -285,7 +263,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
     TableCache tables(tablesDir);
-    if (std::optional<TableFault> fault = completeDesign(request.type, report, tables)) {
+    if (std::optional<TableFault> fault = completeDesign(request.inputs.type, report, tables)) {
         return reportFailure({tableFaultMessage(*fault)}, err);
     }
     if (request.spread) {
@@ -303,7 +281,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     }
     // With a spread the plot is the histogram: no waveform is wanted.
     const bool waveform = request.plot && !request.spread;
-    const NetlistInputs netlist = netlistOf(request.type, report, waveform);
+    const NetlistInputs netlist = netlistOf(request.inputs.type, report, waveform);
     if (request.netlist) {
         auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);

@@ -4,6 +4,7 @@
 
 #include "circuit/design_as_built.h"
 #include "circuit/part_use.h"
+#include "cli/command_line.h"
 #include "cli/part_choice.h"
 #include "screen/numbers.h"
 
@@ -21,6 +22,36 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
 }
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
+
+bool takeDesignInput(const std::string& command, const std::vector<std::string>& arguments,
+                     std::size_t& i, DesignInputTexts& texts, std::optional<std::string>& problem) {
+    const std::pair<const char*, std::optional<std::string>*> options[] = {
+        {"--frequency", &texts.frequency},
+        {"--output", &texts.output},
+        {"--supply", &texts.supply},
+        {"--tolerance", &texts.tolerance},
+    };
+    const std::string& argument = arguments[i];
+    for (const auto& [option, into] : options) {
+        if (argument == option) {
+            problem = takeValue(arguments, i, *into);
+            return true;
+        }
+    }
+    if (argument.starts_with("-")) return false;
+    problem = takeDesignType(command, argument, texts.type);
+    return true;
+}
+
+std::variant<DesignInputs, std::string> designInputsOf(const std::string& command,
+                                                       const DesignInputTexts& texts) {
+    if (!texts.type) return command + " needs bipolar or bifet";
+    if (!texts.frequency) return command + " needs --frequency HZ";
+    if (!texts.output) return command + " needs --output VPP";
+    if (!texts.supply) return command + " needs --supply VOLTS";
+    return DesignInputs{*texts.type == "bipolar" ? DesignType::bipolar : DesignType::bifet,
+                        *texts.frequency, *texts.output, *texts.supply, texts.tolerance};
+}
 
 PartFigures figuresOfDesign(const DesignReport& report) {
     if (report.chosenPart) return figuresOfChosen(*report.chosenPart);

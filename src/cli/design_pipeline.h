@@ -27,6 +27,27 @@ struct DesignInputs {
     std::optional<std::string> tolerance;
 };
 
+// A design's values as a command line gives them, before they are checked for being there.
+struct DesignInputTexts {
+    std::optional<std::string> type;  // "bipolar" or "bifet"
+    std::optional<std::string> frequency;
+    std::optional<std::string> output;
+    std::optional<std::string> supply;
+    std::optional<std::string> tolerance;
+};
+
+// Takes `arguments[i]` into `texts` when it is --frequency, --output, --supply or --tolerance,
+// moving `i` onto its value, or when it is a word that is no option (the design, see
+// takeDesignType of `command`), and returns true (the reason in `problem` when it cannot be
+// taken); false, taking nothing, for any other option.
+bool takeDesignInput(const std::string& command, const std::vector<std::string>& arguments,
+                     std::size_t& i, DesignInputTexts& texts, std::optional<std::string>& problem);
+
+// The inputs of `texts`, or the reason naming what `command` lacks: "design needs bipolar or
+// bifet", "design needs --frequency HZ", ...
+std::variant<DesignInputs, std::string> designInputsOf(const std::string& command,
+                                                       const DesignInputTexts& texts);
+
 // A value the dialogue refused.
 struct Refused {
     const char* step;  // "frequency", "output" or "supply"
