@@ -13,7 +13,6 @@
 #include "cli/command_line.h"
 #include "cli/design_pipeline.h"
 #include "cli/design_spread.h"
-#include "cli/engines.h"
 #include "cli/line_input.h"
 #include "cli/line_output.h"
 #include "cli/ordered_work.h"
@@ -71,17 +70,14 @@ std::variant<BatchRequest, std::string> parseBatchArguments(
 std::string simulatedLine(long line, DesignReport report, DesignType type,
                           const RunOptions& options, const SessionSignals& signals,
                           std::atomic<bool>& failed) {
-    auto simulated =
-        simulate(netlistOf(type, report, false), options.simTimeoutSeconds, false, &signals);
+    auto simulated = simulateDesign(type, report, options.simTimeoutSeconds, signals);
+    std::string text = batchDesignLine(line, report);
     if (auto* failure = std::get_if<Failure>(&simulated)) {
         failed = true;
-        std::string text = batchDesignLine(line, report);
         // Before the closing brace and the line end.
         text.insert(text.size() - 2, ",\"simulationError\": " + jsonText(failure->message));
-        return text;
     }
-    report.simulation = std::get<Simulation>(simulated);
-    return batchDesignLine(line, report);
+    return text;
 }
 
 // The lines of one batch, written in order; the status of what went wrong, 0 when nothing did.

@@ -5,6 +5,7 @@
 #include "circuit/design_as_built.h"
 #include "circuit/part_use.h"
 #include "cli/command_line.h"
+#include "cli/engines.h"
 #include "cli/part_choice.h"
 #include "screen/numbers.h"
 
@@ -125,6 +126,14 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
     if (withWaveform) netlist.waveformFile = "waveform.txt";
     return netlist;
+}
+
+Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitSeconds,
+                        const SessionSignals& signals) {
+    auto simulated = simulate(netlistOf(type, report, false), timeLimitSeconds, false, &signals);
+    if (auto* failure = std::get_if<Failure>(&simulated)) return *failure;
+    report.simulation = std::get<Simulation>(simulated);
+    return {};
 }
 
 std::string tableFaultMessage(const TableFault& fault) {

@@ -14,6 +14,8 @@
 #include "circuit/netlist.h"
 #include "cli/design_output.h"
 #include "common/design_state.h"
+#include "common/failure.h"
+#include "edge/session_signals.h"
 #include "entry/checks.h"
 
 namespace astable {
@@ -91,6 +93,11 @@ std::variant<DesignReport, Refused, TableFault> designOf(const DesignInputs& inp
 // The netlist of a computed design, sized from the model's as-built period; with
 // `withWaveform` it also writes the waveform.
 NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWaveform);
+
+// Simulates the computed design of `report` with ngspice, without its waveform, into
+// report.simulation; or why it could not.
+Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitSeconds,
+                        const SessionSignals& signals);
 
 // "cannot use the 5% resistor table DIR/5RESARY.DAT: file not found"
 std::string tableFaultMessage(const TableFault& fault);

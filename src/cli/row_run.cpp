@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "cli/engines.h"
 #include "cli/line_output.h"
 #include "cli/progress_line.h"
 #include "edge/report.h"
@@ -14,16 +13,13 @@ namespace astable {
 SweepRow simulatedRow(double requestedHz, DesignReport report, DesignType type,
                       const RunOptions& options, const SessionSignals& signals,
                       std::atomic<bool>& failed) {
-    auto simulated =
-        simulate(netlistOf(type, report, false), options.simTimeoutSeconds, false, &signals);
+    auto simulated = simulateDesign(type, report, options.simTimeoutSeconds, signals);
+    SweepRow row = sweepRowOf(requestedHz, report);
     if (auto* failure = std::get_if<Failure>(&simulated)) {
         failed = true;
-        SweepRow row = sweepRowOf(requestedHz, report);
         row.warnings.push_back("not simulated: " + failure->message);
-        return row;
     }
-    report.simulation = std::get<Simulation>(simulated);
-    return sweepRowOf(requestedHz, report);
+    return row;
 }
 
 RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header,
