@@ -15,15 +15,13 @@
 #include "screen/console.h"
 #include "screen/numbers.h"
 
+#include "require.h"
+
 namespace {
 
 using namespace astable;
 
-void require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
+using fuzz::require;
 
 // The input, read from the front one byte at a time; 0 once it has run out.
 class Bytes {

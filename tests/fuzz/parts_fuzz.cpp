@@ -10,15 +10,13 @@
 #include "circuit/part_use.h"
 #include "circuit/parts_library.h"
 
+#include "require.h"
+
 namespace {
 
 using namespace astable;
 
-void require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
+using fuzz::require;
 
 }  // namespace
 

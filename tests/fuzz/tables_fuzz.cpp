@@ -12,15 +12,13 @@
 #include "calc/standard_values.h"
 #include "screen/numbers.h"
 
+#include "require.h"
+
 namespace {
 
 using namespace astable;
 
-void require(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
+using fuzz::require;
 
 // In single precision, as the rounding compares distances; an infinity is at no distance from
 // itself.
