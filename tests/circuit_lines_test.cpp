@@ -33,6 +33,14 @@ TEST(ThreeDigits, RoundsToThreeSignificantDigits) {
     EXPECT_EQ(threeDigits(std::numeric_limits<double>::infinity()), "Inf");
 }
 
+TEST(ThreeDigits, WritesTheDoublesAtTheEndsOfTheirRange) {
+    // A subnormal's scale to three digits and the largest double rounded up have no double.
+    EXPECT_EQ(threeDigits(1e-310), "1.00E-310");
+    EXPECT_EQ(threeDigits(-std::numeric_limits<double>::denorm_min()), "-4.94E-324");
+    EXPECT_EQ(threeDigits(std::numeric_limits<double>::max()), "1.80E+308");
+    EXPECT_EQ(frequencyText(1e-310), "1.00E-310 Hz");
+}
+
 // A circuit as the model gives it, with only the figures the lines read.
 CircuitAsBuilt circuit(double frequencyHz, double errorPercent, double idealHz) {
     CircuitAsBuilt c{};

@@ -44,6 +44,8 @@ TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
         {{"--spread", "--cap-tolerance", "50.5"}, capacitor + "\"50.5\""},
         {{"--spread", "--cap-tolerance", "nan"}, capacitor + "\"nan\""},
         {{"--spread", "--cap-tolerance", "inf"}, capacitor + "\"inf\""},
+        // Too near zero for a double to hold whole.
+        {{"--spread", "--cap-tolerance", "1e-310"}, capacitor + "\"1e-310\""},
         {{"--spread", "--samples", "0"}, samples + "\"0\""},
         {{"--spread", "--samples", "-5"}, samples + "\"-5\""},
         {{"--spread", "--samples", "10000001"}, samples + "\"10000001\""},

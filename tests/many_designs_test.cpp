@@ -174,6 +174,14 @@ TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
     EXPECT_TRUE(csv[7].starts_with("25000,"));
 }
 
+TEST(Sweep, SpacesItsPointsOverEveryRangeOfTheDoubles) {
+    const BinaryRun run = runBinary(
+        {"sweep", "bipolar", "--from", "1e-300", "--to", "1e300", "--points", "3", "--json"});
+    const std::vector<std::string> rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 3u) << run.err;
+    EXPECT_NEAR(json::parse(rows[1]).at("frequencyHz").get<double>(), 1, 1e-9) << rows[1];
+}
+
 TEST(Sweep, CsvParsesStrictlyWithDotsAndARefusedPointSaysWhy) {
     // The swing limit falls with the frequency: the bifet design refuses 10 V at the last three.
     const auto run =
@@ -337,6 +345,10 @@ TEST(ManyDesigns, RefusesBadArguments) {
         {{"sweep", "bipolar", "--from", "10"}, "astable: sweep needs --to HZ\n"},
         {{"sweep", "bipolar", "--from", "0", "--to", "10"},
          "astable: --from needs a frequency in hertz above 0, not \"0\"\n"},
+        {{"sweep", "bipolar", "--from", "1e-310", "--to", "10"},
+         "astable: --from needs a frequency in hertz above 0, not \"1e-310\"\n"},
+        {{"sweep", "bipolar", "--from", "1", "--to", "4e-320"},
+         "astable: --to needs a frequency in hertz above 0, not \"4e-320\"\n"},
         {{"sweep", "bipolar", "--from", "1", "--to", "10", "--points", "10001"},
          "astable: --points needs a whole number from 1 to 10000, not \"10001\"\n"},
         {{"sweep", "bipolar", "--from", "1", "--to", "10", "--json", "--csv"},

@@ -10,11 +10,13 @@ namespace astable {
 namespace {
 
 // x rounded to 3 significant digits, so that the unit is chosen by the digits shown: 999.7 Hz
-// reads "1 kHz", not "1000 Hz".
+// reads "1 kHz", not "1000 Hz". At the ends of the doubles' range the scale or the rounded value
+// has no double (a subnormal's scale, the largest double rounded up): x stays as it is.
 double roundedToThree(double x) {
     if (x == 0 || !std::isfinite(x)) return x;
     const double scale = std::pow(10.0, 2 - std::floor(std::log10(std::abs(x))));
-    return std::round(x * scale) / scale;
+    const double rounded = std::round(x * scale) / scale;
+    return std::isfinite(rounded) ? rounded : x;
 }
 
 // The resistance in ohms, kilohms or megohms by the value panel's bands, with its K and M.
@@ -59,7 +61,7 @@ std::string threeDigits(double x) {
         std::string text(digits, std::to_chars(digits, digits + sizeof digits, rounded,
                                                std::chars_format::scientific, 2)
                                      .ptr);
-        text[text.find('e')] = 'E';
+        std::replace(text.begin(), text.end(), 'e', 'E');
         return text;
     }
     const auto end = std::to_chars(digits, digits + sizeof digits, rounded,

@@ -22,6 +22,12 @@ std::optional<double> parseDecimal(std::string_view token) {
     return value;
 }
 
+std::optional<double> parseGivenDecimal(std::string_view token) {
+    const std::optional<double> value = parseDecimal(token);
+    if (value && *value != 0 && !std::isnormal(*value)) return std::nullopt;
+    return value;
+}
+
 void requirePlainFileName(std::string_view name) {
     constexpr std::string_view plain =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-";

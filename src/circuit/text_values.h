@@ -15,6 +15,11 @@ std::string shortestDecimal(double value);
 // Reads a whole token as a finite decimal; none for an empty, partial, "nan" or "inf" token.
 std::optional<double> parseDecimal(std::string_view token);
 
+// Reads a number the user gave as parseDecimal does, and refuses also one so near zero that a
+// double holds it only in part (a subnormal, under 2.2e-308): its reciprocal, and the figures
+// worked out from it, would leave the doubles' range.
+std::optional<double> parseGivenDecimal(std::string_view token);
+
 // Throws std::invalid_argument unless `name` is a plain file name (letters, digits, '.', '_',
 // '-'), one that a netlist or a gnuplot script can hold unquoted or in single quotes.
 void requirePlainFileName(std::string_view name);

@@ -47,7 +47,7 @@ bool takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
 }
 
 std::optional<double> capacitorToleranceOf(const std::string& text) {
-    const std::optional<double> percent = parseDecimal(text);
+    const std::optional<double> percent = parseGivenDecimal(text);
     if (!percent || !(*percent >= 0 && *percent <= 50)) return std::nullopt;
     return percent;
 }

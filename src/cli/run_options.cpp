@@ -50,7 +50,7 @@ std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts) 
 }
 
 std::variant<double, std::string> timeLimitOf(const std::string& text) {
-    const std::optional<double> seconds = parseDecimal(text);
+    const std::optional<double> seconds = parseGivenDecimal(text);
     if (!seconds || !(*seconds > 0)) {
         return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
     }

@@ -46,7 +46,7 @@ bool endsWithCaseless(const std::string& path, std::string_view suffix) {
 }
 
 std::variant<double, std::string> frequencyOf(const char* option, const std::string& text) {
-    const std::optional<double> hertz = parseDecimal(text);
+    const std::optional<double> hertz = parseGivenDecimal(text);
     if (!hertz || !(*hertz > 0)) {
         return std::string(option) + " needs a frequency in hertz above 0, not \"" + text + "\"";
     }

@@ -224,10 +224,13 @@ std::string headerText(RowFormat format, std::span<const Column> columns) {
 
 std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t points) {
     std::vector<double> frequencies(points);
-    const double ratio = std::log(toHz / fromHz);
+    // In logarithms: the ratio of the ends, and a point's multiple of the first, may leave the
+    // doubles' range where no point does (1e-300 to 1e300).
+    const double logFrom = std::log(fromHz);
+    const double logRatio = std::log(toHz) - logFrom;
     for (std::size_t i = 0; i < points; ++i) {
         frequencies[i] =
-            fromHz * std::exp(ratio * static_cast<double>(i) / static_cast<double>(points - 1));
+            std::exp(logFrom + logRatio * static_cast<double>(i) / static_cast<double>(points - 1));
     }
     frequencies.front() = fromHz;
     frequencies.back() = toHz;
