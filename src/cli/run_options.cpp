@@ -42,7 +42,7 @@ std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts) 
     }
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
     if (texts.jobs) {
-        auto jobs = countOf("--jobs", *texts.jobs, mostJobs);
+        auto jobs = countOf("--jobs", *texts.jobs, 1, mostJobs);
         if (auto* reason = std::get_if<std::string>(&jobs)) return *reason;
         options.jobs = static_cast<unsigned>(std::get<std::size_t>(jobs));
     }
@@ -58,12 +58,13 @@ std::variant<double, std::string> timeLimitOf(const std::string& text) {
 }
 
 std::variant<std::size_t, std::string> countOf(const std::string& option, const std::string& text,
-                                               std::size_t largest) {
+                                               std::size_t smallest, std::size_t largest) {
     std::size_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error != std::errc() || end != text.data() + text.size() || count < 1 || count > largest) {
-        return option + " needs a whole number from 1 to " + std::to_string(largest) + ", not \"" +
-               text + "\"";
+    if (error != std::errc() || end != text.data() + text.size() || count < smallest ||
+        count > largest) {
+        return option + " needs a whole number from " + std::to_string(smallest) + " to " +
+               std::to_string(largest) + ", not \"" + text + "\"";
     }
     return count;
 }

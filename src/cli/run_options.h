@@ -38,8 +38,8 @@ std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts);
 // The time limit of --sim-timeout, or why it is none: seconds as a plain number above 0.
 std::variant<double, std::string> timeLimitOf(const std::string& text);
 
-// A whole number from 1 to `largest` given to `option`, or the reason it is none.
+// A whole number from `smallest` to `largest` given to `option`, or the reason it is none.
 std::variant<std::size_t, std::string> countOf(const std::string& option, const std::string& text,
-                                               std::size_t largest);
+                                               std::size_t smallest, std::size_t largest);
 
 }  // namespace astable

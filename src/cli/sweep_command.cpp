@@ -64,10 +64,10 @@ std::optional<std::string> checkRequest(SweepRequest& request, const std::string
         *into = std::get<double>(hertz);
     }
     if (points) {
-        auto count = countOf("--points", *points, mostPoints);
+        // At least --from and --to.
+        auto count = countOf("--points", *points, 2, mostPoints);
         if (auto* reason = std::get_if<std::string>(&count)) return *reason;
         request.points = std::get<std::size_t>(count);
-        if (request.points < 2) return std::string("--points needs at least 2: --from and --to");
     }
     if (request.plot && !endsWithCaseless(*request.plot, ".svg") &&
         !endsWithCaseless(*request.plot, ".png")) {
