@@ -259,6 +259,23 @@ TEST(JsonReal, IsTheShortestDecimalOfTheSingle) {
     EXPECT_EQ(jsonReal(std::numeric_limits<float>::quiet_NaN()), "\"nan\"");
 }
 
+TEST(JsonText, EscapesAndWritesEveryByteThatIsNoUtf8AsTheReplacementCharacter) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"4.7 K\u03a9 \"a\\b\"\n\x01", "\"4.7 K\u03a9 \\\"a\\\\b\\\"\\n\\u0001\""},
+        {"\xff", "\"\ufffd\""},                                // never in UTF-8
+        {"a\xc3", "\"a\ufffd\""},                              // cut off at the end
+        {"\xe2\x82z", "\"\ufffd\ufffdz\""},                    // cut off before another
+        {"\xc0\xaf", "\"\ufffd\ufffd\""},                      // an overlong '/'
+        {"\xed\xa0\x80", "\"\ufffd\ufffd\ufffd\""},            // a surrogate
+        {"\xf4\x90\x80\x80", "\"\ufffd\ufffd\ufffd\ufffd\""},  // past U+10FFFF
+        {"\x80z", "\"\ufffdz\""},                              // a lone continuation
+    };
+    for (const auto& [text, json] : cases) {
+        EXPECT_EQ(jsonText(text), json) << text;
+        EXPECT_TRUE(nlohmann::json::accept(jsonText(text))) << text;
+    }
+}
+
 TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"design"}, "design needs bipolar or bifet"},

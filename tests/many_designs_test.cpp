@@ -143,6 +143,16 @@ TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
     EXPECT_EQ(json::parse(lines[2]).at("r1Standard"), json::parse(lines[0]).at("r1Standard"));
 }
 
+TEST(Batch, AnswersALineThatIsNoUtf8InValidJson) {
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", "\xff\n").string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string error = json::parse(lines[0]).at("error");
+    EXPECT_TRUE(error.ends_with("last read: '\ufffd'")) << error;
+}
+
 TEST(Batch, AnEndlessInputIntoHeadEndsWhenHeadHasItsLine) {
     // Only the reader going away can end this run.
     const auto run = shell(

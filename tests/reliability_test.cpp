@@ -76,5 +76,18 @@ TEST(Snapshots, ThatCannotBeWrittenEndTheTranscriptWithItsError) {
     EXPECT_FALSE(last.contains("png"));
 }
 
+// The transcript is UTF-8 whatever the folder's name: a byte of no character reads U+FFFD.
+TEST(Snapshots, InAFolderNamedInNoUtf8AreNamedInValidJson) {
+    TemporaryDirectory folder;
+    const ShellRun run =
+        shell("printf \"\\n3\\n\" | $A --script - --snapshots \"$(printf \"\\377\")\" > transcript",
+              folder.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::ifstream transcript(folder.path() / "transcript");
+    std::string line;
+    ASSERT_TRUE(std::getline(transcript, line));
+    EXPECT_EQ(nlohmann::json::parse(line)["png"], "\ufffd/0001.png");
+}
+
 }  // namespace
 }  // namespace astable

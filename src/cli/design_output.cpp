@@ -174,17 +174,26 @@ std::vector<std::string> designWarnings(const DesignReport& report) {
 std::string jsonReal(float x) { return shortestJson(x); }
 std::string jsonDouble(double x) { return shortestJson(x); }
 std::string jsonText(const std::string& text) {
-    // As JSON writers do: the quote, the backslash and the control characters escaped, every
-    // other byte (UTF-8 included) as it is.
+    // As JSON writers do: the quote, the backslash and the control characters escaped, UTF-8 as
+    // it is; but a byte that is no part of a valid UTF-8 character (a file name's, an engine's
+    // output's) is U+FFFD, for a JSON text is UTF-8.
     auto plain = [](char c) {
-        return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+        const auto byte = static_cast<unsigned char>(c);
+        return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
     };
     std::string json;
     json.reserve(text.size() + 2);
     json += '"';
     if (std::all_of(text.begin(), text.end(), plain)) return json.append(text) += '"';
-    for (char c : text) {
-        switch (c) {
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = decodeUtf8(text, at);
+        const std::size_t from = at;
+        at += step.length;
+        if (!step.codePoint) {
+            appendUtf8(json, U'\uFFFD');
+            continue;
+        }
+        switch (*step.codePoint) {
             case '"':
                 json += "\\\"";
                 break;
@@ -207,13 +216,13 @@ std::string jsonText(const std::string& text) {
                 json += "\\t";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20) {
+                if (*step.codePoint < 0x20) {
                     char escaped[8];
                     std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                                  static_cast<unsigned char>(c));
+                                  static_cast<unsigned>(*step.codePoint));
                     json += escaped;
                 } else {
-                    json += c;
+                    json.append(text, from, step.length);
                 }
         }
     }

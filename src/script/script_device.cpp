@@ -38,7 +38,9 @@ void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
     }
     if (exitStatus) object["exit"] = failure_ ? exitStatus::failed : *exitStatus;
     if (exitStatus && failure_) object["error"] = *failure_;
-    out_ << object.dump() << '\n' << std::flush;
+    // A JSON text is UTF-8: a snapshot folder named in another encoding reads U+FFFD.
+    out_ << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
+         << std::flush;
     // No one reads the transcript any more: going on would only read the script to its end.
     if (!out_ && !exitStatus) throw SessionEnded(exitStatus::failed);
 }
