@@ -59,6 +59,14 @@ std::optional<std::string> clashOf(const DesignRequest& request) {
     if (request.netlist == "-" && request.plot == "-") {
         return "--netlist - and --plot - cannot both write to standard output";
     }
+    // The netlist on standard output stands in place of the lines, so the simulation's would be
+    // lost.
+    if (request.netlist == "-" && request.simulate) {
+        return "--netlist - and --simulate cannot both write to standard output";
+    }
+    if (request.json && request.plot == "-") {
+        return "--json and --plot - cannot both write to standard output";
+    }
     if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
         !endsWith(*request.plot, ".png")) {
         return "--plot " + *request.plot +
