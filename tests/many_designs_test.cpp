@@ -49,8 +49,7 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
          {},
          "refused"},
         {"not json", {}, "error"},
-        {R"sh({"design": "bifet", "frequency": "2.2e4", "output": "12", "supply": 15.5,)sh"
-         R"sh( "capacitorTolerance": 10})sh",
+        {R"sh({"design": "bifet", "frequency": "2.2e4", "output": "12", "supply": 15.5})sh",
          {"bifet", "--frequency", "2.2e4", "--output", "12", "--supply", "15.5"},
          "design"},
         {R"sh({"design": "bifet", "frequency": 1000, "output": 10})sh", {}, "error"},
@@ -90,6 +89,29 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
         json alone = json::parse(runBinary(arguments).out);
         alone["line"] = i + 1;
         EXPECT_EQ(got, alone) << cases[i].line;
+    }
+}
+
+// A line that the parser would read only in part, or that holds a value that would change
+// nothing, is no design.
+TEST(Batch, RefusesALineThatWouldBeReadInPart) {
+    const std::string design = R"sh({"design": "bipolar", "frequency": 1000, "output": 10)sh";
+    const std::pair<std::string, std::string> cases[] = {
+        {design + R"sh(, "supply": 15, "supply": 30})sh", R"sh("supply" is given twice)sh"},
+        {design + R"sh(, "supply": 15})sh" + std::string(1, '\0') + "x",
+         "not JSON: a NUL byte at column 69"},
+        {design + R"sh(, "supply": 15, "capacitorTolerance": 99})sh",
+         R"sh("capacitorTolerance" needs --spread)sh"},
+    };
+    std::string input;
+    for (const auto& [line, error] : cases) input += line + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(json::parse(lines[i]), (json{{"line", i + 1}, {"error", cases[i].second}}));
     }
 }
 

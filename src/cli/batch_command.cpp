@@ -130,6 +130,10 @@ private:
         const BatchDesign& design = std::get<BatchDesign>(parsed);
         const DesignInputs& inputs = design.inputs;
         std::optional<SpreadSettings> spread = spread_;
+        // As --cap-tolerance without --spread: it would change nothing.
+        if (!spread && design.capacitorTolerance) {
+            return done(batchErrorLine(number, "\"capacitorTolerance\" needs --spread"));
+        }
         if (spread && design.capacitorTolerance) {
             const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
             if (!percent) {

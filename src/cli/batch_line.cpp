@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,6 +32,21 @@ std::string parseErrorText(const json::exception& error) {
     return std::string(end == std::string_view::npos ? what : what.substr(end + 2));
 }
 
+// Parses `line`, throwing json::exception as json::parse does, and finds the first name that an
+// object of it holds twice: json::parse keeps only one of the two values.
+json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin) {
+    std::vector<std::set<std::string>> names;  // of each object open, the innermost last
+    return json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) names.emplace_back();
+        if (event == json::parse_event_t::object_end) names.pop_back();
+        if (event == json::parse_event_t::key &&
+            !names.back().insert(parsed.get<std::string>()).second && !twin) {
+            twin = parsed.get<std::string>();
+        }
+        return true;
+    });
+}
+
 std::optional<std::string> unknownMember(const json& object) {
     for (const auto& [name, value] : object.items()) {
         bool known = false;
@@ -42,14 +59,20 @@ std::optional<std::string> unknownMember(const json& object) {
 }  // namespace
 
 std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
+    // The parser takes a NUL byte for the end of its input and would read the line in part.
+    if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
+        return "not JSON: a NUL byte at column " + std::to_string(nul + 1);
+    }
     json object;
+    std::optional<std::string> twin;
     try {
-        object = json::parse(line);
+        object = parsedWithoutTwins(line, twin);
     } catch (const json::exception& error) {
         // A syntax error, and also a number beyond a double ("1e400"), which the parser reports
         // as out of range.
         return "not JSON: " + parseErrorText(error);
     }
+    if (twin) return json(*twin).dump() + " is given twice";
     if (!object.is_object()) return std::string("not an object");
     if (auto unknown = unknownMember(object)) return *unknown;
     std::array<std::optional<std::string>, memberNames.size()> texts;

@@ -21,8 +21,9 @@ struct BatchDesign {
 // "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional)}, each value
 // a JSON number or a string. A string is the typed text; a number is the shortest decimal of the
 // double it denotes (1e3 is "1000"), so that both read as `design` reads the same text.
-// Otherwise what is wrong, naming the member: "not JSON: ...", "not an object", "missing
-// \"supply\"", "unknown member \"x\"", "\"output\" must be a number or a string".
+// Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
+// given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
+// be a number or a string".
 std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line);
 
 // The output line of a design: {"line": N, then the members of designJson} on one line.
