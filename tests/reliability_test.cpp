@@ -44,6 +44,10 @@ TEST(Output, ThatCannotBeWrittenIsAFailureWithItsReason) {
         {design + " >&-", "Bad file descriptor"},
         {"$A --help > /dev/full", "No space left on device"},
         {"$A --version >&-", "Bad file descriptor"},
+        // Said once, though the close at the end fails too.
+        {"$A sweep bipolar --from 100 --to 1000 --points 2 >&-", "Bad file descriptor"},
+        {"$A compare bipolar --frequency 1000 --output 10 --supply 15 >&-", "Bad file descriptor"},
+        {"echo \"{}\" | $A batch >&-", "Bad file descriptor"},
         {"printf \"\\n3\\n\" | $A --script - > /dev/full", "No space left on device"},
         // A headless run whose output is gone stops at once, however much input follows.
         {"yes 1 | $A --script - > /dev/full", "No space left on device"},

@@ -78,8 +78,13 @@ int main(int argc, char** argv) {
     // could not be written is a failure, never a success.
     CheckedOutput output(STDOUT_FILENO);
     std::ostream out(&output);
-    const int status = run(std::get<Options>(parsed), argv, out);
+    const Options& options = std::get<Options>(parsed);
+    const int status = run(options, argv, out);
     auto finished = output.finish();
+    // batch, sweep and compare write standard output themselves and report its failure: a run
+    // of theirs that failed has said why, and the close of an output already gone adds nothing.
+    const bool ownOutput = options.batch || options.sweep || options.compare;
+    if (ownOutput && status == exitStatus::failed) return status;
     if (auto* failure = std::get_if<Failure>(&finished)) return reportFailure(*failure);
     return status;
 }
