@@ -222,8 +222,10 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
     plot.rows = place.rows;
     plot.dataFile = plotDataFile;
     plot.outputFile = plotOutputFile;
-    return drawPlot(gnuplotScript(plot), waveformData(waveform), request.simTimeoutSeconds,
-                    &signals);
+    const Result<std::string> script = gnuplotScript(plot);
+    if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
+    return drawPlot(std::get<std::string>(script), waveformData(waveform),
+                    request.simTimeoutSeconds, &signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "circuit/circuit_lines.h"
+#include "circuit/plot.h"
 #include "circuit/text_values.h"
 #include "cli/engines.h"
 
@@ -294,20 +295,23 @@ std::string sweepPlotData(const std::vector<SweepRow>& rows) {
     return data;
 }
 
-std::string sweepPlotScript(bool svg, const std::string& designType, bool simulated) {
-    std::string script = std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
-                                         : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
-                         "set output '" + plotOutputFile + "'\n" + "set title 'The " + designType +
-                         " design: frequency error across the sweep'\n"
-                         "set xlabel 'frequency asked for (Hz)'\n"
-                         "set ylabel 'error from the frequency asked for (%)'\n"
-                         "set logscale x\n"
-                         "set format x '%g'\nset format y '%g'\n"
-                         "set datafile missing '?'\n"
-                         "set grid\nset key below\n"
-                         "plot '" +
-                         plotDataFile +
-                         "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
+Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated) {
+    const Result<std::string> title =
+        gnuplotString("The " + designType + " design: frequency error across the sweep");
+    if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
+    std::string script =
+        std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
+                        : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
+        "set output '" + plotOutputFile + "'\nset title " + std::get<std::string>(title) +
+        "\n"
+        "set xlabel 'frequency asked for (Hz)'\n"
+        "set ylabel 'error from the frequency asked for (%)'\n"
+        "set logscale x\n"
+        "set format x '%g'\nset format y '%g'\n"
+        "set datafile missing '?'\n"
+        "set grid\nset key below\n"
+        "plot '" +
+        plotDataFile + "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
     if (simulated) {
         script += ", \\\n     '' using 1:3 with linespoints pt 7 ps 0.5 title 'ngspice'";
     }
