@@ -17,6 +17,7 @@
 #include "cli/run_options.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
+#include "common/utf8_text.h"
 #include "display/schematic.h"
 #include "display/summary.h"
 #include "edge/files.h"
@@ -326,7 +327,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (request.json) {
         standardOutput += designJson(report);
     } else if (request.netlist != "-") {
-        for (const std::string& line : designText(report)) standardOutput += line + "\n";
+        for (const std::string& line : designText(report)) {
+            standardOutput += escapeControls(line) + "\n";
+        }
     }
     if (request.plot == "-") standardOutput += picture;
     out << standardOutput;

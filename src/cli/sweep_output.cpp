@@ -10,6 +10,7 @@
 #include "circuit/plot.h"
 #include "circuit/text_values.h"
 #include "cli/engines.h"
+#include "common/utf8_text.h"
 
 namespace astable {
 namespace {
@@ -125,11 +126,12 @@ std::string csvLine(const std::vector<std::string>& fields) {
     return line + "\r\n";
 }
 
-// The fields padded to their columns' widths; the last, the warnings, as it is.
+// The fields padded to their columns' widths (the last, the warnings, as it is), their control
+// characters escaped.
 std::string textLine(const std::vector<std::string>& fields, std::span<const Column> columns) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string field = fields[i];
+        std::string field = escapeControls(fields[i]);
         if (i < columns.size()) {
             field.resize(std::max<std::size_t>(field.size(), columnNames[columns[i]].width), ' ');
         }
