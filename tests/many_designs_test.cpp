@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/sweep_output.h"
 #include "support/binary_run.h"
 #include "support/table_files.h"
 #include "support/tool_run.h"
@@ -344,6 +345,16 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
     }
     EXPECT_TRUE(refusedSeen);  // the low-voltage parts refuse a 15 V supply
     EXPECT_NE(std::find(names.begin(), names.end(), "NE531N"), names.end());
+}
+
+TEST(Compare, ATextRowShowsTheControlCharactersOfItsPartAndWarningsEscaped) {
+    SweepRow row;
+    row.refusedStep = "supply";
+    row.part = "TL071\x1b[2J";
+    row.warnings = {"refused \x1b]0;owned\x07"};
+    const std::string text = compareRowText(RowFormat::text, row);
+    EXPECT_TRUE(text.starts_with("TL071\\x1b[2J ")) << text;
+    EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07\n")) << text;
 }
 
 TEST(Compare, CsvParsesStrictlyAndSimulatedRowsCarryNgspicesFrequency) {

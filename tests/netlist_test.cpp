@@ -68,12 +68,45 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
     for (const char* line :
          {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% tolerance", "R1 out inn 4700",
           "C1 inn 0 1e-06", "R2 out inp 330000", "R3 inp 0 12000", "VCC vcc 0 15", "VEE vee 0 -15",
-          ".subckt NE531N 2 3 4 6 7", "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
-          "XIC1 inn inp vee out vcc NE531N", ".ic v(xic1.x1.int)=5", ".options method=gear",
-          "quit 0", ".end"}) {
+          "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V",
+          ".subckt opamp 2 3 4 6 7", "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
+          ".ends opamp", "XIC1 inn inp vee out vcc opamp", ".ic v(xic1.x1.int)=5",
+          ".options method=gear", "quit 0", ".end"}) {
         EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
     }
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
+}
+
+// The lines that are not comments.
+std::vector<std::string> linesReadOf(const std::string& netlist) {
+    std::vector<std::string> read;
+    for (const std::string& line : linesOf(netlist)) {
+        if (!line.starts_with("*")) read.push_back(line);
+    }
+    return read;
+}
+
+TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
+    // A library entry's name made to close its comment, run a shell command from a control
+    // block and shadow the subcircuit.
+    const std::string name =
+        "TL072 2 3 4 6 7\n.control\nshell touch pwned_ngspice\n.endc\n"
+        ".subckt 7 a b c d e f g h i j\nXQ a b c d e TL072\n.ends 7\n*";
+    NetlistInputs in = readmeExample();
+    in.part.name = name;
+    const std::string netlist = spiceNetlist(in);
+    EXPECT_EQ(linesReadOf(netlist), linesReadOf(spiceNetlist(readmeExample()))) << netlist;
+    EXPECT_EQ(linesOf(netlist).size(), linesOf(spiceNetlist(readmeExample())).size()) << netlist;
+    EXPECT_TRUE(hasLine(netlist,
+                        "* part TL072 2 3 4 6 7\\x0a.control\\x0ashell touch pwned_ngspice\\x0a"
+                        ".endc\\x0a.subckt 7 a b c d e f g h i j\\x0aXQ a b c d e TL072\\x0a.ends "
+                        "7\\x0a*: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V"))
+        << netlist;
+    const auto run = testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
+                                      {{"astable.cir", netlist}}, {"results.txt", "pwned_ngspice"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.files.count("results.txt"), 1u) << run.out << run.err;
+    EXPECT_EQ(run.files.count("pwned_ngspice"), 0u) << "ngspice ran the name's shell command";
 }
 
 TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
@@ -85,7 +118,7 @@ TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
 TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
     NetlistInputs in = readmeExample();
     in.inputsExchanged = true;
-    EXPECT_TRUE(hasLine(spiceNetlist(in), "XIC1 inp inn vee out vcc NE531N"));
+    EXPECT_TRUE(hasLine(spiceNetlist(in), "XIC1 inp inn vee out vcc opamp"));
 }
 
 TEST(Netlist, WritesTheWaveformOnlyWhenAskedAndRefusesNamesThatNeedQuoting) {

@@ -187,6 +187,17 @@ TEST(DesignWithPart, RefusesAnUnknownPartNamingTheNearest) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(DesignWithPart, ShowsTheControlCharactersOfAnUnknownPartsNameEscaped) {
+    const BinaryRun run =
+        runBinary(design("bifet", "1000", "10", "15", {"--part", "TL07\x1b]0;owned\x07\x1b[2J\n"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(
+        run.err.starts_with("astable: --part TL07\\x1b]0;owned\\x07\\x1b[2J\\x0a: no such "
+                            "part in " ASTABLE_BUILD_PARTS_FILE))
+        << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+}
+
 TEST(PartsCommand, ListsEveryPartOfTheLibraryAsTextOrJson) {
     const BinaryRun text = runBinary({"parts"});
     EXPECT_EQ(text.status, 0);

@@ -186,6 +186,13 @@ TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
               "yes?");
 }
 
+TEST(PartsTable, ShowsTheControlCharactersOfAPartsNameEscaped) {
+    PartsLibrary library = shipped();
+    library.parts[0].name = "TL071\x1b]0;owned\x07";
+    const std::vector<std::string> lines = partsTable(library);
+    EXPECT_TRUE(lines[1].starts_with("TL071\\x1b]0;owned\\x07  JFET  ")) << lines[1];
+}
+
 // A part of the library whose figures the cases below set.
 LibraryPart partWith(double aboveNegative, double belowPositive) {
     LibraryPart part = std::get<PartsLibrary>(parsePartsLibrary(textOf(shippedFile))).parts[0];

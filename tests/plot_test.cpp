@@ -112,6 +112,45 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+std::string scriptOf(const PlotInputs& in) {
+    const Result<std::string> script = gnuplotScript(in);
+    if (const auto* failure = std::get_if<Failure>(&script)) ADD_FAILURE() << failure->message;
+    return std::holds_alternative<std::string>(script) ? std::get<std::string>(script) : "";
+}
+
+TEST(GnuplotString, DoublesTheQuoteAndRefusesControlCharacters) {
+    EXPECT_EQ(std::get<std::string>(gnuplotString("O'Neil")), "'O''Neil'");
+    // A part's name made to close the title's string and run a shell command.
+    EXPECT_EQ(std::get<std::string>(
+                  gnuplotString("TL074'; system 'touch \"$HOME/pwned_gnuplot\"'; set title '")),
+              "'TL074''; system ''touch \"$HOME/pwned_gnuplot\"''; set title '''");
+    for (const char* text : {"a\nset output", "TL071\r", "\x1b[2J", "\u009b2J", "\xff"}) {
+        const Result<std::string> quoted = gnuplotString(text);
+        ASSERT_TRUE(std::holds_alternative<Failure>(quoted)) << text;
+        EXPECT_EQ(std::get<Failure>(quoted).status, exitStatus::simulationFailed);
+    }
+    PlotInputs in = examplePlot(PlotTerminal::svg, "plot.svg");
+    in.partName = "TL071\nset output '/tmp/x'";
+    EXPECT_TRUE(std::holds_alternative<Failure>(gnuplotScript(in)));
+}
+
+TEST(GnuplotString, IsWhatGnuplotReadsAsTheTextItself) {
+    // The commands write into gnuplot's folder, where a wrong quoting would leave their files.
+    const std::vector<std::string> texts = {
+        "O'Neil", "TL074'; system 'touch pwned_gnuplot'; set title '",
+        "`touch pwned_backquote` @macro \\ ends in \\", "4.7 KΩ"};
+    std::string script, printed;
+    for (const std::string& text : texts) {
+        script += "print " + std::get<std::string>(gnuplotString(text)) + "\n";
+        printed += text + "\n";
+    }
+    const auto run = testing::runTool("gnuplot", {"print.gp"}, {{"print.gp", script}},
+                                      {"pwned_gnuplot", "pwned_backquote"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, printed);  // print writes on stderr
+    EXPECT_TRUE(run.files.empty()) << "gnuplot ran a command from the text";
+}
+
 TEST(PlotScript, ChoosesTheTimeUnitFromThePeriod) {
     const struct {
         double period;
@@ -126,7 +165,7 @@ TEST(PlotScript, ChoosesTheTimeUnitFromThePeriod) {
     for (const auto& c : cases) {
         PlotInputs in = examplePlot(PlotTerminal::svg, "plot.svg");
         in.periodSeconds = c.period;
-        const std::string script = gnuplotScript(in);
+        const std::string script = scriptOf(in);
         EXPECT_TRUE(contains(script, c.label)) << script;
         EXPECT_TRUE(contains(script, c.range)) << script;
     }
@@ -136,11 +175,12 @@ TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
     PlotInputs in = examplePlot(PlotTerminal::dumb, "plot.txt");
     in.columns = 100;
     in.rows = 30;
-    const std::string script = gnuplotScript(in);
+    const std::string script = scriptOf(in);
     EXPECT_TRUE(contains(script, "set terminal dumb size 100,30\n")) << script;
     EXPECT_TRUE(contains(script, "set output 'plot.txt'\n")) << script;
-    EXPECT_TRUE(
-        contains(script, "set title 'NE531N, bipolar design: asked 1000 Hz, simulated 1386 Hz'"))
+    EXPECT_TRUE(contains(
+        script,
+        "set title 'NE531N, bipolar design: asked 1000 Hz, simulated 1386 Hz' noenhanced\n"))
         << script;
     for (const char* name : {"", "it's.svg", "a b.svg", "/tmp/x.svg"}) {
         in.outputFile = name;
@@ -150,46 +190,47 @@ TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
 
 // --- Through the real gnuplot -------------------------------------------------------------
 
-std::string drawn(PlotTerminal terminal, const std::string& output, int columns = 80,
-                  int rows = 24) {
-    PlotInputs in = examplePlot(terminal, output);
-    in.columns = columns;
-    in.rows = rows;
-    const auto run =
-        testing::runTool("gnuplot", {"plot.gp"},
-                         {{"plot.gp", gnuplotScript(in)},
-                          {"wave.dat", waveformData(idealWaveform(r1, c1, beta, vsat))}},
-                         {output});
+std::string drawn(const PlotInputs& in) {
+    const auto run = testing::runTool(
+        "gnuplot", {"plot.gp"},
+        {{"plot.gp", scriptOf(in)}, {"wave.dat", waveformData(idealWaveform(r1, c1, beta, vsat))}},
+        {in.outputFile});
     EXPECT_EQ(run.status, 0) << "gnuplot failed (status " << run.status
                              << "; it comes with the Debian package gnuplot-nox):\n"
                              << run.err;
     EXPECT_EQ(run.err, "") << "gnuplot warned";
-    EXPECT_TRUE(run.files.count(output)) << "gnuplot wrote no " << output;
-    return run.files.count(output) ? run.files.at(output) : std::string();
+    EXPECT_TRUE(run.files.count(in.outputFile)) << "gnuplot wrote no " << in.outputFile;
+    return run.files.count(in.outputFile) ? run.files.at(in.outputFile) : std::string();
 }
 
 TEST(PlotInGnuplot, SvgIsWellFormedAndNamesBothTraces) {
-    const std::string svg = drawn(PlotTerminal::svg, "plot.svg");
+    PlotInputs in = examplePlot(PlotTerminal::svg, "plot.svg");
+    in.partName = "O'Neil_2";  // a quote, and what enhanced text would take for a subscript
+    const std::string svg = drawn(in);
     EXPECT_TRUE(svg.rfind("<?xml", 0) == 0) << svg.substr(0, 200);
     EXPECT_TRUE(contains(svg, "</svg>"));
     EXPECT_TRUE(testing::tagsBalance(svg));
     EXPECT_TRUE(contains(svg, ">v(out)<")) << "no v(out) in the legend";
     EXPECT_TRUE(contains(svg, ">v(C1)<")) << "no v(C1) in the legend";
     EXPECT_TRUE(contains(svg, "time (us)"));
+    EXPECT_TRUE(contains(svg, ">O'Neil_2, bipolar design: asked 1000 Hz, simulated 1386 Hz<"));
 }
 
 TEST(PlotInGnuplot, PngcairoWritesAPng) {
-    const std::string png = drawn(PlotTerminal::pngcairo, "plot.png");
+    const std::string png = drawn(examplePlot(PlotTerminal::pngcairo, "plot.png"));
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 TEST(PlotInGnuplot, SixelgdWritesASixelImage) {
-    const std::string sixel = drawn(PlotTerminal::sixelgd, "plot.six");
+    const std::string sixel = drawn(examplePlot(PlotTerminal::sixelgd, "plot.six"));
     EXPECT_EQ(sixel.substr(0, 2), "\x1bP");
 }
 
 TEST(PlotInGnuplot, DumbFillsTheColumnsAndRowsAsked) {
-    const std::string page = drawn(PlotTerminal::dumb, "plot.txt", 100, 30);
+    PlotInputs in = examplePlot(PlotTerminal::dumb, "plot.txt");
+    in.columns = 100;
+    in.rows = 30;
+    const std::string page = drawn(in);
     // A form feed starts the page, then come the rows, each as wide as the columns.
     ASSERT_EQ(page.substr(0, 1), "\f");
     std::vector<std::string> lines;

@@ -72,9 +72,14 @@ std::string histogramData(const std::vector<double>& sortedHz, const HistogramIn
     return text;
 }
 
-std::string histogramScript(const HistogramInputs& in) {
+Result<std::string> histogramScript(const HistogramInputs& in) {
     requirePlainFileName(in.dataFile);
     requirePlainFileName(in.outputFile);
+    const Result<std::string> title = gnuplotString(
+        in.partName + ", " + in.designType + " design: " + std::to_string(in.samples) +
+        " boards, resistors " + threeDigits(in.tolerances.resistorPercent) + "%, C1 " +
+        threeDigits(in.tolerances.capacitorPercent) + "%");
+    if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
     const FrequencyUnit unit = frequencyUnit(in.nominalHz);
     const std::string scale = shortestDecimal(unit.perHertz);
     const std::string data = "'" + in.dataFile + "'";
@@ -87,11 +92,8 @@ std::string histogramScript(const HistogramInputs& in) {
                 "' title '" + marks[i].name + " " + frequencyText(marks[i].hertz) + "'";
     }
     return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile +
-           "'\n" + "set title '" + in.partName + ", " + in.designType +
-           " design: " + std::to_string(in.samples) + " boards, resistors " +
-           threeDigits(in.tolerances.resistorPercent) + "%, C1 " +
-           threeDigits(in.tolerances.capacitorPercent) + "%'\n" + "set xlabel 'frequency (" +
-           unit.name +
+           "'\nset title " + std::get<std::string>(title) + " noenhanced\n" +
+           "set xlabel 'frequency (" + unit.name +
            ")'\n"
            "set ylabel 'boards (%)'\n"
            "set format x '%g'\nset format y '%g'\n"

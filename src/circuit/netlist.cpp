@@ -1,6 +1,7 @@
 #include "circuit/netlist.h"
 
 #include "circuit/text_values.h"
+#include "common/utf8_text.h"
 
 namespace astable {
 namespace {
@@ -12,12 +13,20 @@ constexpr double stepsPerPeriod = 1000;  // fewer reads the period short (T/200:
 
 std::string number(double value) { return shortestDecimal(value); }
 
+// Text from outside (the part's name) enters the netlist only here, in a comment: with its line
+// ends and other control characters escaped it cannot end the comment and start a line ngspice
+// would read as a device or a command.
+std::string commentText(std::string_view text) { return escapeControls(text); }
+
+// The part's subcircuit goes by the netlist's own name, whatever the part is called.
+constexpr const char* partSubcircuitName = "opamp";
+
 std::string header(const NetlistInputs& in) {
     const DesignFacts& f = in.facts;
     return "* astable " + f.programVersion + ": op-amp astable multivibrator, " + f.designType +
            " design\n* asked for: " + number(f.requestedFrequencyHz) + " Hz, " +
            number(f.outputVpp) + " V pk-pk output, " + number(f.supplyVolts) + " V supply, " +
-           number(f.tolerancePercent) + "% tolerance\n* part " + std::string(in.part.name) +
+           number(f.tolerancePercent) + "% tolerance\n* part " + commentText(in.part.name) +
            ": GBW " + number(in.part.gainBandwidthHz) + " Hz, slew rate " +
            number(in.part.slewRateVoltsPerSecond) + " V/s, output " + number(in.vsatLowVolts) +
            " V to " + number(in.vsatHighVolts) + " V\n* predicted period " +
@@ -42,17 +51,16 @@ constexpr const char* inputClamp =
     "D1 2 3 dclamp\nD2 3 2 dclamp\n.model dclamp D(IS=1e-14 RS=10)\n";
 
 std::string partSubcircuit(const NetlistInputs& in) {
-    const std::string name(in.part.name);
-    return "* " + name +
+    return "* " + commentText(in.part.name) +
            " on the pins of its 8-pin package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+\n"
            "* (1, 5 and 8 unused); the model draws no supply current\n"
            ".subckt " +
-           name +
+           std::string(partSubcircuitName) +
            " 2 3 4 6 7\n"
            "X1 3 2 6 oa params: GBW=" +
            number(in.part.gainBandwidthHz) + " SR=" + number(in.part.slewRateVoltsPerSecond) +
            " VH=" + number(in.vsatHighVolts) + " VL=" + number(in.vsatLowVolts) + "\n" +
-           (in.clampedInputs ? inputClamp : "") + ".ends " + name + "\n";
+           (in.clampedInputs ? inputClamp : "") + ".ends " + partSubcircuitName + "\n";
 }
 
 std::string circuit(const NetlistInputs& in) {
@@ -62,7 +70,7 @@ std::string circuit(const NetlistInputs& in) {
            "\nR2 out inp " + number(in.r2Ohms) + "\nR3 inp 0 " + number(in.r3Ohms) +
            "\nVCC vcc 0 " + number(in.facts.supplyVolts) + "\nVEE vee 0 " +
            number(-in.facts.supplyVolts) + "\nXIC1 " + inverting + " " + nonInverting +
-           " vee out vcc " + std::string(in.part.name) + "\n";
+           " vee out vcc " + partSubcircuitName + "\n";
 }
 
 // All-zero is an equilibrium: the output starts at its upper limit.

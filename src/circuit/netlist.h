@@ -2,7 +2,8 @@
 // The designed oscillator as a SPICE netlist for ngspice: the standard values, the op-amp as a
 // behavioural model of its gain-bandwidth, slew rate and saturation, and a control block that
 // measures the running oscillation into a results file. Plain SPICE elements and B-sources
-// only, so that other SPICE programs read everything but the control block.
+// only, so that other SPICE programs read everything but the control block. The part's
+// subcircuit is named `opamp`; the part's own name is only in comments.
 
 #include <string>
 

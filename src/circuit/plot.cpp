@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "circuit/text_values.h"
+#include "common/utf8_text.h"
 
 namespace astable {
 namespace {
@@ -32,6 +33,18 @@ TimeUnit timeUnit(double periodSeconds) {
 
 }  // namespace
 
+Result<std::string> gnuplotString(std::string_view text) {
+    const std::string shown = escapeControls(text);
+    if (shown != text) {
+        return Failure{"gnuplot cannot show \"" + shown +
+                           "\": it holds a control character or a byte that is not UTF-8",
+                       exitStatus::simulationFailed};
+    }
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows) {
     switch (terminal) {
         case PlotTerminal::svg:
@@ -56,17 +69,21 @@ std::string waveformData(const Waveform& waveform) {
     return text;
 }
 
-std::string gnuplotScript(const PlotInputs& in) {
+Result<std::string> gnuplotScript(const PlotInputs& in) {
     requirePlainFileName(in.dataFile);
     requirePlainFileName(in.outputFile);
+    const Result<std::string> title =
+        gnuplotString(in.partName + ", " + in.designType + " design: asked " +
+                      roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +
+                      roundedHz(in.frequencyHz));
+    if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
     const TimeUnit unit = timeUnit(in.periodSeconds);
     const std::string scale = number(unit.perSecond);
     const std::string threshold = number(in.thresholdVolts);
     const std::string data = "'" + in.dataFile + "'";
     return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile +
-           "'\n" + "set title '" + in.partName + ", " + in.designType + " design: asked " +
-           roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +
-           roundedHz(in.frequencyHz) + "'\n" + "set xlabel 'time (" + unit.name +
+           "'\nset title " + std::get<std::string>(title) + " noenhanced\n" + "set xlabel 'time (" +
+           unit.name +
            ")'\n"
            "set ylabel 'voltage (V)'\n"
            "set xrange [0:" +

@@ -3,8 +3,10 @@
 // and v(C1) with the two thresholds.
 
 #include <string>
+#include <string_view>
 
 #include "circuit/waveform.h"
+#include "common/failure.h"
 
 namespace astable {
 
@@ -26,6 +28,12 @@ struct PlotInputs {
     double thresholdVolts;        // beta * Vsat
 };
 
+// `text` as a gnuplot string in single quotes, 'O''Neil': inside them gnuplot takes a doubled
+// quote for one and nothing else for its own (no backquoted command, no macro). Every text that
+// is not the program's own enters a script only so. Fails for a text with a control character,
+// which could end the script's line, or a byte that is not UTF-8.
+Result<std::string> gnuplotString(std::string_view text);
+
 // The script's first line: the terminal and the picture's size (`columns` x `rows` characters
 // for the dumb terminal).
 std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows);
@@ -36,7 +44,8 @@ std::string waveformData(const Waveform& waveform);
 
 // Writes the gnuplot script: v(out) and v(C1) over plottedPeriods, +-threshold as dashed lines,
 // time in ms or us (whichever reads the period in units of at least 1), volts, a legend and a
-// title naming the design. Throws std::invalid_argument for a file name that is not plain.
-std::string gnuplotScript(const PlotInputs& inputs);
+// title naming the design, shown as it is (no enhanced-text markup). Fails for a title that
+// gnuplotString refuses; throws std::invalid_argument for a file name that is not plain.
+Result<std::string> gnuplotScript(const PlotInputs& inputs);
 
 }  // namespace astable

@@ -17,6 +17,7 @@
 #include "cli/run_options.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
+#include "common/utf8_text.h"
 #include "display/schematic.h"
 #include "display/summary.h"
 #include "edge/files.h"
@@ -230,8 +231,10 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
     plot.rows = place.rows;
     plot.dataFile = plotDataFile;
     plot.outputFile = plotOutputFile;
-    return drawPlot(gnuplotScript(plot), waveformData(waveform), request.simTimeoutSeconds,
-                    &signals);
+    const Result<std::string> script = gnuplotScript(plot);
+    if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
+    return drawPlot(std::get<std::string>(script), waveformData(waveform),
+                    request.simTimeoutSeconds, &signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
@@ -332,7 +335,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (request.json) {
         standardOutput += designJson(report);
     } else if (request.netlist != "-") {
-        for (const std::string& line : designText(report)) standardOutput += line + "\n";
+        for (const std::string& line : designText(report)) {
+            standardOutput += escapeControls(line) + "\n";
+        }
     }
     if (request.plot == "-") standardOutput += picture;
     out << standardOutput;

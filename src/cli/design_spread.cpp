@@ -143,7 +143,9 @@ Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState&
     histogram.requestedHz = state.frequencyHz;
     histogram.nominalHz = asBuiltFrequencyHz(standardValuesOf(state), conditionsOf(state));
     histogram.worst = spread.worst;
-    return drawPlot(histogramScript(histogram), histogramData(spread.sortedHz, histogram),
+    const Result<std::string> script = histogramScript(histogram);
+    if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
+    return drawPlot(std::get<std::string>(script), histogramData(spread.sortedHz, histogram),
                     timeLimitSeconds, signals);
 }
 

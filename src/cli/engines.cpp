@@ -8,6 +8,7 @@
 #include <thread>
 #include <variant>
 
+#include "common/utf8_text.h"
 #include "edge/child_process.h"
 #include "edge/files.h"
 
@@ -31,7 +32,7 @@ std::string lastWords(const std::filesystem::path& folder) {
         while (std::getline(text, line)) {
             if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
         }
-        if (!last.empty()) return last;
+        if (!last.empty()) return escapeControls(last);
     }
     return "nothing said";
 }

@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/part_choice.h"
 #include "cli/tables_dir.h"
+#include "common/utf8_text.h"
 #include "edge/report.h"
 
 namespace astable {
@@ -41,8 +42,8 @@ std::string pinout(const LibraryPart& part) {
 }
 
 Row rowOf(const LibraryPart& part) {
-    return {part.name,
-            part.input,
+    return {escapeControls(part.name),
+            escapeControls(part.input),
             number(part.gainBandwidthHz, 1e6),
             number(part.slewRateVoltsPerSecond, 1e6),
             headroom(part),

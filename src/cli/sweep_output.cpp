@@ -7,8 +7,10 @@
 #include <variant>
 
 #include "circuit/circuit_lines.h"
+#include "circuit/plot.h"
 #include "circuit/text_values.h"
 #include "cli/engines.h"
+#include "common/utf8_text.h"
 
 namespace astable {
 namespace {
@@ -124,11 +126,12 @@ std::string csvLine(const std::vector<std::string>& fields) {
     return line + "\r\n";
 }
 
-// The fields padded to their columns' widths; the last, the warnings, as it is.
+// The fields padded to their columns' widths (the last, the warnings, as it is), their control
+// characters escaped.
 std::string textLine(const std::vector<std::string>& fields, std::span<const Column> columns) {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        std::string field = fields[i];
+        std::string field = escapeControls(fields[i]);
         if (i < columns.size()) {
             field.resize(std::max<std::size_t>(field.size(), columnNames[columns[i]].width), ' ');
         }
@@ -297,20 +300,23 @@ std::string sweepPlotData(const std::vector<SweepRow>& rows) {
     return data;
 }
 
-std::string sweepPlotScript(bool svg, const std::string& designType, bool simulated) {
-    std::string script = std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
-                                         : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
-                         "set output '" + plotOutputFile + "'\n" + "set title 'The " + designType +
-                         " design: frequency error across the sweep'\n"
-                         "set xlabel 'frequency asked for (Hz)'\n"
-                         "set ylabel 'error from the frequency asked for (%)'\n"
-                         "set logscale x\n"
-                         "set format x '%g'\nset format y '%g'\n"
-                         "set datafile missing '?'\n"
-                         "set grid\nset key below\n"
-                         "plot '" +
-                         plotDataFile +
-                         "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
+Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated) {
+    const Result<std::string> title =
+        gnuplotString("The " + designType + " design: frequency error across the sweep");
+    if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
+    std::string script =
+        std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
+                        : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
+        "set output '" + plotOutputFile + "'\nset title " + std::get<std::string>(title) +
+        "\n"
+        "set xlabel 'frequency asked for (Hz)'\n"
+        "set ylabel 'error from the frequency asked for (%)'\n"
+        "set logscale x\n"
+        "set format x '%g'\nset format y '%g'\n"
+        "set datafile missing '?'\n"
+        "set grid\nset key below\n"
+        "plot '" +
+        plotDataFile + "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
     if (simulated) {
         script += ", \\\n     '' using 1:3 with linespoints pt 7 ps 0.5 title 'ngspice'";
     }

@@ -60,7 +60,7 @@ std::string sweepPlotData(const std::vector<SweepRow>& rows);
 
 // The gnuplot script of the error against the frequency asked for on a log axis: the model as
 // built and, `simulated`, ngspice, reading engines' plotDataFile and writing plotOutputFile as
-// an SVG (`svg`) or a PNG.
-std::string sweepPlotScript(bool svg, const std::string& designType, bool simulated);
+// an SVG (`svg`) or a PNG. Fails for a title that gnuplotString refuses.
+Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated);
 
 }  // namespace astable

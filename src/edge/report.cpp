@@ -1,5 +1,7 @@
 #include "edge/report.h"
 
+#include "common/utf8_text.h"
+
 namespace astable {
 
 int reportFailure(const Failure& failure, std::ostream& err) {
@@ -8,7 +10,7 @@ int reportFailure(const Failure& failure, std::ostream& err) {
 }
 
 void reportWarning(const std::string& message, std::ostream& err) {
-    err << "astable: " << message << '\n' << std::flush;
+    err << "astable: " << escapeControls(message) << '\n' << std::flush;
 }
 
 }  // namespace astable

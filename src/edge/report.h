@@ -7,7 +7,9 @@
 
 namespace astable {
 
-// Prints "astable: <message>" as one line on `err` and returns the failure's exit status.
+// Prints "astable: <message>" as one line on `err` and returns the failure's exit status. The
+// message's control characters are shown escaped ("\x1b"): it may quote what the user typed, a
+// part's name or an engine's words, none of which may move the cursor or end the line.
 int reportFailure(const Failure& failure, std::ostream& err = std::cerr);
 
 // Prints "astable: <message>" as one line on `err`, for something the user should know that
