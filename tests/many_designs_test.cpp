@@ -154,6 +154,16 @@ TEST(Batch, AnEndlessInputIntoHeadEndsWhenHeadHasItsLine) {
     EXPECT_EQ(lines[1], "statuses 141 141 0");  // yes and astable both end of SIGPIPE
 }
 
+// An endless line, read without ever waiting, is skipped until SIGTERM; a batch that outlives
+// it by 20 s is killed, and its status is then 137.
+TEST(Batch, SigtermEndsTheSkippingOfAnEndlessLine) {
+    const auto run =
+        shell(R"sh("$ASTABLE" batch /dev/zero > /dev/null & pid=$!; sleep 0.3; kill -TERM $pid;)sh"
+              R"sh( (sleep 20; kill -KILL $pid) > /dev/null 2>&1 & watchdog=$!;)sh"
+              R"sh( wait $pid; echo "status $?"; kill $watchdog)sh");
+    EXPECT_EQ(run.out, "status 143\n") << run.err;
+}
+
 // As nohup and a shell's background job leave it: each signal ignored by whoever started the
 // batch is sent while the batch waits for its second line, and the batch goes on to its end.
 TEST(Batch, ASignalIgnoredAtTheStartStaysIgnored) {
