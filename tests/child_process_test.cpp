@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,8 @@
 #include "edge/session_signals.h"
 #include "support/in_child.h"
 #include "support/table_files.h"
+#include "support/tmux.h"
+#include "support/tool_run.h"
 
 namespace astable {
 namespace {
@@ -158,6 +162,93 @@ TEST_F(RunChild, GivesTheArgumentsAsTheyAreAndKeepsTheOutputInTheFolder) {
     EXPECT_EQ(testing::fileText(folder.path() / childStdout),
               fs::canonical(folder.path()).string() + "\n<a b>\n<*>\n<$HOME>\n<>\n");
     EXPECT_EQ(testing::fileText(folder.path() / childStderr), "oops\n");
+}
+
+// The engine, here a sleep that wrote its number first, dies with the program that started it.
+TEST_F(RunChild, DiesWithTheProgramThatStartedIt) {
+    writeFile(fakes_.path() / "sleeper",
+              "#!/bin/sh\necho $$ > pid.tmp && mv pid.tmp engine.pid\nexec sleep 1000\n",
+              fs::perms::owner_read | fs::perms::owner_exec);
+    const TemporaryFolder folder = scratch();
+    const pid_t program = fork();
+    if (program == 0) {
+        runChild({"sleeper", {}, folder.path(), 30, "ngspice"}, nullptr);
+        _exit(0);
+    }
+    const std::optional<std::string> engine = testing::waitForFile(folder.path() / "engine.pid");
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    ASSERT_TRUE(engine);
+    expectKilled(std::stoi(*engine));
+}
+
+// Runs as nobody when root, so that a folder root made is another user's.
+TEST(TemporaryFolder, RemovesOnlyTheFoldersOfOwnersThatAreGone) {
+    const TemporaryFolder base = scratch();
+    const TemporaryFolder outside = scratch();
+    fs::permissions(base.path(), fs::perms::all);
+    fs::permissions(outside.path(), fs::perms::all);
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string ofGone = "astable-" + std::to_string(gone);
+    const std::string left = ofGone + "-Ab12cd";
+    // Alive (pid 1), not of the pattern, a link and a file of the pattern, another user's.
+    const std::vector<std::string> folders = {"astable-1-Ab12cd", ofGone,
+                                              "other-" + std::to_string(gone) + "-Ab12cd"};
+    const std::string link = ofGone + "-link00";
+    const std::string file = ofGone + "-file00";
+    const std::string rootsFolder = ofGone + "-root00";
+    if (geteuid() == 0) fs::create_directory(base.path() / rootsFolder);
+
+    const std::string outcome = testing::inChild([&] {
+        if (!testing::dropRoot()) return std::string("cannot give up root");
+        writeFile(outside.path() / "kept.txt", "kept", fs::perms::owner_read);
+        for (const std::string& name : folders) fs::create_directory(base.path() / name);
+        fs::create_directories(base.path() / left / "locked");
+        writeFile(base.path() / left / "locked" / "data.txt", "x", fs::perms::owner_read);
+        fs::permissions(base.path() / left / "locked",
+                        fs::perms::owner_read | fs::perms::owner_exec);
+        fs::create_symlink(outside.path(), base.path() / left / "link");
+        fs::create_symlink(outside.path(), base.path() / link);
+        writeFile(base.path() / file, "", fs::perms::owner_read);
+
+        removeFoldersOfDeadOwners(base.path());
+
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(base.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        std::string text;
+        for (const std::string& name : names) text += name + " ";
+        return text + testing::fileText(outside.path() / "kept.txt");
+    });
+
+    std::set<std::string> kept(folders.begin(), folders.end());
+    kept.insert({link, file});
+    if (geteuid() == 0) kept.insert(rootsFolder);
+    std::string expected;
+    for (const std::string& name : kept) expected += name + " ";
+    EXPECT_EQ(outcome, expected + "kept");
+}
+
+// A program killed while its engine runs leaves the run's folder; the next start removes it.
+TEST(TemporaryFolder, ThatAKilledProgramLeftGoesAtTheNextStart) {
+    const std::string design =
+        " \"$A\" design bipolar --frequency 1000 --output 10 --supply 15 --simulate > /dev/null"
+        " 2>&1";
+    const testing::ToolRun run = testing::runTool(
+        "bash",
+        {"-c", "A='" ASTABLE_BINARY "'; mkdir fake tmp; export PATH=$PWD/fake:$PATH"
+               " TMPDIR=$PWD/tmp; printf '#!/bin/sh\\nexec sleep 1000\\n' > fake/ngspice;"
+               " chmod +x fake/ngspice;" +
+                   design +
+                   " & pid=$!; until [ -n \"$(ls tmp)\" ]; do sleep 0.02; done;"
+                   " kill -KILL $pid; wait $pid; echo \"left $(ls tmp | wc -l)\";"
+                   " printf '#!/bin/sh\\nexit 1\\n' > fake/ngspice;" +
+                   design + "; echo \"status $? left $(ls tmp | wc -l)\""},
+        {}, {});
+    EXPECT_EQ(run.out, "left 1\nstatus 4 left 0\n") << run.err;
 }
 
 // Runs as nobody when root, for whom a read-only folder inside would be no obstacle.

@@ -1,5 +1,6 @@
 #include "edge/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -87,6 +89,69 @@ TEST(WriteFileAtomically, RefusesWithThePathAndTheReasonAndLeavesTheOldFileWhole
         EXPECT_EQ(testing::fileText(root / "old.txt"), "old");
         EXPECT_TRUE(fs::is_empty(root / "dir") && fs::is_empty(root / "locked"));
     }
+}
+
+TEST(WriteFileAtomically, FollowsLinksAndKeepsTheModeOfTheFileItReplaces) {
+    const TemporaryFolder folder = scratch();
+    const fs::path root = folder.path();
+    ASSERT_EQ(messageOf(writeFileAtomically(root / "private.txt", "old")), "");
+    chmod((root / "private.txt").c_str(), 0600);
+    fs::create_directory(root / "dir");
+    fs::create_symlink("../private.txt", root / "dir" / "link");
+    fs::create_symlink("dir/link", root / "link-to-link");
+    fs::create_symlink("made.txt", root / "dangling");
+    struct Case {
+        const char* target;
+        const char* written;  // the file that gets the bytes
+    };
+    const Case cases[] = {
+        {"private.txt", "private.txt"},
+        {"link-to-link", "private.txt"},
+        {"dangling", "made.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ASSERT_EQ(messageOf(writeFileAtomically(root / c.target, c.target)), "");
+        EXPECT_EQ(testing::fileText(root / c.written), c.target);
+    }
+    EXPECT_EQ(fs::status(root / "private.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(fs::is_symlink(root / "dir" / "link") && fs::is_symlink(root / "link-to-link") &&
+                fs::is_symlink(root / "dangling"));
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"dangling", "dir", "link-to-link",
+                                                       "made.txt", "private.txt"}));
+}
+
+// Each target is reached from the folder, so that a write that replaced it would replace a name
+// there, never /dev/null itself.
+TEST(WriteFileAtomically, WritesADeviceAFifoAndAnOpenFileInPlace) {
+    const TemporaryFolder folder = scratch();
+    const fs::path root = folder.path();
+    ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+    const int fifo = open((root / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int pipeEnds[2];  // read without waiting, so that a write that went elsewhere fails the test
+    ASSERT_EQ(pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC), 0);
+    // As /dev/stdout names standard output through /proc/self/fd/1.
+    fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), root / "stdout");
+    fs::create_symlink("/dev/null", root / "null");
+    struct Case {
+        const char* target;
+        int readFrom;  // -1 when what is written goes nowhere
+    };
+    for (const Case& c : {Case{"fifo", fifo}, Case{"stdout", pipeEnds[0]}, Case{"null", -1}}) {
+        SCOPED_TRACE(c.target);
+        EXPECT_EQ(messageOf(writeFileAtomically(root / c.target, c.target)), "");
+        if (c.readFrom >= 0) {
+            char got[16] = {};
+            EXPECT_EQ(read(c.readFrom, got, sizeof got), ssize_t(std::strlen(c.target)));
+            EXPECT_STREQ(got, c.target);
+        }
+    }
+    EXPECT_EQ(fs::status(root / "fifo").type(), fs::file_type::fifo);
+    EXPECT_TRUE(fs::is_symlink(root / "stdout") && fs::is_symlink(root / "null"));
+    EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+    EXPECT_EQ(namesIn(root), (std::vector<std::string>{"fifo", "null", "stdout"}));
+    for (int fd : {fifo, pipeEnds[0], pipeEnds[1]}) close(fd);
 }
 
 TEST(WriteNumberedFile, TakesTheNumbersOtherWritersLeftFree) {

@@ -187,6 +187,30 @@ TEST(Batch, AnEndlessInputIntoHeadEndsWhenHeadHasItsLine) {
     EXPECT_EQ(lines[1], "statuses 141 141 0");  // yes and astable both end of SIGPIPE
 }
 
+// An endless line, read without ever waiting, is skipped until SIGTERM; a batch that outlives
+// it by 20 s is killed, and its status is then 137.
+TEST(Batch, SigtermEndsTheSkippingOfAnEndlessLine) {
+    const auto run =
+        shell(R"sh("$ASTABLE" batch /dev/zero > /dev/null & pid=$!; sleep 0.3; kill -TERM $pid;)sh"
+              R"sh( (sleep 20; kill -KILL $pid) > /dev/null 2>&1 & watchdog=$!;)sh"
+              R"sh( wait $pid; echo "status $?"; kill $watchdog)sh");
+    EXPECT_EQ(run.out, "status 143\n") << run.err;
+}
+
+// As nohup and a shell's background job leave it: each signal ignored by whoever started the
+// batch is sent while the batch waits for its second line, and the batch goes on to its end.
+TEST(Batch, ASignalIgnoredAtTheStartStaysIgnored) {
+    const std::string script =
+        R"sh(line='{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15}';)sh"
+        R"sh( for signal in HUP INT TERM; do mkfifo in; rm -f out;)sh"
+        R"sh( (trap '' $signal; exec "$ASTABLE" batch in > out) & pid=$!; exec 3> in;)sh"
+        R"sh( echo "$line" >&3; until [ -s out ]; do sleep 0.02; done;)sh"
+        R"sh( kill -$signal $pid; echo "$line" >&3; exec 3>&-; wait $pid;)sh"
+        R"sh( echo "$signal status $? lines $(wc -l < out)"; rm in; done)sh";
+    EXPECT_EQ(shell(script).out,
+              "HUP status 0 lines 2\nINT status 0 lines 2\nTERM status 0 lines 2\n");
+}
+
 TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
     const std::vector<std::string> sweep = {"sweep", "bipolar", "--from",   "100",
                                             "--to",  "25000",   "--points", "7"};

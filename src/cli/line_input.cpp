@@ -44,12 +44,14 @@ Result<bool> LineInput::fill(const SessionSignals& signals) {
     buffer_.resize(had + readSize);
     ssize_t got = 0;
     for (;;) {
-        got = read(fd_, buffer_.data() + had, readSize);
-        if (got >= 0 || errno != EINTR) break;
+        // Before every read, not only after EINTR: an input that never blocks (/dev/zero, a
+        // huge line in a file) takes each signal between two reads, which then go on at once.
         if (signals.endingStatus() != 0) {
             buffer_.resize(had);
             return false;
         }
+        got = read(fd_, buffer_.data() + had, readSize);
+        if (got >= 0 || errno != EINTR) break;
     }
     const int error = errno;
     buffer_.resize(had + static_cast<std::size_t>(got < 0 ? 0 : got));

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -15,6 +18,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "edge/session_signals.h"
@@ -39,6 +45,26 @@ void removeTree(const fs::path& path) {
         removeTree(entry->path());
     }
     rmdir(path.c_str());
+}
+
+// A run's folder is named astable-PID-XXXXXX, PID that of the process that made it, so that a
+// later start can tell the folders a killed program left behind.
+constexpr std::string_view folderPrefix = "astable-";
+
+// The PID in the name of a run's folder; none for any other name.
+std::optional<pid_t> ownerOf(std::string_view name) {
+    if (!name.starts_with(folderPrefix)) return std::nullopt;
+    name.remove_prefix(folderPrefix.size());
+    pid_t pid = 0;
+    const auto [rest, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    const std::string_view suffix(rest, static_cast<std::size_t>(name.data() + name.size() - rest));
+    // mkdtemp's six letters and digits
+    if (error != std::errc() || pid <= 0 || suffix.size() != 7 || suffix[0] != '-' ||
+        !std::all_of(suffix.begin() + 1, suffix.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+        return std::nullopt;
+    }
+    return pid;
 }
 
 // A file descriptor closed when it goes.
@@ -76,39 +102,78 @@ int endGroup(pid_t pid) {
     return status;
 }
 
-// Starts `run` in a process group of its own with the given stdin, stdout and stderr; the
-// posix_spawnp error number, 0 when it started.
+// Ends a child that could not start, after giving its parent the errno of the step that failed.
+[[noreturn]] void failStart(int report) {
+    const int error = errno;
+    [[maybe_unused]] ssize_t written = write(report, &error, sizeof error);
+    _exit(127);
+}
+
+// In the child between fork and exec, so only async-signal-safe calls (glibc's execvp searches
+// the PATH without allocating). `parent` is the pid of the process that forked.
+[[noreturn]] void startChild(const ChildRun& run, char* const argv[], int input, int output,
+                             int errors, pid_t parent, int report) {
+    if (setpgid(0, 0) != 0) failStart(report);
+    // The child dies with the thread that forked it, which waits for it: a killed program
+    // leaves no engine running. A parent that died before the prctl sent no signal.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) failStart(report);
+    if (getppid() != parent) _exit(127);
+    if (dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+        dup2(errors, STDERR_FILENO) < 0 || chdir(run.folder.c_str()) != 0) {
+        failStart(report);
+    }
+    // The child gets back the signals this program handles, and SIGPIPE and SIGXFSZ that it
+    // ignores for itself, and blocks none; other ignored ones (nohup's SIGHUP) stay ignored.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int number = 1; number < NSIG; ++number) {
+        struct sigaction action {};
+        if (sigaction(number, nullptr, &action) != 0) continue;
+        if (action.sa_handler != SIG_IGN || number == SIGPIPE || number == SIGXFSZ) {
+            sigaction(number, &byDefault, nullptr);
+        }
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execvp(run.program.c_str(), argv);
+    failStart(report);
+}
+
+// Starts `run` in a process group of its own with the given stdin, stdout and stderr; the errno
+// of the step that failed before the program ran (ENOENT when it is not on the PATH), 0 when it
+// started.
 int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pid) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, run.folder.c_str());
-
-    // The child gets back the signals this program ignores, and blocks none.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(
-        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGPIPE);
-    sigaddset(&signals, SIGXFSZ);
-    posix_spawnattr_setsigdefault(&attributes, &signals);
-    sigemptyset(&signals);
-    posix_spawnattr_setsigmask(&attributes, &signals);
-
     std::vector<char*> argv{const_cast<char*>(run.program.c_str())};
     for (const std::string& argument : run.arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
-    const int error =
-        posix_spawnp(&pid, run.program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+    int report[2];  // the child's errno when it fails to start; exec closes it otherwise
+    if (pipe2(report, O_CLOEXEC) != 0) return errno;
+    // Blocked until the child has given every handled signal its default action, so that no
+    // handler of this program runs in the child.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const pid_t parent = getpid();
+    pid = fork();
+    if (pid == 0) {
+        close(report[0]);
+        startChild(run, argv.data(), input, output, errors, parent, report[1]);
+    }
+    const int forkError = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    close(report[1]);
+    const Descriptor reported(report[0]);
+    if (pid < 0) return forkError;
+    int error = 0;
+    ssize_t got = 0;
+    while ((got = read(reported.fd(), &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (got != sizeof error) return 0;
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
     return error;
 }
 
@@ -162,10 +227,32 @@ int openForChild(const fs::path& path) {
 
 }  // namespace
 
+void removeFoldersOfDeadOwners(const fs::path& base) {
+    const uid_t user = geteuid();
+    std::error_code error;
+    for (fs::directory_iterator entry(base, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::optional<pid_t> owner = ownerOf(entry->path().filename().string());
+        struct stat status {};
+        if (!owner || lstat(entry->path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+            status.st_uid != user) {
+            continue;
+        }
+        // Gone only when no process has the number: EPERM is a live process of another user.
+        // The number may since have gone to another process, which keeps the folder until it
+        // ends too, and a process in another PID namespace that shares this folder looks gone:
+        // "gone" is the best the name can tell.
+        if (kill(*owner, 0) != 0 && errno == ESRCH) removeTree(entry->path());
+    }
+}
+
 Result<TemporaryFolder> TemporaryFolder::make() {
     const char* tmpdir = std::getenv("TMPDIR");
     const fs::path base = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-    std::string name = (base / "astable-XXXXXX").string();
+    static std::once_flag cleaned;
+    std::call_once(cleaned, [&] { removeFoldersOfDeadOwners(base); });
+    std::string name =
+        (base / (std::string(folderPrefix) + std::to_string(getpid()) + "-XXXXXX")).string();
     if (mkdtemp(name.data()) == nullptr) {
         return Failure{"cannot make a temporary folder in " + base.string() + ": " +
                        std::strerror(errno)};

@@ -13,11 +13,13 @@ namespace astable {
 
 class SessionSignals;
 
-// A fresh folder only its owner can enter, under $TMPDIR (or /tmp when that is unset or empty).
-// It goes with everything inside when the object ends.
+// A fresh folder only its owner can enter, under $TMPDIR (or /tmp when that is unset or empty),
+// named astable-PID-XXXXXX for the process that made it. It goes with everything inside when the
+// object ends.
 class TemporaryFolder {
 public:
-    // Makes the folder; a Failure names the folder it was to be made in and the reason.
+    // Makes the folder; a Failure names the folder it was to be made in and the reason. The first
+    // made by a process first removes the folders left there by processes that are gone.
     static Result<TemporaryFolder> make();
     TemporaryFolder(TemporaryFolder&& other) noexcept;
     TemporaryFolder& operator=(TemporaryFolder&&) = delete;
@@ -31,6 +33,11 @@ private:
     explicit TemporaryFolder(std::filesystem::path path);
     std::filesystem::path path_;
 };
+
+// Removes from `base`, with all they hold, the folders named as TemporaryFolder names them whose
+// process is gone (killed before it could remove them) and that this user owns. It follows no
+// link and leaves every other name alone.
+void removeFoldersOfDeadOwners(const std::filesystem::path& base);
 
 // The names, in the run's folder, of the files that get the child's output.
 inline constexpr const char* childStdout = "stdout.txt";
@@ -58,7 +65,8 @@ struct ChildFailure {
     bool notFound = false;
 };
 
-// Runs `run` in a process group of its own and waits for it, without busy polling, until it
+// Runs `run` in a process group of its own, set to die with the calling thread (SIGKILL, also when
+// the whole program is killed), and waits for it on that thread, without busy polling, until it
 // ends, its time is up, or an ending signal comes to `signals` (none when null). On time-out or
 // signal the whole group is killed (SIGKILL) and reaped: "ngspice took longer than 30 s" with
 // status simulationFailed, or "ngspice was interrupted" with the signal's status. When the child

@@ -1,13 +1,16 @@
 #include "edge/files.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "edge/write_bytes.h"
@@ -34,24 +37,84 @@ int createTemporary(const fs::path& target, fs::path& temporary) {
     }
 }
 
-}  // namespace
+// Where a write to a target goes: the name at the end of its links, and how it is written there.
+struct Destination {
+    fs::path path;
+    bool inPlace = false;
+    std::optional<mode_t> oldMode;  // the permission bits of the regular file it replaces
+};
 
-Result<> writeFileAtomically(const fs::path& target, std::string_view bytes) {
-    ignoreFileSizeSignal();
-    fs::path temporary;
-    const int fd = createTemporary(target, temporary);
+// Whether `link` lies in /proc, where a link names an open file (/proc/self/fd/1, which
+// /dev/stdout names) rather than a path: its text may be "pipe:[1234]".
+bool isInProc(const fs::path& link) {
+    const fs::path folder = link.has_parent_path() ? link.parent_path() : ".";
+    struct statfs system {};
+    return statfs(folder.c_str(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+// Follows the symbolic links of `target` one at a time, as open would, to what they end at.
+Result<Destination> destinationOf(const fs::path& target) {
+    constexpr int mostLinks = 40;  // the kernel's own limit for one path
+    fs::path path = target;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT) return Destination{path, false, std::nullopt};
+            return ioFailure("cannot write", target, errno);
+        }
+        // Only permission bits: a set-user-ID bit would be given to content it was not set for.
+        if (S_ISREG(status.st_mode)) return Destination{path, false, status.st_mode & 0777};
+        if (S_ISDIR(status.st_mode)) return ioFailure("cannot write", target, EISDIR);
+        if (!S_ISLNK(status.st_mode) || isInProc(path))
+            return Destination{path, true, std::nullopt};
+        if (links == mostLinks) return ioFailure("cannot write", target, ELOOP);
+        std::error_code error;
+        const fs::path next = fs::read_symlink(path, error);
+        if (error) return ioFailure("cannot write", target, error.value());
+        path = path.parent_path() / next;  // an absolute `next` stands alone
+    }
+}
+
+Result<> writeInPlace(const fs::path& path, const fs::path& target, std::string_view bytes) {
+    const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return ioFailure("cannot write", target, errno);
     int error = writeBytes(fd, bytes);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return ioFailure("cannot write", target, error);
+    return {};
+}
+
+Result<> replaceFile(const Destination& destination, const fs::path& target,
+                     std::string_view bytes) {
+    fs::path temporary;
+    const int fd = createTemporary(destination.path, temporary);
+    if (fd < 0) return ioFailure("cannot write", target, errno);
+    int error = 0;
+    if (destination.oldMode && fchmod(fd, *destination.oldMode) != 0) error = errno;
+    if (error == 0) error = writeBytes(fd, bytes);
     // fsync before the rename, so that a crash leaves the old file or the new one, never an
     // empty one under the target's name.
     if (error == 0 && fsync(fd) != 0) error = errno;
     if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), destination.path.c_str()) != 0) {
+        error = errno;
+    }
     if (error != 0) {
         unlink(temporary.c_str());
         return ioFailure("cannot write", target, error);
     }
     return {};
+}
+
+}  // namespace
+
+Result<> writeFileAtomically(const fs::path& target, std::string_view bytes) {
+    ignoreFileSizeSignal();
+    auto destination = destinationOf(target);
+    if (auto* failure = std::get_if<Failure>(&destination)) return *failure;
+    const Destination& found = std::get<Destination>(destination);
+    if (found.inPlace) return writeInPlace(found.path, target, bytes);
+    return replaceFile(found, target, bytes);
 }
 
 Result<fs::path> writeNumberedFile(const fs::path& folder, std::string_view extension,

@@ -10,8 +10,12 @@
 namespace astable {
 
 // Writes `bytes` to `target` through a temporary file in the same folder (created exclusively,
-// written, fsync'ed, closed) renamed over it. On failure the temporary is gone and an old file at
-// `target` is left whole. A write past ulimit -f fails with "File too large".
+// written, fsync'ed, closed) renamed over it, when `target` is a regular file, whose permission
+// bits the new one keeps, or a new name. On failure the temporary is gone and an old file at
+// `target` is left whole. A symbolic link is followed, and the file it ends at is the one
+// replaced. What is neither a regular file nor a folder (a character device such as /dev/null,
+// a FIFO) and a file named through /proc (/dev/stdout) are written in place, as the shell's >
+// writes them, not atomically. A write past ulimit -f fails with "File too large".
 Result<> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // Writes `bytes` to folder/NNNN<extension> (0001, 0002, ...) under the lowest number whose file

@@ -80,9 +80,9 @@ SessionSignals::SessionSignals() {
     caught.clear();
     for (int number : sessionSignals()) {
         sigaction(number, nullptr, &previous[number]);
-        // Whoever started the program chose to ignore it (a background job, nohup).
-        bool keptIgnored = number == SIGTSTP || isFatal(number);
-        if (keptIgnored && previous[number].sa_handler == SIG_IGN) continue;
+        // Whoever started the program chose to ignore it (nohup, a background job without job
+        // control), and its children inherit that choice through exec.
+        if (previous[number].sa_handler == SIG_IGN) continue;
         catchSignal(number);
         caught.push_back(number);
     }

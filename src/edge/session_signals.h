@@ -4,8 +4,8 @@
 // ends the process (SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE, the real-time signals...) end it, then
 // the program dies of them (raiseFatal); SIGTSTP stops it; SIGWINCH tells of a new size. The
 // handlers only note the signal and write a byte to a pipe, so that a wait on the keyboard can
-// also wait on that pipe and never miss a signal. A fatal signal or SIGTSTP that was ignored
-// when the session began stays ignored.
+// also wait on that pipe and never miss a signal. A signal that was ignored when the session
+// began stays ignored.
 //
 // Faults of the program's own running (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS and the
 // SIGABRT of abort) keep their default action: a handler cannot return from them, and nothing
