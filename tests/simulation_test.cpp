@@ -298,6 +298,7 @@ TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
         {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
         {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
         {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
+        {{"--sim-timeout", "1e10"}, "--sim-timeout is at most 86400 seconds (a day), not \"1e10\""},
     };
     for (const auto& [options, reason] : cases) {
         const BinaryRun run = runBinary(with(example, options));
