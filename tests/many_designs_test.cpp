@@ -1,16 +1,20 @@
 // `astable batch`, `astable sweep` and `astable compare`, run as the real binary.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "cli/ordered_work.h"
 #include "support/binary_run.h"
+#include "support/in_child.h"
 #include "support/table_files.h"
 #include "support/tool_run.h"
 
@@ -232,6 +236,33 @@ TEST(Sweep, SigtermEndsEveryNgspiceAndRemovesEveryFolder) {
         " kill -0 \"$pid\" 2>/dev/null && echo \"alive $pid\"; done; echo \"left: $(ls -A tmp)\"";
     const auto run = shell(script);
     EXPECT_EQ(run.out, "status 143\nran 4\nleft: \n") << run.err;
+}
+
+// Under a process limit of 1 no thread can start: the work already given a thread goes on with
+// it, and work given none runs in the thread that adds it.
+TEST(OrderedWork, GoesOnWithTheThreadsThereAreWhenNoMoreCanStart) {
+    const std::string results = testing::inChild([] {
+        if (!testing::dropRoot()) return std::string("cannot give up root");
+        std::promise<void> gate;
+        OrderedWork<int> some(4);
+        some.add([opened = gate.get_future().share()] {
+            opened.wait();
+            return 1;
+        });
+        const rlimit one{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &one) != 0) return std::string("cannot limit the processes");
+        some.add([] { return 2; });
+        some.add([] { return 3; });
+        OrderedWork<int> none(4);
+        none.add([] { return 4; });
+        gate.set_value();
+        std::string text;
+        for (OrderedWork<int>* work : {&some, &none}) {
+            while (std::optional<int> next = work->takeNext()) text += std::to_string(*next);
+        }
+        return text;
+    });
+    EXPECT_EQ(results, "1234");
 }
 
 // A line of a batch and a point of a sweep built with --part are `design --part` for the same

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@ namespace astable {
 template <class T>
 class OrderedWork {
 public:
-    // At most `threads` tasks run at once; a thread starts when a task finds none idle.
+    // At most `threads` tasks run at once; a thread starts when a task finds none idle. When no
+    // thread can start (the user's process limit), the work goes on with the threads there are;
+    // with none at all, add runs its task itself before it returns.
     explicit OrderedWork(unsigned threads);
     // Drops the tasks not started and waits for those running.
     ~OrderedWork();
@@ -39,6 +42,10 @@ public:
 
 private:
     void work();
+    // Starts one more thread on work; false when the system refuses one.
+    bool startWorker();
+    // Runs the first queued task with `lock` released meanwhile, and keeps its result.
+    void runFirst(std::unique_lock<std::mutex>& lock);
 
     const unsigned threads_;
     mutable std::mutex mutex_;
@@ -69,15 +76,36 @@ OrderedWork<T>::~OrderedWork() {
 
 template <class T>
 void OrderedWork<T>::add(std::function<T()> task) {
-    {
-        const std::lock_guard lock(mutex_);
-        tasks_.emplace_back(given_++, std::move(task));
-        if (idle_ == 0 && workers_.size() < threads_) {
-            workers_.emplace_back([this] { work(); });
-            return;
-        }
+    std::unique_lock lock(mutex_);
+    tasks_.emplace_back(given_++, std::move(task));
+    if (idle_ == 0 && workers_.size() < threads_ && startWorker()) return;
+    if (workers_.empty()) {
+        runFirst(lock);
+        return;
     }
+    lock.unlock();
     taskAdded_.notify_one();
+}
+
+template <class T>
+bool OrderedWork<T>::startWorker() {
+    try {
+        workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+void OrderedWork<T>::runFirst(std::unique_lock<std::mutex>& lock) {
+    auto [index, task] = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    T result = task();
+    lock.lock();
+    done_.emplace(index, std::move(result));
+    taskDone_.notify_all();
 }
 
 template <class T>
@@ -118,13 +146,7 @@ void OrderedWork<T>::work() {
         taskAdded_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
         --idle_;
         if (stopping_) return;
-        auto [index, task] = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        T result = task();
-        lock.lock();
-        done_.emplace(index, std::move(result));
-        taskDone_.notify_all();
+        runFirst(lock);
     }
 }
 
