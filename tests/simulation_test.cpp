@@ -76,7 +76,10 @@ TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
                              {"results.txt"});
     ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
     ASSERT_TRUE(run.files.count("results.txt")) << run.out;
-    const auto measured = parseSimulationResults(run.files.at("results.txt"));
+    NetlistInputs circuit{};
+    circuit.facts.supplyVolts = 15;
+    circuit.predictedPeriodSeconds = 1 / model;
+    const auto measured = parseSimulationResults(run.files.at("results.txt"), circuit);
     ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
         << std::get<Failure>(measured).message;
     EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);

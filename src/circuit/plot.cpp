@@ -1,7 +1,5 @@
 #include "circuit/plot.h"
 
-#include <charconv>
-
 #include "circuit/text_values.h"
 
 namespace astable {
@@ -9,16 +7,8 @@ namespace {
 
 std::string number(double value) { return shortestDecimal(value); }
 
-// A value for a reader, to `digits` significant digits.
-std::string rounded(double value, int digits) {
-    char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
-    return std::string(text, end);
-}
-
 // A frequency for a title: four significant digits are what a reader compares.
-std::string roundedHz(double value) { return rounded(value, 4) + " Hz"; }
+std::string roundedHz(double value) { return roundedDecimal(value, 4) + " Hz"; }
 
 struct TimeUnit {
     const char* name;
@@ -84,7 +74,7 @@ std::string gnuplotScript(const PlotInputs& in) {
            "):3 with lines lw 2 title 'v(C1)', \\\n"
            "     " +
            threshold + " with lines dt 2 lc rgb 'gray40' title " + "'thresholds +-beta*Vsat = +-" +
-           rounded(in.thresholdVolts, 3) +
+           roundedDecimal(in.thresholdVolts, 3) +
            " V', \\\n"
            "     -" +
            threshold +

@@ -76,7 +76,7 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
     }
     const std::optional<std::string> results = fileText(folder.path() / netlist.resultsFile);
     if (!results) return engineFailure("ngspice wrote no results: " + lastWords(folder.path()));
-    auto measured = parseSimulationResults(*results);
+    auto measured = parseSimulationResults(*results, netlist);
     if (auto* failure = std::get_if<Failure>(&measured)) return *failure;
     Simulation simulation{std::get<SimulationResult>(measured), "", {}};
     simulation.engine =
