@@ -248,6 +248,47 @@ TEST_F(FakeEngines, EachFaultIsOneLineWithStatus4AndLeavesNoProcessNorFolder) {
     }
 }
 
+TEST_F(FakeEngines, WhatAnEngineLeavesIsReadFromARegularFileOnlyAndBounded) {
+    const fs::path secret = records_.path() / "secret";
+    std::ofstream(secret) << "not for the plot\n";
+    const fs::path plotFile = records_.path() / "plot.png";
+    const std::vector<std::string> simulated = {"--simulate"};
+    const std::vector<std::string> plotted = {"--plot", plotFile.string()};
+    const struct {
+        const char* program;
+        std::string body;
+        const std::vector<std::string>& options;
+        std::string message;  // after the engine's folder, or the whole message
+    } cases[] = {
+        {"ngspice", "mkfifo results.txt", simulated, "/results.txt: it is not a regular file"},
+        {"ngspice", "mkdir results.txt", simulated, "/results.txt: it is not a regular file"},
+        {"ngspice", "ln -s /dev/zero results.txt", simulated,
+         "/results.txt: it is a symbolic link"},
+        {"ngspice", "head -c 1048577 /dev/zero > results.txt", simulated,
+         "/results.txt: it holds more than 1048576 bytes"},
+        {"gnuplot", "ln -s " + secret.string() + " plot.out", plotted,
+         "/plot.out: it is a symbolic link"},
+        {"gnuplot", "head -c 4096 /dev/urandom > plot.out", plotted,
+         "gnuplot drew something other than a PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        fake(c.program, c.body);
+        const BinaryRun run = runBinary(with(example, c.options));
+        EXPECT_EQ(run.status, 4);
+        if (c.message.starts_with("/")) {
+            EXPECT_TRUE(run.err.starts_with("astable: cannot read " + temporary_.path().string()))
+                << run.err;
+            EXPECT_TRUE(run.err.ends_with(c.message + "\n")) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "astable: " + c.message + "\n");
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(plotFile));
+        expectNothingLeft();
+    }
+}
+
 TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
     NetlistInputs netlist{};
     netlist.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};

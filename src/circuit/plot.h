@@ -3,6 +3,7 @@
 // and v(C1) with the two thresholds.
 
 #include <string>
+#include <string_view>
 
 #include "circuit/waveform.h"
 
@@ -25,6 +26,15 @@ struct PlotInputs {
     double periodSeconds;         // the waveform's period: the axis shows plottedPeriods of it
     double thresholdVolts;        // beta * Vsat
 };
+
+// Whether `bytes` is a whole picture of the kind `terminal` draws: a PNG's signature; an SVG
+// whose root element is <svg> and which ends with </svg>; a sixel image, ESC P ... q, then
+// printable characters and line ends only, up to its closing ESC \; or text with no control
+// character but tabs, line ends and form feeds (as the dumb terminal draws it).
+bool isPictureOf(PlotTerminal terminal, std::string_view bytes);
+
+// The name of the kind of picture `terminal` draws, for a message: "an SVG", "a PNG", ...
+std::string pictureKind(PlotTerminal terminal);
 
 // The script's first line: the terminal and the picture's size (`columns` x `rows` characters
 // for the dumb terminal).

@@ -222,8 +222,8 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
     plot.rows = place.rows;
     plot.dataFile = plotDataFile;
     plot.outputFile = plotOutputFile;
-    return drawPlot(gnuplotScript(plot), waveformData(waveform), request.simTimeoutSeconds,
-                    &signals);
+    return drawPlot(gnuplotScript(plot), waveformData(waveform), place.terminal,
+                    request.simTimeoutSeconds, &signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".

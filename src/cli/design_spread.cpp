@@ -143,7 +143,7 @@ Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState&
     histogram.requestedHz = state.frequencyHz;
     histogram.nominalHz = asBuiltFrequencyHz(standardValuesOf(state), conditionsOf(state));
     histogram.worst = spread.worst;
-    return drawPlot(histogramScript(histogram), histogramData(spread.sortedHz, histogram),
+    return drawPlot(histogramScript(histogram), histogramData(spread.sortedHz, histogram), terminal,
                     timeLimitSeconds, signals);
 }
 
