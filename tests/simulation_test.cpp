@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -287,6 +292,48 @@ TEST_F(FakeEngines, WhatAnEngineLeavesIsReadFromARegularFileOnlyAndBounded) {
         EXPECT_FALSE(fs::exists(plotFile));
         expectNothingLeft();
     }
+}
+
+// Mounts a file system of 64 KiB on `folder`, seen by this process and its children only: in a
+// mount namespace of its own, inside a user namespace when not root. The reason when it cannot.
+std::optional<std::string> mountSmallFileSystem(const fs::path& folder) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return std::strerror(errno);
+    }
+    if (uid != 0) {
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    // Private, so that the mount does not show in the namespace the test came from.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// ngspice says nothing when it cannot write its results, and leaves them empty.
+TEST_F(FakeEngines, AFullTemporaryFolderIsNoSpaceLeftOnDevice) {
+    fake("ngspice",
+         "head -c 1048576 /dev/zero > filler 2> /dev/null\n"
+         "echo 'freq = 1386' > results.txt 2> /dev/null\nexit 0");
+    const std::string outcome = testing::inChild([&] {
+        if (auto reason = mountSmallFileSystem(temporary_.path())) {
+            return "cannot mount a small file system: " + *reason;
+        }
+        const BinaryRun run = runBinary(with(example, {"--simulate"}));
+        const bool left = !fs::is_empty(temporary_.path());
+        return std::to_string(run.status) + " " + run.err + run.out +
+               (left ? "a folder is left" : "");
+    });
+    EXPECT_TRUE(outcome.starts_with("4 astable: ngspice could not write its output in " +
+                                    temporary_.path().string() + "/astable-"))
+        << outcome;
+    EXPECT_TRUE(outcome.ends_with(": No space left on device\n")) << outcome;
+    expectNothingLeft();
 }
 
 TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {

@@ -1,5 +1,7 @@
 #include "cli/engines.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -9,6 +11,7 @@
 #include "edge/bounded_read.h"
 #include "edge/child_process.h"
 #include "edge/files.h"
+#include "edge/free_space.h"
 
 namespace astable {
 namespace {
@@ -51,6 +54,54 @@ Result<std::string> engineFile(const std::filesystem::path& folder, const std::s
     return std::move(*bytes);
 }
 
+// An engine writing into a full file system fails without a word and leaves its files empty or
+// cut short: when `folder`'s file system is full, that is the failure of `program`, rather than
+// `failure`, which came of it.
+Failure unlessFull(const std::filesystem::path& folder, const std::string& program,
+                   Failure failure) {
+    if (!fileSystemFull(folder)) return failure;
+    return engineFailure(program + " could not write its output in " + folder.string() + ": " +
+                         std::strerror(ENOSPC));
+}
+
+// What ngspice left in `folder`: the results of `netlist`'s control block, its version and,
+// `withWaveform`, the waveform.
+Result<Simulation> simulationIn(const std::filesystem::path& folder, const NetlistInputs& netlist,
+                                bool withWaveform) {
+    const auto results =
+        engineFile(folder, netlist.resultsFile, resultsLimit, "ngspice wrote no results");
+    if (auto* failure = std::get_if<Failure>(&results)) return *failure;
+    auto measured = parseSimulationResults(std::get<std::string>(results), netlist);
+    if (auto* failure = std::get_if<Failure>(&measured)) return *failure;
+    Simulation simulation{std::get<SimulationResult>(measured), "", {}};
+    // Its version is on the last line of a batch run.
+    simulation.engine =
+        ngspiceVersion(readFileTail(folder / childStdout, saidLimit)).value_or("ngspice");
+    if (withWaveform) {
+        const auto data =
+            engineFile(folder, netlist.waveformFile, waveformLimit, "ngspice wrote no waveform");
+        if (auto* failure = std::get_if<Failure>(&data)) return *failure;
+        auto waveform = parseWaveform(std::get<std::string>(data));
+        if (auto* failure = std::get_if<Failure>(&waveform)) return *failure;
+        simulation.waveform =
+            waveformWindow(std::get<Waveform>(waveform), simulation.result.startSeconds,
+                           plottedPeriods / simulation.result.frequencyHz);
+    }
+    return simulation;
+}
+
+// The picture gnuplot drew on `terminal` in `folder`.
+Result<std::string> pictureIn(const std::filesystem::path& folder, PlotTerminal terminal) {
+    auto picture = engineFile(folder, plotOutputFile, pictureLimit, "gnuplot drew no plot");
+    if (auto* failure = std::get_if<Failure>(&picture)) return *failure;
+    std::string& bytes = std::get<std::string>(picture);
+    if (bytes.empty()) return engineFailure("gnuplot drew no plot: " + lastWords(folder));
+    if (!isPictureOf(terminal, bytes)) {
+        return engineFailure("gnuplot drew something other than " + pictureKind(terminal));
+    }
+    return std::move(bytes);
+}
+
 // Runs `program` with `arguments` in `folder`; an engine that ends by a signal or with another
 // status than 0 has failed, with what it said.
 Result<> runEngine(const std::string& program, const std::string& package,
@@ -85,24 +136,9 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    const auto results =
-        engineFile(folder.path(), netlist.resultsFile, resultsLimit, "ngspice wrote no results");
-    if (auto* failure = std::get_if<Failure>(&results)) return *failure;
-    auto measured = parseSimulationResults(std::get<std::string>(results), netlist);
-    if (auto* failure = std::get_if<Failure>(&measured)) return *failure;
-    Simulation simulation{std::get<SimulationResult>(measured), "", {}};
-    // Its version is on the last line of a batch run.
-    simulation.engine =
-        ngspiceVersion(readFileTail(folder.path() / childStdout, saidLimit)).value_or("ngspice");
-    if (withWaveform) {
-        const auto data = engineFile(folder.path(), netlist.waveformFile, waveformLimit,
-                                     "ngspice wrote no waveform");
-        if (auto* failure = std::get_if<Failure>(&data)) return *failure;
-        auto waveform = parseWaveform(std::get<std::string>(data));
-        if (auto* failure = std::get_if<Failure>(&waveform)) return *failure;
-        simulation.waveform =
-            waveformWindow(std::get<Waveform>(waveform), simulation.result.startSeconds,
-                           plottedPeriods / simulation.result.frequencyHz);
+    auto simulation = simulationIn(folder.path(), netlist, withWaveform);
+    if (auto* failure = std::get_if<Failure>(&simulation)) {
+        return unlessFull(folder.path(), "ngspice", *failure);
     }
     return simulation;
 }
@@ -152,14 +188,11 @@ Result<std::string> drawPlot(const std::string& script, const std::string& data,
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    auto picture = engineFile(folder.path(), plotOutputFile, pictureLimit, "gnuplot drew no plot");
-    if (auto* failure = std::get_if<Failure>(&picture)) return *failure;
-    std::string& bytes = std::get<std::string>(picture);
-    if (bytes.empty()) return engineFailure("gnuplot drew no plot: " + lastWords(folder.path()));
-    if (!isPictureOf(terminal, bytes)) {
-        return engineFailure("gnuplot drew something other than " + pictureKind(terminal));
+    auto picture = pictureIn(folder.path(), terminal);
+    if (auto* failure = std::get_if<Failure>(&picture)) {
+        return unlessFull(folder.path(), "gnuplot", *failure);
     }
-    return std::move(bytes);
+    return picture;
 }
 
 }  // namespace astable
