@@ -2,6 +2,7 @@
 // Work done on several threads and handed back in the order it was given: the simulations of a
 // batch or a sweep, one ngspice process a thread.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -20,9 +21,10 @@ namespace astable {
 template <class T>
 class OrderedWork {
 public:
-    // At most `threads` tasks run at once; a thread starts when a task finds none idle. When no
-    // thread can start (the user's process limit), the work goes on with the threads there are;
-    // with none at all, add runs its task itself before it returns.
+    // At most `threads` tasks run at once; a thread starts when a task finds none idle. When the
+    // system refuses a thread (the user's process limit), the work goes on with half the threads
+    // there are, so that the processes their tasks start have room; with none at all, add runs
+    // its task itself before it returns.
     explicit OrderedWork(unsigned threads);
     // Drops the tasks not started and waits for those running.
     ~OrderedWork();
@@ -47,7 +49,8 @@ private:
     // Runs the first queued task with `lock` released meanwhile, and keeps its result.
     void runFirst(std::unique_lock<std::mutex>& lock);
 
-    const unsigned threads_;
+    unsigned most_;         // threads at most: lowered when the system refuses one
+    unsigned running_ = 0;  // threads in work
     mutable std::mutex mutex_;
     std::condition_variable taskAdded_;
     std::condition_variable taskDone_;
@@ -61,7 +64,7 @@ private:
 };
 
 template <class T>
-OrderedWork<T>::OrderedWork(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
+OrderedWork<T>::OrderedWork(unsigned threads) : most_(threads == 0 ? 1 : threads) {}
 
 template <class T>
 OrderedWork<T>::~OrderedWork() {
@@ -78,8 +81,8 @@ template <class T>
 void OrderedWork<T>::add(std::function<T()> task) {
     std::unique_lock lock(mutex_);
     tasks_.emplace_back(given_++, std::move(task));
-    if (idle_ == 0 && workers_.size() < threads_ && startWorker()) return;
-    if (workers_.empty()) {
+    if (idle_ == 0 && running_ < most_ && startWorker()) return;
+    if (running_ == 0) {
         runFirst(lock);
         return;
     }
@@ -92,8 +95,12 @@ bool OrderedWork<T>::startWorker() {
     try {
         workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
+        // At the process limit, which a task's own process (ngspice) counts against too: half
+        // the threads leave, each after its task, to make room for those.
+        most_ = std::max(1u, running_ / 2);
         return false;
     }
+    ++running_;
     return true;
 }
 
@@ -147,6 +154,10 @@ void OrderedWork<T>::work() {
         --idle_;
         if (stopping_) return;
         runFirst(lock);
+        if (running_ > most_) {
+            --running_;
+            return;
+        }
     }
 }
 
