@@ -192,7 +192,7 @@ const std::string goodResults =
     "periods = 3.000000000000e+00\nstart = 1.266942000000e-03\n";
 
 TEST(SimulationResults, ReadsTheLinesNgspicePrints) {
-    const auto result = parseSimulationResults(goodResults);
+    const auto result = parseSimulationResults(goodResults, readmeExample());
     ASSERT_TRUE(std::holds_alternative<SimulationResult>(result))
         << std::get<Failure>(result).message;
     const auto& r = std::get<SimulationResult>(result);
@@ -225,9 +225,24 @@ TEST(SimulationResults, AMissingOrNonNumericValueIsAFailureNamingIt) {
         {replaced(goodResults, "3.000000000000e+00", "2.5"),
          "the simulation measured 2.5 periods, not a whole number of them"},
         {"oscillation = none\n", "the circuit does not oscillate in simulation"},
+        // Values the circuit cannot give: 1385 Hz predicted, a 15 V supply.
+        {replaced(goodResults, "1.386203120343e+03", "0"),
+         "the simulation gave freq = 0, outside 138.5 to 1.385e+04"},
+        {replaced(goodResults, "1.386203120343e+03", "-1386"),
+         "the simulation gave freq = -1386, outside 138.5 to 1.385e+04"},
+        {replaced(goodResults, "1.386203120343e+03", "1e308"),
+         "the simulation gave freq = 1e+308, outside 138.5 to 1.385e+04"},
+        {replaced(goodResults, "4.999770000000e+01", "-400"),
+         "the simulation gave duty = -400, outside 0 to 100"},
+        {replaced(goodResults, "1.000166000000e+01", "-28"),
+         "the simulation gave vpp = -28, outside 0 to 33"},
+        {replaced(goodResults, "3.000000000000e+00", "1e300"),
+         "the simulation gave periods = 1e+300, outside 1 to 3"},
+        {replaced(goodResults, "1.266942000000e-03", "-1"),
+         "the simulation gave start = -1, outside 0 to 0.00722"},
     };
     for (const auto& c : cases) {
-        const auto result = parseSimulationResults(c.text);
+        const auto result = parseSimulationResults(c.text, readmeExample());
         ASSERT_TRUE(std::holds_alternative<Failure>(result)) << c.text;
         EXPECT_EQ(std::get<Failure>(result).message, c.message) << c.text;
         EXPECT_EQ(std::get<Failure>(result).status, exitStatus::simulationFailed);
@@ -259,7 +274,8 @@ Simulated simulate(NetlistInputs in) {
     const auto file = [&](const std::string& name) {
         return run.files.count(name) ? run.files.at(name) : std::string();
     };
-    return {parseSimulationResults(file("results.txt")), ngspiceVersion(run.out), file("wave.txt")};
+    return {parseSimulationResults(file("results.txt"), in), ngspiceVersion(run.out),
+            file("wave.txt")};
 }
 
 // The measured result, or none with the failure reported.

@@ -214,16 +214,19 @@ TEST(PlotInGnuplot, SvgIsWellFormedAndNamesBothTraces) {
     EXPECT_TRUE(contains(svg, ">v(C1)<")) << "no v(C1) in the legend";
     EXPECT_TRUE(contains(svg, "time (us)"));
     EXPECT_TRUE(contains(svg, ">O'Neil_2, bipolar design: asked 1000 Hz, simulated 1386 Hz<"));
+    EXPECT_TRUE(isPictureOf(PlotTerminal::svg, svg));
 }
 
 TEST(PlotInGnuplot, PngcairoWritesAPng) {
     const std::string png = drawn(examplePlot(PlotTerminal::pngcairo, "plot.png"));
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_TRUE(isPictureOf(PlotTerminal::pngcairo, png));
 }
 
 TEST(PlotInGnuplot, SixelgdWritesASixelImage) {
     const std::string sixel = drawn(examplePlot(PlotTerminal::sixelgd, "plot.six"));
     EXPECT_EQ(sixel.substr(0, 2), "\x1bP");
+    EXPECT_TRUE(isPictureOf(PlotTerminal::sixelgd, sixel));
 }
 
 TEST(PlotInGnuplot, DumbFillsTheColumnsAndRowsAsked) {
@@ -240,6 +243,41 @@ TEST(PlotInGnuplot, DumbFillsTheColumnsAndRowsAsked) {
     EXPECT_EQ(lines.size(), 30u) << page;
     for (const std::string& line : lines) EXPECT_EQ(line.size(), 100u) << line;
     EXPECT_TRUE(contains(page, "v(out)")) << page;
+    EXPECT_TRUE(isPictureOf(PlotTerminal::dumb, page));
+}
+
+TEST(PlotPicture, OnlyAWholePictureOfTheKindAskedIsOne) {
+    using enum PlotTerminal;
+    const std::string aPng("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const std::string anSvg =
+        "<?xml version=\"1.0\"?>\n<!-- gnuplot -->\n<svg width=\"8\">\n</svg>\n";
+    const std::string aSixel = "\x1bPq\"1;1;8;8\n#0~~-\x1b\\";
+    const struct {
+        PlotTerminal terminal;
+        std::string bytes;
+        bool picture;
+    } cases[] = {
+        {pngcairo, aPng, true},
+        {pngcairo, "\x89PNG\r\n", false},
+        {pngcairo, std::string("\x3b\xe1\x07\x00\x9a\x11\x80\x05", 8), false},
+        {svg, anSvg, true},
+        {svg, "<svg>\n</svg>", true},
+        {svg, anSvg.substr(0, anSvg.size() - 8), false},  // cut short
+        {svg, "<?xml version=\"1.0\"?>\n<html><svg></svg></html>", false},
+        {svg, "<svgx></svgx></svg>", false},
+        {svg, aPng, false},
+        {sixelgd, aSixel, true},
+        {sixelgd, "\x1bPq#0~~\x1b]0;title\x07-\x1b\\", false},  // a command hidden inside
+        {sixelgd, "\x1bP1$r#0~~\x1b\\", false},
+        {sixelgd, aSixel.substr(0, aSixel.size() - 2), false},
+        {dumb, "\f  1 +-----+\n    | v(out)\t|\r\n", true},
+        {dumb, "\f  1 +--\x1b[2J--+\n", false},
+        {dumb, std::string("ab\0cd", 5), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isPictureOf(c.terminal, c.bytes), c.picture)
+            << pictureKind(c.terminal) << ": " << ::testing::PrintToString(c.bytes);
+    }
 }
 
 }  // namespace

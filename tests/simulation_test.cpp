@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -76,7 +81,10 @@ TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
                              {"results.txt"});
     ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
     ASSERT_TRUE(run.files.count("results.txt")) << run.out;
-    const auto measured = parseSimulationResults(run.files.at("results.txt"));
+    NetlistInputs circuit{};
+    circuit.facts.supplyVolts = 15;
+    circuit.predictedPeriodSeconds = 1 / model;
+    const auto measured = parseSimulationResults(run.files.at("results.txt"), circuit);
     ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
         << std::get<Failure>(measured).message;
     EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);
@@ -249,6 +257,89 @@ TEST_F(FakeEngines, EachFaultIsOneLineWithStatus4AndLeavesNoProcessNorFolder) {
     }
 }
 
+TEST_F(FakeEngines, WhatAnEngineLeavesIsReadFromARegularFileOnlyAndBounded) {
+    const fs::path secret = records_.path() / "secret";
+    std::ofstream(secret) << "not for the plot\n";
+    const fs::path plotFile = records_.path() / "plot.png";
+    const std::vector<std::string> simulated = {"--simulate"};
+    const std::vector<std::string> plotted = {"--plot", plotFile.string()};
+    const struct {
+        const char* program;
+        std::string body;
+        const std::vector<std::string>& options;
+        std::string message;  // after the engine's folder, or the whole message
+    } cases[] = {
+        {"ngspice", "mkfifo results.txt", simulated, "/results.txt: it is not a regular file"},
+        {"ngspice", "mkdir results.txt", simulated, "/results.txt: it is not a regular file"},
+        {"ngspice", "ln -s /dev/zero results.txt", simulated,
+         "/results.txt: it is a symbolic link"},
+        {"ngspice", "head -c 1048577 /dev/zero > results.txt", simulated,
+         "/results.txt: it holds more than 1048576 bytes"},
+        {"gnuplot", "ln -s " + secret.string() + " plot.out", plotted,
+         "/plot.out: it is a symbolic link"},
+        {"gnuplot", "head -c 4096 /dev/urandom > plot.out", plotted,
+         "gnuplot drew something other than a PNG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        fake(c.program, c.body);
+        const BinaryRun run = runBinary(with(example, c.options));
+        EXPECT_EQ(run.status, 4);
+        if (c.message.starts_with("/")) {
+            EXPECT_TRUE(run.err.starts_with("astable: cannot read " + temporary_.path().string()))
+                << run.err;
+            EXPECT_TRUE(run.err.ends_with(c.message + "\n")) << run.err;
+        } else {
+            EXPECT_EQ(run.err, "astable: " + c.message + "\n");
+        }
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(fs::exists(plotFile));
+        expectNothingLeft();
+    }
+}
+
+// Mounts a file system of 64 KiB on `folder`, seen by this process and its children only: in a
+// mount namespace of its own, inside a user namespace when not root. The reason when it cannot.
+std::optional<std::string> mountSmallFileSystem(const fs::path& folder) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(uid == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return std::strerror(errno);
+    }
+    if (uid != 0) {
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    // Private, so that the mount does not show in the namespace the test came from.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+        return std::strerror(errno);
+    }
+    return std::nullopt;
+}
+
+// ngspice says nothing when it cannot write its results, and leaves them empty.
+TEST_F(FakeEngines, AFullTemporaryFolderIsNoSpaceLeftOnDevice) {
+    fake("ngspice",
+         "head -c 1048576 /dev/zero > filler 2> /dev/null\n"
+         "echo 'freq = 1386' > results.txt 2> /dev/null\nexit 0");
+    const std::string outcome = testing::inChild([&] {
+        if (auto reason = mountSmallFileSystem(temporary_.path())) {
+            return "cannot mount a small file system: " + *reason;
+        }
+        const BinaryRun run = runBinary(with(example, {"--simulate"}));
+        const bool left = !fs::is_empty(temporary_.path());
+        return std::to_string(run.status) + " " + run.err + run.out +
+               (left ? "a folder is left" : "");
+    });
+    EXPECT_TRUE(outcome.starts_with("4 astable: ngspice could not write its output in " +
+                                    temporary_.path().string() + "/astable-"))
+        << outcome;
+    EXPECT_TRUE(outcome.ends_with(": No space left on device\n")) << outcome;
+    expectNothingLeft();
+}
+
 TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
     NetlistInputs netlist{};
     netlist.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
@@ -305,6 +396,7 @@ TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
         {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
         {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
         {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
+        {{"--sim-timeout", "1e10"}, "--sim-timeout is at most 86400 seconds (a day), not \"1e10\""},
     };
     for (const auto& [options, reason] : cases) {
         const BinaryRun run = runBinary(with(example, options));

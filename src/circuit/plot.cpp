@@ -1,6 +1,6 @@
 #include "circuit/plot.h"
 
-#include <charconv>
+#include <algorithm>
 
 #include "circuit/text_values.h"
 #include "common/utf8_text.h"
@@ -10,16 +10,8 @@ namespace {
 
 std::string number(double value) { return shortestDecimal(value); }
 
-// A value for a reader, to `digits` significant digits.
-std::string rounded(double value, int digits) {
-    char text[32];
-    const auto end =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
-    return std::string(text, end);
-}
-
 // A frequency for a title: four significant digits are what a reader compares.
-std::string roundedHz(double value) { return rounded(value, 4) + " Hz"; }
+std::string roundedHz(double value) { return roundedDecimal(value, 4) + " Hz"; }
 
 struct TimeUnit {
     const char* name;
@@ -29,6 +21,47 @@ struct TimeUnit {
 TimeUnit timeUnit(double periodSeconds) {
     if (periodSeconds >= 1e-3) return {"ms", 1e3};
     return {"us", 1e6};
+}
+
+std::string_view withoutLeadingSpace(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+// Whether `text` is no more than an XML declaration, comments and a document type, then the
+// element <svg ...>, and ends with </svg> and white space.
+bool isSvg(std::string_view text) {
+    text = withoutLeadingSpace(text);
+    while (text.starts_with("<?") || text.starts_with("<!")) {
+        const std::string_view close = text.starts_with("<!--") ? "-->"
+                                       : text.starts_with("<?") ? "?>"
+                                                                : ">";
+        const auto end = text.find(close);
+        if (end == std::string_view::npos) return false;
+        text = withoutLeadingSpace(text.substr(end + close.size()));
+    }
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.starts_with("<svg") && text.size() > 4 &&
+           std::string_view(" \t\r\n>").find(text[4]) != std::string_view::npos &&
+           last != std::string_view::npos && text.substr(0, last + 1).ends_with("</svg>");
+}
+
+bool isPrintableOrLineEnd(char c) { return (c >= ' ' && c <= '~') || c == '\n' || c == '\r'; }
+
+// ESC P, numbers and semicolons, q, the image in printable characters, ESC \.
+bool isSixel(std::string_view bytes) {
+    if (!bytes.starts_with("\x1bP") || !bytes.ends_with("\x1b\\")) return false;
+    const std::string_view body = bytes.substr(2, bytes.size() - 4);
+    const auto q = body.find_first_not_of("0123456789;");
+    return q != std::string_view::npos && body[q] == 'q' &&
+           std::all_of(body.begin(), body.end(), isPrintableOrLineEnd);
+}
+
+bool isText(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return isPrintableOrLineEnd(c) || c == '\t' || c == '\f' ||
+               static_cast<unsigned char>(c) >= 0x80;
+    });
 }
 
 }  // namespace
@@ -43,6 +76,34 @@ Result<std::string> gnuplotString(std::string_view text) {
     std::string quoted = "'";
     for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     return quoted + "'";
+}
+
+bool isPictureOf(PlotTerminal terminal, std::string_view bytes) {
+    switch (terminal) {
+        case PlotTerminal::svg:
+            return isSvg(bytes);
+        case PlotTerminal::pngcairo:
+            return bytes.starts_with("\x89PNG\r\n\x1a\n");
+        case PlotTerminal::sixelgd:
+            return isSixel(bytes);
+        case PlotTerminal::dumb:
+            return isText(bytes);
+    }
+    return false;
+}
+
+std::string pictureKind(PlotTerminal terminal) {
+    switch (terminal) {
+        case PlotTerminal::svg:
+            return "an SVG";
+        case PlotTerminal::pngcairo:
+            return "a PNG";
+        case PlotTerminal::sixelgd:
+            return "a sixel image";
+        case PlotTerminal::dumb:
+            return "text";
+    }
+    return {};
 }
 
 std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows) {
@@ -101,7 +162,7 @@ Result<std::string> gnuplotScript(const PlotInputs& in) {
            "):3 with lines lw 2 title 'v(C1)', \\\n"
            "     " +
            threshold + " with lines dt 2 lc rgb 'gray40' title " + "'thresholds +-beta*Vsat = +-" +
-           rounded(in.thresholdVolts, 3) +
+           roundedDecimal(in.thresholdVolts, 3) +
            " V', \\\n"
            "     -" +
            threshold +

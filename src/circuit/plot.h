@@ -33,6 +33,14 @@ struct PlotInputs {
 // is not the program's own enters a script only so. Fails for a text with a control character,
 // which could end the script's line, or a byte that is not UTF-8.
 Result<std::string> gnuplotString(std::string_view text);
+// Whether `bytes` is a whole picture of the kind `terminal` draws: a PNG's signature; an SVG
+// whose root element is <svg> and which ends with </svg>; a sixel image, ESC P ... q, then
+// printable characters and line ends only, up to its closing ESC \; or text with no control
+// character but tabs, line ends and form feeds (as the dumb terminal draws it).
+bool isPictureOf(PlotTerminal terminal, std::string_view bytes);
+
+// The name of the kind of picture `terminal` draws, for a message: "an SVG", "a PNG", ...
+std::string pictureKind(PlotTerminal terminal);
 
 // The script's first line: the terminal and the picture's size (`columns` x `rows` characters
 // for the dumb terminal).

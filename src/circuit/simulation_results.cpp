@@ -46,22 +46,40 @@ Result<double> numberOf(std::string_view fileText, std::string_view name) {
     return *value;
 }
 
+// The range a result can take in a circuit that works.
+struct Bounds {
+    double lowest;
+    double highest;
+};
+
 }  // namespace
 
-Result<SimulationResult> parseSimulationResults(std::string_view fileText) {
+Result<SimulationResult> parseSimulationResults(std::string_view fileText,
+                                                const NetlistInputs& netlist) {
     if (valueOf(fileText, "oscillation") == "none") {
         return simulationFailure("the circuit does not oscillate in simulation");
     }
     // The values in the order of SimulationResult's fields.
     constexpr const char* names[] = {"freq", "duty", "vpp", "periods", "start"};
+    const double period = netlist.predictedPeriodSeconds;
+    const Bounds bounds[std::size(names)] = {
+        {0.1 / period, 10 / period}, {0, 100},         {0, 2.2 * netlist.facts.supplyVolts},
+        {1, measuredPeriods},        {0, 10 * period},
+    };
     double values[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i) {
         auto value = numberOf(fileText, names[i]);
         if (auto* failure = std::get_if<Failure>(&value)) return *failure;
         values[i] = std::get<double>(value);
+        if (!(values[i] >= bounds[i].lowest && values[i] <= bounds[i].highest)) {
+            return simulationFailure("the simulation gave " + std::string(names[i]) + " = " +
+                                     shortestDecimal(values[i]) + ", outside " +
+                                     roundedDecimal(bounds[i].lowest, 4) + " to " +
+                                     roundedDecimal(bounds[i].highest, 4));
+        }
     }
     const double periods = values[3];
-    if (periods < 1 || periods != std::floor(periods)) {
+    if (periods != std::floor(periods)) {
         return simulationFailure("the simulation measured " + shortestDecimal(periods) +
                                  " periods, not a whole number of them");
     }

@@ -13,6 +13,13 @@ std::string shortestDecimal(double value) {
     return std::string(text, end);
 }
 
+std::string roundedDecimal(double value, int digits) {
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits).ptr;
+    return std::string(text, end);
+}
+
 std::optional<double> parseDecimal(std::string_view token) {
     if (!token.empty() && token.front() == '+') token.remove_prefix(1);
     double value = 0;

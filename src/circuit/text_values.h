@@ -12,6 +12,9 @@ namespace astable {
 // no SPICE scale suffix, so no reader can take "1m" for milli or mega.
 std::string shortestDecimal(double value);
 
+// Writes `value` for a reader, to `digits` significant digits ("138.5", "0.00722", "1.385e+04").
+std::string roundedDecimal(double value, int digits);
+
 // Reads a whole token as a finite decimal; none for an empty, partial, "nan" or "inf" token.
 std::optional<double> parseDecimal(std::string_view token);
 

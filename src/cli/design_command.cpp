@@ -233,7 +233,7 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
     plot.outputFile = plotOutputFile;
     const Result<std::string> script = gnuplotScript(plot);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
-    return drawPlot(std::get<std::string>(script), waveformData(waveform),
+    return drawPlot(std::get<std::string>(script), waveformData(waveform), place.terminal,
                     request.simTimeoutSeconds, &signals);
 }
 

@@ -146,7 +146,7 @@ Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState&
     const Result<std::string> script = histogramScript(histogram);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     return drawPlot(std::get<std::string>(script), histogramData(spread.sortedHz, histogram),
-                    timeLimitSeconds, signals);
+                    terminal, timeLimitSeconds, signals);
 }
 
 }  // namespace astable

@@ -1,7 +1,7 @@
 #include "cli/engines.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -9,25 +9,28 @@
 #include <variant>
 
 #include "common/utf8_text.h"
+#include "edge/bounded_read.h"
 #include "edge/child_process.h"
 #include "edge/files.h"
+#include "edge/free_space.h"
 
 namespace astable {
 namespace {
 
 constexpr const char* netlistFile = "astable.cir";
 
-std::optional<std::string> fileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
+// The most of an engine's files that is read: a few lines of results; a waveform of some 7000
+// lines of 60 bytes, with room to spare; a picture; the end of what it said.
+constexpr std::size_t resultsLimit = std::size_t{1} << 20;
+constexpr std::size_t waveformLimit = std::size_t{16} << 20;
+constexpr std::size_t pictureLimit = std::size_t{64} << 20;
+constexpr std::size_t saidLimit = std::size_t{64} << 10;
 
 // The last line an engine wrote on stderr, or on stdout when stderr is empty: its own word for
 // what went wrong.
 std::string lastWords(const std::filesystem::path& folder) {
     for (const char* name : {childStderr, childStdout}) {
-        std::istringstream text(fileText(folder / name).value_or(""));
+        std::istringstream text(readFileTail(folder / name, saidLimit));
         std::string line, last;
         while (std::getline(text, line)) {
             if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
@@ -39,6 +42,65 @@ std::string lastWords(const std::filesystem::path& folder) {
 
 Failure engineFailure(std::string message) {
     return Failure{std::move(message), exitStatus::simulationFailed};
+}
+
+// The file `name` an engine wrote in `folder`, at most `limit` bytes; a failure when it is
+// missing ("`missing`: " and what the engine said) or cannot be read bounded.
+Result<std::string> engineFile(const std::filesystem::path& folder, const std::string& name,
+                               std::size_t limit, const std::string& missing) {
+    auto read = readBoundedFile(folder / name, limit);
+    if (auto* failure = std::get_if<Failure>(&read)) return engineFailure(failure->message);
+    std::optional<std::string>& bytes = std::get<std::optional<std::string>>(read);
+    if (!bytes) return engineFailure(missing + ": " + lastWords(folder));
+    return std::move(*bytes);
+}
+
+// An engine writing into a full file system fails without a word and leaves its files empty or
+// cut short: when `folder`'s file system is full, that is the failure of `program`, rather than
+// `failure`, which came of it.
+Failure unlessFull(const std::filesystem::path& folder, const std::string& program,
+                   Failure failure) {
+    if (!fileSystemFull(folder)) return failure;
+    return engineFailure(program + " could not write its output in " + folder.string() + ": " +
+                         std::strerror(ENOSPC));
+}
+
+// What ngspice left in `folder`: the results of `netlist`'s control block, its version and,
+// `withWaveform`, the waveform.
+Result<Simulation> simulationIn(const std::filesystem::path& folder, const NetlistInputs& netlist,
+                                bool withWaveform) {
+    const auto results =
+        engineFile(folder, netlist.resultsFile, resultsLimit, "ngspice wrote no results");
+    if (auto* failure = std::get_if<Failure>(&results)) return *failure;
+    auto measured = parseSimulationResults(std::get<std::string>(results), netlist);
+    if (auto* failure = std::get_if<Failure>(&measured)) return *failure;
+    Simulation simulation{std::get<SimulationResult>(measured), "", {}};
+    // Its version is on the last line of a batch run.
+    simulation.engine =
+        ngspiceVersion(readFileTail(folder / childStdout, saidLimit)).value_or("ngspice");
+    if (withWaveform) {
+        const auto data =
+            engineFile(folder, netlist.waveformFile, waveformLimit, "ngspice wrote no waveform");
+        if (auto* failure = std::get_if<Failure>(&data)) return *failure;
+        auto waveform = parseWaveform(std::get<std::string>(data));
+        if (auto* failure = std::get_if<Failure>(&waveform)) return *failure;
+        simulation.waveform =
+            waveformWindow(std::get<Waveform>(waveform), simulation.result.startSeconds,
+                           plottedPeriods / simulation.result.frequencyHz);
+    }
+    return simulation;
+}
+
+// The picture gnuplot drew on `terminal` in `folder`.
+Result<std::string> pictureIn(const std::filesystem::path& folder, PlotTerminal terminal) {
+    auto picture = engineFile(folder, plotOutputFile, pictureLimit, "gnuplot drew no plot");
+    if (auto* failure = std::get_if<Failure>(&picture)) return *failure;
+    std::string& bytes = std::get<std::string>(picture);
+    if (bytes.empty()) return engineFailure("gnuplot drew no plot: " + lastWords(folder));
+    if (!isPictureOf(terminal, bytes)) {
+        return engineFailure("gnuplot drew something other than " + pictureKind(terminal));
+    }
+    return std::move(bytes);
 }
 
 // Runs `program` with `arguments` in `folder`; an engine that ends by a signal or with another
@@ -75,21 +137,9 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    const std::optional<std::string> results = fileText(folder.path() / netlist.resultsFile);
-    if (!results) return engineFailure("ngspice wrote no results: " + lastWords(folder.path()));
-    auto measured = parseSimulationResults(*results);
-    if (auto* failure = std::get_if<Failure>(&measured)) return *failure;
-    Simulation simulation{std::get<SimulationResult>(measured), "", {}};
-    simulation.engine =
-        ngspiceVersion(fileText(folder.path() / childStdout).value_or("")).value_or("ngspice");
-    if (withWaveform) {
-        const std::optional<std::string> data = fileText(folder.path() / netlist.waveformFile);
-        if (!data) return engineFailure("ngspice wrote no waveform");
-        auto waveform = parseWaveform(*data);
-        if (auto* failure = std::get_if<Failure>(&waveform)) return *failure;
-        simulation.waveform =
-            waveformWindow(std::get<Waveform>(waveform), simulation.result.startSeconds,
-                           plottedPeriods / simulation.result.frequencyHz);
+    auto simulation = simulationIn(folder.path(), netlist, withWaveform);
+    if (auto* failure = std::get_if<Failure>(&simulation)) {
+        return unlessFull(folder.path(), "ngspice", *failure);
     }
     return simulation;
 }
@@ -121,7 +171,8 @@ Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& n
 }
 
 Result<std::string> drawPlot(const std::string& script, const std::string& data,
-                             double timeLimitSeconds, const SessionSignals* signals) {
+                             PlotTerminal terminal, double timeLimitSeconds,
+                             const SessionSignals* signals) {
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
@@ -138,11 +189,11 @@ Result<std::string> drawPlot(const std::string& script, const std::string& data,
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    std::optional<std::string> picture = fileText(folder.path() / plotOutputFile);
-    if (!picture || picture->empty()) {
-        return engineFailure("gnuplot drew no plot: " + lastWords(folder.path()));
+    auto picture = pictureIn(folder.path(), terminal);
+    if (auto* failure = std::get_if<Failure>(&picture)) {
+        return unlessFull(folder.path(), "gnuplot", *failure);
     }
-    return *picture;
+    return picture;
 }
 
 }  // namespace astable

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "circuit/netlist.h"
+#include "circuit/plot.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
 #include "common/failure.h"
@@ -24,8 +25,9 @@ struct Simulation {
 
 // Runs `netlist` under `ngspice -n -b` (no user start-up file), at most `timeLimitSeconds`, and
 // reads what its control block measured; with `withWaveform` (netlist.waveformFile set) also
-// the waveform. ngspice's exit status alone proves nothing: a missing or non-numeric result is a
-// failure.
+// the waveform. ngspice's exit status alone proves nothing: a missing, non-numeric or
+// impossible result is a failure, and so is a results file above 1 MiB or a waveform above
+// 16 MiB.
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
                             bool withWaveform, const SessionSignals* signals);
 
@@ -40,9 +42,10 @@ inline constexpr const char* plotDataFile = "plot.dat";
 inline constexpr const char* plotOutputFile = "plot.out";
 
 // Runs gnuplot on `script`, which reads `data` as plotDataFile and writes its picture to
-// plotOutputFile, and returns the picture's bytes: an SVG, a PNG, or, for this terminal, a
-// sixel image or text.
+// plotOutputFile on `terminal`, and returns the picture's bytes: an SVG, a PNG, or, for this
+// terminal, a sixel image or text. A picture of another kind, or above 64 MiB, is a failure.
 Result<std::string> drawPlot(const std::string& script, const std::string& data,
-                             double timeLimitSeconds, const SessionSignals* signals);
+                             PlotTerminal terminal, double timeLimitSeconds,
+                             const SessionSignals* signals);
 
 }  // namespace astable

@@ -2,6 +2,7 @@
 // Work done on several threads and handed back in the order it was given: the simulations of a
 // batch or a sweep, one ngspice process a thread.
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -19,7 +21,10 @@ namespace astable {
 template <class T>
 class OrderedWork {
 public:
-    // At most `threads` tasks run at once; a thread starts when a task finds none idle.
+    // At most `threads` tasks run at once; a thread starts when a task finds none idle. When the
+    // system refuses a thread (the user's process limit), the work goes on with half the threads
+    // there are, so that the processes their tasks start have room; with none at all, add runs
+    // its task itself before it returns.
     explicit OrderedWork(unsigned threads);
     // Drops the tasks not started and waits for those running.
     ~OrderedWork();
@@ -39,8 +44,13 @@ public:
 
 private:
     void work();
+    // Starts one more thread on work; false when the system refuses one.
+    bool startWorker();
+    // Runs the first queued task with `lock` released meanwhile, and keeps its result.
+    void runFirst(std::unique_lock<std::mutex>& lock);
 
-    const unsigned threads_;
+    unsigned most_;         // threads at most: lowered when the system refuses one
+    unsigned running_ = 0;  // threads in work
     mutable std::mutex mutex_;
     std::condition_variable taskAdded_;
     std::condition_variable taskDone_;
@@ -54,7 +64,7 @@ private:
 };
 
 template <class T>
-OrderedWork<T>::OrderedWork(unsigned threads) : threads_(threads == 0 ? 1 : threads) {}
+OrderedWork<T>::OrderedWork(unsigned threads) : most_(threads == 0 ? 1 : threads) {}
 
 template <class T>
 OrderedWork<T>::~OrderedWork() {
@@ -69,15 +79,40 @@ OrderedWork<T>::~OrderedWork() {
 
 template <class T>
 void OrderedWork<T>::add(std::function<T()> task) {
-    {
-        const std::lock_guard lock(mutex_);
-        tasks_.emplace_back(given_++, std::move(task));
-        if (idle_ == 0 && workers_.size() < threads_) {
-            workers_.emplace_back([this] { work(); });
-            return;
-        }
+    std::unique_lock lock(mutex_);
+    tasks_.emplace_back(given_++, std::move(task));
+    if (idle_ == 0 && running_ < most_ && startWorker()) return;
+    if (running_ == 0) {
+        runFirst(lock);
+        return;
     }
+    lock.unlock();
     taskAdded_.notify_one();
+}
+
+template <class T>
+bool OrderedWork<T>::startWorker() {
+    try {
+        workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // At the process limit, which a task's own process (ngspice) counts against too: half
+        // the threads leave, each after its task, to make room for those.
+        most_ = std::max(1u, running_ / 2);
+        return false;
+    }
+    ++running_;
+    return true;
+}
+
+template <class T>
+void OrderedWork<T>::runFirst(std::unique_lock<std::mutex>& lock) {
+    auto [index, task] = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    T result = task();
+    lock.lock();
+    done_.emplace(index, std::move(result));
+    taskDone_.notify_all();
 }
 
 template <class T>
@@ -118,13 +153,11 @@ void OrderedWork<T>::work() {
         taskAdded_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
         --idle_;
         if (stopping_) return;
-        auto [index, task] = std::move(tasks_.front());
-        tasks_.pop_front();
-        lock.unlock();
-        T result = task();
-        lock.lock();
-        done_.emplace(index, std::move(result));
-        taskDone_.notify_all();
+        runFirst(lock);
+        if (running_ > most_) {
+            --running_;
+            return;
+        }
     }
 }
 

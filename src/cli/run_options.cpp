@@ -12,6 +12,9 @@ namespace {
 // More ngspice processes at once than this would only wait on each other.
 constexpr std::size_t mostJobs = 1024;
 
+// A day: a longer limit is no limit a user means, and the wait's clock counts in nanoseconds.
+constexpr double longestTimeLimitSeconds = 86400;
+
 }  // namespace
 
 bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
@@ -53,6 +56,9 @@ std::variant<double, std::string> timeLimitOf(const std::string& text) {
     const std::optional<double> seconds = parseGivenDecimal(text);
     if (!seconds || !(*seconds > 0)) {
         return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
+    }
+    if (*seconds > longestTimeLimitSeconds) {
+        return "--sim-timeout is at most 86400 seconds (a day), not \"" + text + "\"";
     }
     return *seconds;
 }

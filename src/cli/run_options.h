@@ -35,7 +35,8 @@ bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, Ru
 // option whose value is wrong.
 std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts);
 
-// The time limit of --sim-timeout, or why it is none: seconds as a plain number above 0.
+// The time limit of --sim-timeout, or why it is none: seconds as a plain number above
+// 0 and at most a day (86400).
 std::variant<double, std::string> timeLimitOf(const std::string& text);
 
 // A whole number from `smallest` to `largest` given to `option`, or the reason it is none.

@@ -173,10 +173,12 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
 // Draws the sweep's errors into the --plot file.
 Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
                    const SessionSignals& signals) {
-    const Result<std::string> script = sweepPlotScript(endsWithCaseless(*request.plot, ".svg"),
-                                                       request.typeName, request.options.simulate);
+    const bool svg = endsWithCaseless(*request.plot, ".svg");
+    const Result<std::string> script =
+        sweepPlotScript(svg, request.typeName, request.options.simulate);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(rows),
+                          svg ? PlotTerminal::svg : PlotTerminal::pngcairo,
                           request.options.simTimeoutSeconds, &signals);
     if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;
     return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
