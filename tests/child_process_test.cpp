@@ -72,8 +72,11 @@ protected:
         oldPath_ = std::getenv("PATH");
         setenv("PATH", (fakes_.path().string() + ":" + oldPath_).c_str(), 1);
         const fs::perms executable = fs::perms::owner_read | fs::perms::owner_exec;
-        // The hanging fakes leave a grandchild whose number they write down first.
-        const std::string hang = "#!/bin/sh\nsleep 1000 & echo $! > sleep.pid\n";
+        // The hanging fakes leave two grandchildren whose numbers they write down first: one
+        // in their process group, one in a session of its own.
+        const std::string hang =
+            "#!/bin/sh\nsleep 1000 & echo $! > sleep.pid\n"
+            "setsid sleep 1000 & echo $! > setsid.pid\n";
         writeFile(fakes_.path() / "hang", hang + "wait\n", executable);
         writeFile(fakes_.path() / "stopper", hang + "kill -TERM $PPID\nwait\n", executable);
         writeFile(fakes_.path() / "crash", "#!/bin/sh\nkill -SEGV $$\n", executable);
@@ -82,10 +85,7 @@ protected:
                   "read line && echo \"read $line\"\nexit 3\n",
                   executable);
     }
-    void TearDown() override {
-        setenv("PATH", oldPath_.c_str(), 1);
-        prctl(PR_SET_CHILD_SUBREAPER, 0);
-    }
+    void TearDown() override { setenv("PATH", oldPath_.c_str(), 1); }
 
     TemporaryFolder fakes_ = scratch();
     std::string oldPath_;
@@ -118,8 +118,10 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
 
         EXPECT_EQ(describe(runChild(run, signals.get())), c.outcome);
 
-        if (fs::exists(folder.path() / "sleep.pid")) {
-            expectKilled(std::stoi(testing::fileText(folder.path() / "sleep.pid")));
+        for (const char* grandchild : {"sleep.pid", "setsid.pid"}) {
+            if (!fs::exists(folder.path() / grandchild)) continue;
+            const pid_t pid = std::stoi(testing::fileText(folder.path() / grandchild));
+            EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << grandchild << " left running";
         }
         EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1) << "a child is left";
         EXPECT_EQ(errno, ECHILD);

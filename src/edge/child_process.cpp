@@ -18,9 +18,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "edge/session_signals.h"
@@ -92,13 +95,58 @@ std::string secondsText(double seconds) {
     return std::string(text, static_cast<std::size_t>(end - text));
 }
 
+// The engines started and not yet reaped, so that the other children of this program can be
+// told from them: as its engines' subreaper, it gets every process they leave behind.
+std::mutex enginesMutex;
+std::multiset<pid_t> runningEngines;
+
+// The children of this process, from every thread's list.
+std::vector<pid_t> childrenOfThisProcess() {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+         task.increment(error)) {
+        std::ifstream list(task->path() / "children");
+        for (pid_t pid = 0; list >> pid;) children.push_back(pid);
+    }
+    return children;
+}
+
+// Kills and reaps every child that is no running engine: what an engine left behind in a
+// session or group of its own (setsid), which came to this program when its parent ended.
+// Their own children come next, so it goes on until none is left.
+void endOrphans() {
+    for (;;) {
+        std::vector<pid_t> orphans;
+        {
+            const std::lock_guard<std::mutex> lock(enginesMutex);
+            for (pid_t pid : childrenOfThisProcess()) {
+                if (runningEngines.count(pid) == 0 && kill(pid, SIGKILL) == 0) {
+                    orphans.push_back(pid);
+                }
+            }
+        }
+        if (orphans.empty()) return;
+        for (pid_t pid : orphans) {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+}
+
 // Kills what is left of the process group `pid` while its leader is still unreaped (so that its
-// number can go to no other process), then reaps the leader; the leader's wait status.
+// number can go to no other process), reaps the leader, then ends whatever it left elsewhere;
+// the leader's wait status.
 int endGroup(pid_t pid) {
     kill(-pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    {
+        const std::lock_guard<std::mutex> lock(enginesMutex);
+        runningEngines.erase(runningEngines.find(pid));
+    }
+    endOrphans();
     return status;
 }
 
@@ -149,6 +197,8 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    static std::once_flag subreaper;
+    std::call_once(subreaper, [] { prctl(PR_SET_CHILD_SUBREAPER, 1); });
     int report[2];  // the child's errno when it fails to start; exec closes it otherwise
     if (pipe2(report, O_CLOEXEC) != 0) return errno;
     // Blocked until the child has given every handled signal its default action, so that no
@@ -157,12 +207,25 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
     const pid_t parent = getpid();
-    pid = fork();
-    if (pid == 0) {
-        close(report[0]);
-        startChild(run, argv.data(), input, output, errors, parent, report[1]);
+    // Tried again for a while when the user's processes are all taken: the threads of a batch
+    // each start an engine, and one that ends frees a place.
+    constexpr int forkTries = 8;  // 10 ms between the first two, doubled each time: 2.5 s in all
+    int forkError = 0;
+    for (int attempt = 1;; ++attempt) {
+        {
+            // Counted among the engines before any other thread can look at the children.
+            const std::lock_guard<std::mutex> lock(enginesMutex);
+            pid = fork();
+            if (pid == 0) {
+                close(report[0]);
+                startChild(run, argv.data(), input, output, errors, parent, report[1]);
+            }
+            forkError = errno;
+            if (pid > 0) runningEngines.insert(pid);
+        }
+        if (pid >= 0 || forkError != EAGAIN || attempt == forkTries) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 << (attempt - 1)));
     }
-    const int forkError = errno;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(report[1]);
     const Descriptor reported(report[0]);
@@ -172,8 +235,7 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
     while ((got = read(reported.fd(), &error, sizeof error)) < 0 && errno == EINTR) {
     }
     if (got != sizeof error) return 0;
-    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    endGroup(pid);
     return error;
 }
 

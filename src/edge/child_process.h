@@ -70,7 +70,10 @@ struct ChildFailure {
 // ends, its time is up, or an ending signal comes to `signals` (none when null). On time-out or
 // signal the whole group is killed (SIGKILL) and reaped: "ngspice took longer than 30 s" with
 // status simulationFailed, or "ngspice was interrupted" with the signal's status. When the child
-// ends by itself, what is left of its group is killed too.
+// ends by itself, what is left of its group is killed too. The program is the subreaper of its
+// children's orphans, so that what a child left in a session of its own (setsid) comes back to
+// it and is killed and reaped as well; only a program killed outright leaves those behind. A
+// fork refused for want of processes is tried again for a few seconds.
 std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const SessionSignals* signals);
 
 }  // namespace astable
