@@ -34,6 +34,31 @@ nlohmann::json spreadOf(const BinaryRun& run) {
     return nlohmann::json::parse(run.out)["spread"];
 }
 
+// Every part of the library spreads with its own figures, in design and in batch alike: the
+// design as built lies between the two worst corners.
+TEST(DesignSpread, SpreadsADesignWithEveryPartOfTheLibrary) {
+    const nlohmann::json library = nlohmann::json::parse(runBinary({"parts", "--json"}).out);
+    ASSERT_EQ(library["parts"].size(), 13u);
+    testing::TemporaryDirectory folder;
+    for (const nlohmann::json& part : library["parts"]) {
+        const std::string name = part["name"];
+        const double supply = part["supplyVoltsPerRail"]["max"]["value"];
+        const nlohmann::json design = {
+            {"design", "bifet"}, {"frequency", 1000}, {"output", 2}, {"supply", supply}};
+        const BinaryRun designed =
+            runBinary({"design", "bifet", "--frequency", "1000", "--output", "2", "--supply",
+                       design["supply"].dump(), "--part", name, "--spread", "--json"});
+        const nlohmann::json spread = spreadOf(designed);
+        const double asBuilt = nlohmann::json::parse(designed.out)["circuit"]["frequencyHz"];
+        EXPECT_LT(spread["worstLowHz"].get<double>(), asBuilt) << name;
+        EXPECT_GT(spread["worstHighHz"].get<double>(), asBuilt) << name;
+        const BinaryRun batch = runBinary({"batch", "--spread", "--part", name},
+                                          folder.write("in.jsonl", design.dump() + "\n"));
+        EXPECT_EQ(batch.status, 0) << name << batch.out;
+        EXPECT_EQ(nlohmann::json::parse(batch.out)["spread"], spread) << name;
+    }
+}
+
 TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
     const std::string capacitor = "--cap-tolerance needs a number of percent from 0 to 50, not ";
     const std::string samples = "--samples needs a whole number from 1 to 10000000, not ";

@@ -454,7 +454,7 @@ TEST(Compare, ATextRowShowsTheControlCharactersOfItsPartAndWarningsEscaped) {
     EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07\n")) << text;
 }
 
-TEST(Compare, CsvParsesStrictlyAndSimulatedRowsCarryNgspicesFrequency) {
+TEST(Compare, CsvParsesStrictlyStartsNoFormulaAndSimulatedRowsCarryNgspicesFrequency) {
     const auto run = shell(
         R"sh(LC_ALL=de_DE.UTF-8 "$ASTABLE" compare bifet --frequency 2000 --output 8 --supply 12 --csv --simulate)sh"
         R"sh( --jobs 4 > compare.csv; echo "status $?"; python3 -c '
@@ -466,6 +466,14 @@ designs = [r for r in rows[1:] if r[1]]
 errors = [abs(float(r[2])) for r in designs]
 assert errors == sorted(errors), errors
 assert all(float(r[3]) > 0 and float(r[4]) == float(r[4]) for r in designs), designs
+def number(cell):
+    try:
+        return float(cell) == float(cell)
+    except ValueError:
+        return False
+# A spreadsheet takes a text cell that starts with one of these for a formula.
+formulas = [c for r in rows for c in r if c[:1] in list("=+-@") and not number(c)]
+assert not formulas, formulas
 print("parts", len(rows) - 1, "LF351N" in [r[0] for r in designs])
 ')sh");
     EXPECT_EQ(run.out, "status 0\nparts 13 True\n") << run.err;

@@ -121,15 +121,15 @@ TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
         {tl071With("/gainBandwidthMHz/source", nullptr),
          "part 1 (TL071), gainBandwidthMHz.source: missing"},
         {tl071With("/gainBandwidthMHz/value", &zero),
-         "part 1 (TL071), gainBandwidthMHz.value: must be above 0"},
+         "part 1 (TL071), gainBandwidthMHz.value: must be from 0.001 to 10000"},
         {tl071With("/gainBandwidthMHz/value", &negative),
-         "part 1 (TL071), gainBandwidthMHz.value: must be above 0"},
+         "part 1 (TL071), gainBandwidthMHz.value: must be from 0.001 to 10000"},
         {tl071With("/slewRateVoltsPerMicrosecond/value", &word),
          "part 1 (TL071), slewRateVoltsPerMicrosecond.value: must be a number"},
         {tl071With("/gainBandwidthMHz/confidence", &x),
-         "part 1 (TL071), gainBandwidthMHz.confidence: must be \"R\", \"Q\" or \"?\", not \"X\""},
+         "part 1 (TL071), gainBandwidthMHz.confidence: must be \"R\", \"Q\" or \"?\""},
         {tl071With("/supplyVoltsPerRail/max/value", &zero),
-         "part 1 (TL071), supplyVoltsPerRail.max.value: must be above 0"},
+         "part 1 (TL071), supplyVoltsPerRail.max: must not be below min"},
         {tl071With("/supplyVoltsPerRail/min/value", &word),
          "part 1 (TL071), supplyVoltsPerRail.min.value: must be a number"},
         {tl071With("/clampedInputs/value", &word),
@@ -150,6 +150,113 @@ TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
     // An unknown common-mode range is null, which the file may say.
     EXPECT_TRUE(std::holds_alternative<PartsLibrary>(
         parsePartsLibrary(tl071With("/commonModeVolts", &nothing))));
+}
+
+// Each figure stays within what an op-amp can have: a GBW of 1e-300 MHz or a slew rate of
+// 1e300 V/us would give the model no number, a headroom above the supply no swing.
+TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
+    using nlohmann::json;
+    // The shipped TL071 with its figures at `changes` (JSON pointers below the part) changed.
+    const auto tl071Changed = [](const std::vector<std::pair<const char*, json>>& changes) {
+        json document = json::parse(textOf(shippedFile));
+        for (const auto& [pointer, value] : changes) {
+            document["parts"][0][json::json_pointer(pointer)] = value;
+        }
+        return parsePartsLibrary(document.dump());
+    };
+    const struct {
+        std::vector<std::pair<const char*, json>> changes;
+        const char* message;
+    } cases[] = {
+        {{{"/gainBandwidthMHz/value", 1e-300}},
+         "gainBandwidthMHz.value: must be from 0.001 to 10000"},
+        {{{"/gainBandwidthMHz/value", 1e-310}},
+         "gainBandwidthMHz.value: must be from 0.001 to 10000"},
+        {{{"/gainBandwidthMHz/value", 10001}},
+         "gainBandwidthMHz.value: must be from 0.001 to 10000"},
+        {{{"/slewRateVoltsPerMicrosecond/value", 1e300}},
+         "slewRateVoltsPerMicrosecond.value: must be from 0.001 to 10000"},
+        {{{"/headroomVolts/low/value", 10.5}}, "headroomVolts.low.value: must be from 0 to 10"},
+        {{{"/headroomVolts/high/value", -1}}, "headroomVolts.high.value: must be from 0 to 10"},
+        {{{"/supplyVoltsPerRail/max/value", 101}},
+         "supplyVoltsPerRail.max.value: must be from 0 to 100"},
+        {{{"/supplyVoltsPerRail/min/value", -1}},
+         "supplyVoltsPerRail.min.value: must be from 0 to 100"},
+        {{{"/commonModeVolts/belowPositive/value", 1e300}},
+         "commonModeVolts.belowPositive.value: must be from 0 to 100"},
+        {{{"/headroomVolts/high/value", 9}, {"/supplyVoltsPerRail/max/value", 9}},
+         "supplyVoltsPerRail.max: must be above the headroom"},
+    };
+    for (const auto& c : cases) {
+        Result<PartsLibrary> library = tl071Changed(c.changes);
+        ASSERT_TRUE(std::holds_alternative<Failure>(library)) << c.message;
+        EXPECT_EQ(std::get<Failure>(library).message, std::string("part 1 (TL071), ") + c.message);
+    }
+    // Both ends of every range are figures a part may have.
+    EXPECT_TRUE(std::holds_alternative<PartsLibrary>(
+        tl071Changed({{"/gainBandwidthMHz/value", 1e-3},
+                      {"/slewRateVoltsPerMicrosecond/value", 1e4},
+                      {"/headroomVolts/high/value", 0},
+                      {"/headroomVolts/low/value", 10},
+                      {"/supplyVoltsPerRail/min/value", 0},
+                      {"/supplyVoltsPerRail/max/value", 100},
+                      {"/commonModeVolts/aboveNegative/value", 100}})));
+}
+
+// A name reaches netlists, plot scripts and spreadsheets; one that could say more than a name
+// is refused when the library is read, and the fault names the entry by its place alone.
+TEST(PartsLibrary, RefusesANameThatIsMoreThanAName) {
+    const struct {
+        std::string name;
+        bool accepted;
+    } cases[] = {
+        {"OP-27GZ", true},
+        {"LM324A+", true},
+        {"ad8_1.2", true},
+        {"9", true},
+        {std::string(32, 'A'), true},
+        {std::string(33, 'A'), false},
+        {"TL074'; system 'touch x'", false},
+        {"TL072\n.control", false},
+        {"TL 071", false},
+        {"TL071\t", false},
+        {"ÄD711", false},
+        {"+A1", false},
+        {"-1+1", false},
+        {"=HYPERLINK(1)", false},
+        {"@SUM(1+1)", false},
+        {".TL071", false},
+        {"_TL071", false},
+    };
+    for (const auto& c : cases) {
+        nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+        document["parts"][1]["name"] = c.name;
+        Result<PartsLibrary> library = parsePartsLibrary(document.dump());
+        if (c.accepted) {
+            EXPECT_TRUE(std::holds_alternative<PartsLibrary>(library)) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<Failure>(library)) << c.name;
+        EXPECT_EQ(std::get<Failure>(library).message,
+                  "part 2, name: must be 1 to 32 letters, digits, _, -, + or ., the first a "
+                  "letter or a digit")
+            << c.name;
+    }
+}
+
+// A figure nested 100,000 levels deep is refused before it is built, and never written out.
+TEST(PartsLibrary, RefusesAFileNestedDeeperThanAPartsFile) {
+    nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    std::string text = document.dump();
+    const std::string confidence = "\"confidence\":\"R\"";
+    const std::size_t at = text.find(confidence);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, confidence.size(),
+                 "\"confidence\":" + std::string(100000, '[') + std::string(100000, ']'));
+    Result<PartsLibrary> library = parsePartsLibrary(text);
+    ASSERT_TRUE(std::holds_alternative<Failure>(library));
+    EXPECT_EQ(std::get<Failure>(library).message,
+              "the file nests lists and objects deeper than 8 levels");
 }
 
 TEST(PartsLibrary, SuggestsTheNearestNames) {

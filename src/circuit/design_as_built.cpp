@@ -11,8 +11,12 @@ CircuitValues standardValuesOf(const DesignState& state) {
 OperatingConditions conditionsOf(const DesignState& state) {
     // A part the designer does not know has no figures: every figure then reads NaN.
     constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
-    const PartFigures part =
-        figuresOfPart(state.amplifierPart).value_or(PartFigures{"", unknown, unknown, unknown});
+    return conditionsOf(
+        state,
+        figuresOfPart(state.amplifierPart).value_or(PartFigures{"", unknown, unknown, unknown}));
+}
+
+OperatingConditions conditionsOf(const DesignState& state, const PartFigures& part) {
     return {part, state.supplyVolts, state.maxOutputVpp};
 }
 
@@ -24,7 +28,7 @@ DesignAsBuilt designAsBuilt(const DesignState& state, const PartFigures& part,
                             std::span<const double> table) {
     const CircuitValues standard = standardValuesOf(state);
     const CircuitValues unrounded{state.r1Ohms, state.r2Ohms, state.r3Ohms, state.capacitorFarads};
-    const OperatingConditions conditions{part, state.supplyVolts, state.maxOutputVpp};
+    const OperatingConditions conditions = conditionsOf(state, part);
     return {circuitAsBuilt(standard, unrounded, conditions, state.frequencyHz),
             trimR1(standard, conditions, state.frequencyHz, table)};
 }

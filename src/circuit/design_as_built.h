@@ -20,6 +20,9 @@ CircuitValues standardValuesOf(const DesignState& state);
 // know), its supply and its output limit.
 OperatingConditions conditionsOf(const DesignState& state);
 
+// conditionsOf with the figures of `part` in place of those of state's amplifierPart.
+OperatingConditions conditionsOf(const DesignState& state, const PartFigures& part);
+
 // The model of `state`'s standard values (and of its unrounded ones) on its part, supply and
 // output limit, and the R1 of `table`, the table the design was rounded with, that brings it
 // nearest the frequency asked for.

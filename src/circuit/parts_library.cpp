@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <functional>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
+
+#include "circuit/text_values.h"
 
 namespace astable {
 namespace {
@@ -14,6 +14,43 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr double perMicro = 1e6;  // MHz to Hz, V/us to V/s
+
+// A parts file nests five levels deep (the file, its list, a part, a group, a figure); the
+// reader refuses a deeper one before it builds it, so that no value of unbounded depth is kept.
+constexpr int deepestNesting = 8;
+
+// The figures a real op-amp can have, in the file's units, both ends included. A figure beyond
+// them is a typing error, and one such as 1e300 or 1e-300 would give the model no number.
+struct Range {
+    double least;
+    double most;
+
+    bool holds(double x) const { return x >= least && x <= most; }
+    std::string rule() const {
+        return "must be from " + shortestDecimal(least) + " to " + shortestDecimal(most);
+    }
+};
+
+constexpr Range gainBandwidthMHz{1e-3, 1e4};  // 1 kHz to 10 GHz
+constexpr Range slewRateVoltsPerMicrosecond{1e-3, 1e4};
+constexpr Range headroomVolts{0, 10};
+constexpr Range railVolts{0, 100};  // the supply and the common-mode margins
+
+// A part's name reaches netlists, plot scripts and spreadsheets: it may hold only letters,
+// digits and "_-+.", and starts with a letter or a digit so that no spreadsheet takes it for a
+// formula.
+constexpr std::size_t longestName = 32;
+
+bool isLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+bool isSafeName(std::string_view name) {
+    if (name.empty() || name.size() > longestName || !isLetterOrDigit(name[0])) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return isLetterOrDigit(c) || c == '_' || c == '-' || c == '+' || c == '.';
+    });
+}
 
 // Reads the members of one part; after the first fault every read gives a default value and
 // the fault stays the first one.
@@ -42,18 +79,26 @@ public:
         return value;
     }
 
-    // A number figure in `object` (the part or a group) at `path`, times `scale`, that
-    // `valid` accepts, described by `rule` when it does not.
-    Sourced<double> number(const Json* object, const std::string& path, double scale,
-                           const std::function<bool(double)>& valid, const char* rule) {
+    // The part's name, one that isSafeName accepts.
+    std::string name() {
+        std::string read = text("name");
+        if (!fault_ && !isSafeName(read)) {
+            failed("name", "must be 1 to " + std::to_string(longestName) +
+                               " letters, digits, _, -, + or ., the first a letter or a digit");
+        }
+        return read;
+    }
+
+    // A number figure in `object` (the part or a group) at `path`, in the file's unit, within
+    // `range`, times `scale`.
+    Sourced<double> number(const Json* object, const std::string& path, const Range& range,
+                           double scale = 1) {
         Sourced<double> figure{0, {}, Confidence::unconfirmed};
         const Json* value = figureValue(object, path, figure);
         if (!value) return figure;
-        if (!value->is_number() || !std::isfinite(value->get<double>() * scale)) {
-            return failed(path + ".value", "must be a number"), figure;
-        }
+        if (!value->is_number()) return failed(path + ".value", "must be a number"), figure;
         figure.value = value->get<double>() * scale;
-        if (!valid(value->get<double>())) failed(path + ".value", rule);
+        if (!range.holds(value->get<double>())) failed(path + ".value", range.rule());
         return figure;
     }
 
@@ -152,8 +197,7 @@ private:
         } else if (mark == "?") {
             figure.confidence = Confidence::unconfirmed;
         } else {
-            failed(path + ".confidence",
-                   "must be \"R\", \"Q\" or \"?\", not " + confidence->dump());
+            failed(path + ".confidence", "must be \"R\", \"Q\" or \"?\"");
             return nullptr;
         }
         return inner;
@@ -178,45 +222,45 @@ const std::vector<std::string> PartReader::partMembers = {"name",
                                                           "clampedInputs",
                                                           "unityGainStable"};
 
-bool aboveZero(double x) { return x > 0; }
-bool notNegative(double x) { return x >= 0; }
-
 // The part of `entry`, the `index`th of the list (from 1), or the first fault.
 Result<LibraryPart> partOf(const Json& entry, std::size_t index) {
     std::string where = "part " + std::to_string(index);
     if (!entry.is_object()) return Failure{where + ": must be an object"};
+    // Only a name that may be shown names the entry in a fault.
     auto name = entry.find("name");
-    if (name != entry.end() && name->is_string()) where += " (" + name->get<std::string>() + ")";
+    if (name != entry.end() && name->is_string() &&
+        isSafeName(name->get_ref<const std::string&>())) {
+        where += " (" + name->get<std::string>() + ")";
+    }
     PartReader read(entry, where);
     LibraryPart part;
-    part.name = read.text("name");
+    part.name = read.name();
     part.input = read.text("input");
-    part.gainBandwidthHz =
-        read.number(&entry, "gainBandwidthMHz", perMicro, aboveZero, "must be above 0");
+    part.gainBandwidthHz = read.number(&entry, "gainBandwidthMHz", gainBandwidthMHz, perMicro);
     part.slewRateVoltsPerSecond =
-        read.number(&entry, "slewRateVoltsPerMicrosecond", perMicro, aboveZero, "must be above 0");
+        read.number(&entry, "slewRateVoltsPerMicrosecond", slewRateVoltsPerMicrosecond, perMicro);
     const Json* headroom = read.group("headroomVolts");
-    part.headroomHighVolts =
-        read.number(headroom, "headroomVolts.high", 1, notNegative, "must be 0 or more");
-    part.headroomLowVolts =
-        read.number(headroom, "headroomVolts.low", 1, notNegative, "must be 0 or more");
+    part.headroomHighVolts = read.number(headroom, "headroomVolts.high", headroomVolts);
+    part.headroomLowVolts = read.number(headroom, "headroomVolts.low", headroomVolts);
     const Json* supply = read.group("supplyVoltsPerRail");
-    part.supplyMinVolts =
-        read.number(supply, "supplyVoltsPerRail.min", 1, notNegative, "must be 0 or more");
-    part.supplyMaxVolts =
-        read.number(supply, "supplyVoltsPerRail.max", 1, aboveZero, "must be above 0");
+    part.supplyMinVolts = read.number(supply, "supplyVoltsPerRail.min", railVolts);
+    part.supplyMaxVolts = read.number(supply, "supplyVoltsPerRail.max", railVolts);
     if (!read.fault() && part.supplyMaxVolts.value < part.supplyMinVolts.value) {
         read.failed("supplyVoltsPerRail.max", "must not be below min");
+    }
+    // The output swings from rail to rail less the headroom: at the highest supply it must
+    // still swing.
+    if (!read.fault() && !(part.supplyMaxVolts.value > figuresOf(part).headroomVolts)) {
+        read.failed("supplyVoltsPerRail.max", "must be above the headroom");
     }
     part.railToRailOutput = read.flag("railToRailOutput");
     part.standardPinout = read.flag("standardPinout");
     part.sections = read.sections("sections");
     part.pins = read.words("pins");
     if (const Json* range = read.group("commonModeVolts", true)) {
-        part.commonMode = CommonModeRange{read.number(range, "commonModeVolts.aboveNegative", 1,
-                                                      notNegative, "must be 0 or more"),
-                                          read.number(range, "commonModeVolts.belowPositive", 1,
-                                                      notNegative, "must be 0 or more")};
+        part.commonMode =
+            CommonModeRange{read.number(range, "commonModeVolts.aboveNegative", railVolts),
+                            read.number(range, "commonModeVolts.belowPositive", railVolts)};
     }
     part.clampedInputs = read.flag("clampedInputs");
     part.unityGainStable = read.flag("unityGainStable");
@@ -292,12 +336,22 @@ std::string partsLibraryJson(const PartsLibrary& library) {
 
 Result<PartsLibrary> parsePartsLibrary(std::string_view text) {
     Json document;
+    bool tooDeep = false;
     try {
-        document = Json::parse(text);
+        document = Json::parse(text, [&](int depth, Json::parse_event_t event, Json&) {
+            const bool opens = event == Json::parse_event_t::object_start ||
+                               event == Json::parse_event_t::array_start;
+            tooDeep = tooDeep || (opens && depth >= deepestNesting);
+            return !tooDeep;  // a value not kept is not built
+        });
     } catch (const Json::exception& error) {
         // nlohmann's message after its "[json.exception.parse_error.101] " tag.
         const std::string message = error.what();
         return Failure{"not JSON: " + message.substr(message.find(']') + 2)};
+    }
+    if (tooDeep) {
+        return Failure{"the file nests lists and objects deeper than " +
+                       std::to_string(deepestNesting) + " levels"};
     }
     if (!document.is_object() || !document.contains("parts")) {
         return Failure{"the file must be an object with the member \"parts\""};

@@ -56,8 +56,9 @@ struct PartsLibrary {
 };
 
 // The library of the text of a parts.json file, or the first fault: "not JSON: ...", or one
-// naming the entry and the member ("part 3 (LF411), gainBandwidthMHz.value: must be a number
-// above 0"). Never throws.
+// naming the entry and the member ("part 3 (LF411), gainBandwidthMHz.value: must be from 0.001
+// to 10000"). Every name is 1 to 32 letters, digits, "_", "-", "+" or ".", the first a letter or
+// a digit, and every figure within what an op-amp can have. Never throws.
 Result<PartsLibrary> parsePartsLibrary(std::string_view text);
 
 // The library as the text of a parts.json file, in its units, that parsePartsLibrary reads

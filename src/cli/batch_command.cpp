@@ -151,7 +151,7 @@ private:
         }
         DesignReport& report = std::get<DesignReport>(designed);
         if (spread) {
-            auto spreadReport = spreadOf(report.state, *spread);
+            auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
             if (auto* failure = std::get_if<Failure>(&spreadReport)) {
                 return done(batchErrorLine(number, failure->message));
             }

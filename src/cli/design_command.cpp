@@ -278,7 +278,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
         return reportFailure({tableFaultMessage(*fault)}, err);
     }
     if (request.spread) {
-        auto spread = spreadOf(state, *request.spread);
+        auto spread = spreadOf(state, figuresOfDesign(report), *request.spread);
         if (auto* failure = std::get_if<Failure>(&spread)) return reportFailure(*failure, err);
         report.spread = std::move(std::get<SpreadReport>(spread));
     }

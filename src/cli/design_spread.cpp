@@ -89,13 +89,15 @@ std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& 
     return settings;
 }
 
-Result<SpreadReport> spreadOf(const DesignState& state, const SpreadSettings& settings) {
+Result<SpreadReport> spreadOf(const DesignState& state, const PartFigures& part,
+                              const SpreadSettings& settings) {
     const CircuitValues nominal = standardValuesOf(state);
-    const OperatingConditions conditions = conditionsOf(state);
-    if (!std::isfinite(asBuiltFrequencyHz(nominal, conditions))) {
+    const OperatingConditions conditions = conditionsOf(state, part);
+    SpreadReport spread{};
+    spread.nominalHz = asBuiltFrequencyHz(nominal, conditions);
+    if (!std::isfinite(spread.nominalHz)) {
         return Failure{"--spread: the frequency as built cannot be worked out"};
     }
-    SpreadReport spread{};
     spread.tolerances = {static_cast<double>(tableForTolerance(state.tolerancePercent).percent),
                          settings.capacitorTolerancePercent};
     spread.settings = settings;
@@ -141,7 +143,7 @@ Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState&
     histogram.tolerances = spread.tolerances;
     histogram.samples = spread.settings.samples;
     histogram.requestedHz = state.frequencyHz;
-    histogram.nominalHz = asBuiltFrequencyHz(standardValuesOf(state), conditionsOf(state));
+    histogram.nominalHz = spread.nominalHz;
     histogram.worst = spread.worst;
     const Result<std::string> script = histogramScript(histogram);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;

@@ -52,6 +52,7 @@ struct SimulatedCorner {
 };
 
 struct SpreadReport {
+    double nominalHz;  // the design as rounded, as built
     Tolerances tolerances;
     SpreadSettings settings;
     WorstCase worst;
@@ -61,10 +62,11 @@ struct SpreadReport {
     std::vector<SimulatedCorner> simulated;
 };
 
-// The spread of `state`'s design as rounded: its resistors at the tolerance of the table it
-// was rounded with, C1 at the settings', the Monte Carlo on every core. A design whose frequency
-// as built cannot be worked out is a failure.
-Result<SpreadReport> spreadOf(const DesignState& state, const SpreadSettings& settings);
+// The spread of `state`'s design as rounded, built with `part`: its resistors at the tolerance
+// of the table it was rounded with, C1 at the settings', the Monte Carlo on every core. A design
+// whose frequency as built cannot be worked out is a failure.
+Result<SpreadReport> spreadOf(const DesignState& state, const PartFigures& part,
+                              const SpreadSettings& settings);
 
 // The netlists of the slowest and the fastest corner: `nominal` with the corner's values, sized
 // from the corner's own as-built period.

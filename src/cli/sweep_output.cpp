@@ -283,8 +283,11 @@ std::string compareRowText(RowFormat format, const SweepRow& row) {
 
 bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
-    if (!a.refusedStep && std::abs(a.errorPercent) != std::abs(b.errorPercent)) {
-        return std::abs(a.errorPercent) < std::abs(b.errorPercent);
+    if (!a.refusedStep) {
+        // An error that is no number compares with nothing: such a row comes after every error.
+        const double aError = std::abs(a.errorPercent), bError = std::abs(b.errorPercent);
+        if (std::isnan(aError) != std::isnan(bError)) return !std::isnan(aError);
+        if (!std::isnan(aError) && aError != bError) return aError < bError;
     }
     return a.part < b.part;
 }

@@ -51,7 +51,7 @@ std::string compareHeader(RowFormat format);
 std::string compareRowText(RowFormat format, const SweepRow& row);
 
 // The rows of a comparison in their order: the designs by the size of their error, ties by the
-// part's name, then the refused parts by name.
+// part's name, then those whose error is no number by name, then the refused parts by name.
 bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // gnuplot's data: a line per design, the frequency asked for, the model's and the simulation's
