@@ -4,7 +4,7 @@
 
 #include "display/schematic.h"
 #include "display/summary.h"
-#include "edge/png_writer.h"
+#include "os/png_writer.h"
 #include "scenes.h"
 #include "screen/console.h"
 

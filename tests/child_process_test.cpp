@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "edge/child_process.h"
-#include "edge/session_signals.h"
+#include "os/child_process.h"
+#include "os/session_signals.h"
 #include "support/in_child.h"
 #include "support/table_files.h"
 #include "support/tmux.h"

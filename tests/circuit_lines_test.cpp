@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "edge/utf8.h"
+#include "os/utf8.h"
 
 namespace astable {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "cli/design_command.h"
 #include "cli/design_output.h"
-#include "edge/png_writer.h"
+#include "os/png_writer.h"
 #include "script/script_device.h"
 #include "support/binary_run.h"
 #include "support/designs.h"

@@ -1,4 +1,4 @@
-#include "edge/files.h"
+#include "os/files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "edge/child_process.h"
+#include "os/child_process.h"
 #include "support/in_child.h"
 #include "support/table_files.h"
 

@@ -1,4 +1,4 @@
-#include "edge/output.h"
+#include "os/output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

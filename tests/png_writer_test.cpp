@@ -15,7 +15,7 @@
 
 #include "display/schematic.h"
 #include "display/summary.h"
-#include "edge/png_writer.h"
+#include "os/png_writer.h"
 #include "support/fake_device.h"
 
 namespace astable {

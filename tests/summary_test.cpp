@@ -7,7 +7,7 @@
 
 #include "display/schematic.h"
 #include "display/summary.h"
-#include "edge/utf8.h"
+#include "os/utf8.h"
 #include "support/designs.h"
 #include "support/fake_device.h"
 #include "support/pixels.h"

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "edge/png_writer.h"
+#include "os/png_writer.h"
 #include "screen/console.h"
 #include "script/script_device.h"
 #include "support/tmux.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/value_panel.h"
-#include "edge/utf8.h"
+#include "os/utf8.h"
 #include "support/designs.h"
 
 namespace astable {

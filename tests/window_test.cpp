@@ -20,7 +20,7 @@
 #include <string_view>
 #include <thread>
 
-#include "edge/png_writer.h"
+#include "os/png_writer.h"
 #include "shell/main_program.h"
 #include "support/fake_device.h"
 #include "support/table_files.h"

@@ -13,15 +13,15 @@
 #include "cli/command_line.h"
 #include "cli/design_pipeline.h"
 #include "cli/design_spread.h"
-#include "cli/line_input.h"
 #include "cli/line_output.h"
 #include "cli/ordered_work.h"
 #include "cli/part_choice.h"
 #include "cli/progress_line.h"
 #include "cli/run_options.h"
 #include "cli/tables_dir.h"
-#include "edge/report.h"
-#include "edge/session_signals.h"
+#include "os/line_input.h"
+#include "os/report.h"
+#include "os/session_signals.h"
 
 namespace astable {
 namespace {

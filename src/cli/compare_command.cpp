@@ -12,8 +12,8 @@
 #include "cli/sweep_output.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
-#include "edge/report.h"
-#include "edge/session_signals.h"
+#include "os/report.h"
+#include "os/session_signals.h"
 
 namespace astable {
 namespace {

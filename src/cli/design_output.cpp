@@ -9,7 +9,7 @@
 
 #include "circuit/circuit_lines.h"
 #include "display/value_panel.h"
-#include "edge/utf8.h"
+#include "os/utf8.h"
 
 namespace astable {
 namespace {

@@ -15,8 +15,8 @@
 #include "cli/design_output.h"
 #include "common/design_state.h"
 #include "common/failure.h"
-#include "edge/session_signals.h"
 #include "entry/checks.h"
+#include "os/session_signals.h"
 
 namespace astable {
 

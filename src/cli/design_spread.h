@@ -13,7 +13,7 @@
 #include "circuit/spread.h"
 #include "common/design_state.h"
 #include "common/failure.h"
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 
 namespace astable {
 

@@ -9,10 +9,10 @@
 #include <variant>
 
 #include "common/utf8_text.h"
-#include "edge/bounded_read.h"
-#include "edge/child_process.h"
-#include "edge/files.h"
-#include "edge/free_space.h"
+#include "os/bounded_read.h"
+#include "os/child_process.h"
+#include "os/files.h"
+#include "os/free_space.h"
 
 namespace astable {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The outside engines of `design`: ngspice simulates the design's netlist, gnuplot draws its
-// waveform. Each runs as a child process in a temporary folder of its own (edge/child_process.h);
+// waveform. Each runs as a child process in a temporary folder of its own (os/child_process.h);
 // every fault is a Failure with status exitStatus::simulationFailed, or the signal's status when
 // the run was interrupted.
 
@@ -13,7 +13,7 @@
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
 #include "common/failure.h"
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 
 namespace astable {
 

@@ -1,6 +1,6 @@
 #include "cli/line_output.h"
 
-#include "edge/write_bytes.h"
+#include "os/write_bytes.h"
 
 namespace astable {
 namespace {

@@ -15,8 +15,8 @@
 #include "cli/sweep_command.h"
 #include "cli/tables_dir.h"
 #include "common/exit_status.h"
-#include "edge/output.h"
-#include "edge/report.h"
+#include "os/output.h"
+#include "os/report.h"
 #include "script/script_device.h"
 #include "terminal/terminal.h"
 

@@ -8,7 +8,7 @@
 #include "cli/part_choice.h"
 #include "cli/tables_dir.h"
 #include "common/utf8_text.h"
-#include "edge/report.h"
+#include "os/report.h"
 
 namespace astable {
 namespace {

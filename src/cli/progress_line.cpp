@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "circuit/circuit_lines.h"
-#include "edge/write_bytes.h"
+#include "os/write_bytes.h"
 
 namespace astable {
 namespace {

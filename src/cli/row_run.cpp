@@ -6,7 +6,7 @@
 
 #include "cli/line_output.h"
 #include "cli/progress_line.h"
-#include "edge/report.h"
+#include "os/report.h"
 
 namespace astable {
 

@@ -11,7 +11,7 @@
 #include "cli/ordered_work.h"
 #include "cli/run_options.h"
 #include "cli/sweep_output.h"
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 
 namespace astable {
 

@@ -15,9 +15,9 @@
 #include "cli/run_options.h"
 #include "cli/sweep_output.h"
 #include "cli/tables_dir.h"
-#include "edge/files.h"
-#include "edge/report.h"
-#include "edge/session_signals.h"
+#include "os/files.h"
+#include "os/report.h"
+#include "os/session_signals.h"
 
 namespace astable {
 namespace {

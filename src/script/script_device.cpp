@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/exit_status.h"
-#include "edge/png_writer.h"
-#include "edge/report.h"
+#include "os/png_writer.h"
+#include "os/report.h"
 #include "screen/console.h"
 #include "script/script_file.h"
 #include "script/transcript.h"

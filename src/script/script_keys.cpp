@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "edge/utf8.h"
+#include "os/utf8.h"
 #include "screen/cp437.h"
 
 namespace astable {

@@ -1,6 +1,6 @@
 #include "script/transcript.h"
 
-#include "edge/utf8.h"
+#include "os/utf8.h"
 
 namespace astable {
 namespace {

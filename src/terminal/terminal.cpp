@@ -3,8 +3,8 @@
 #include <clocale>
 #include <cstdio>
 
-#include "edge/png_writer.h"
-#include "edge/session.h"
+#include "os/png_writer.h"
+#include "session/session.h"
 #include "terminal/terminal_device.h"
 
 namespace astable {

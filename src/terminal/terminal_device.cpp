@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "common/exit_status.h"
-#include "edge/png_writer.h"
-#include "edge/write_bytes.h"
+#include "os/png_writer.h"
+#include "os/write_bytes.h"
 #include "screen/cp437.h"
 #include "terminal/terminal_image.h"
 #include "terminal/terminal_picture.h"

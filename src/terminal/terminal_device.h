@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 #include "screen/device.h"
 #include "screen/raster.h"
 #include "terminal/terminal_cells.h"

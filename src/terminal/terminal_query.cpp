@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "edge/write_bytes.h"
+#include "os/write_bytes.h"
 
 namespace astable {
 namespace {

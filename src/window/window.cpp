@@ -1,6 +1,6 @@
 #include "window/window.h"
 
-#include "edge/session.h"
+#include "session/session.h"
 #include "window/window_device.h"
 
 namespace astable {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/exit_status.h"
-#include "edge/utf8.h"
+#include "os/utf8.h"
 #include "screen/cp437.h"
 
 namespace astable {

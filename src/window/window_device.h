@@ -4,8 +4,8 @@
 #include <deque>
 #include <optional>
 
-#include "edge/png_writer.h"
-#include "edge/session_signals.h"
+#include "os/png_writer.h"
+#include "os/session_signals.h"
 #include "screen/device.h"
 #include "window/window_bell.h"
 #include "window/window_view.h"

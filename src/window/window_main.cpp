@@ -6,7 +6,7 @@
 
 #include "cli/command_line.h"
 #include "cli/tables_dir.h"
-#include "edge/report.h"
+#include "os/report.h"
 #include "window/window.h"
 
 int main(int argc, char** argv) {

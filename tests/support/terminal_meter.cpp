@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "edge/utf8.h"
-#include "edge/write_bytes.h"
+#include "os/utf8.h"
+#include "os/write_bytes.h"
 #include "terminal/terminal_device.h"
 #include "terminal/terminal_picture.h"
 

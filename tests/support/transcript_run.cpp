@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "edge/utf8.h"
+#include "os/utf8.h"
 #include "script/script_device.h"
 
 namespace astable::testing {

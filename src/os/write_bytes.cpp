@@ -1,4 +1,4 @@
-#include "edge/write_bytes.h"
+#include "os/write_bytes.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "edge/output.h"
+#include "os/output.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "edge/write_bytes.h"
+#include "os/write_bytes.h"
 
 namespace astable {
 

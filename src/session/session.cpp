@@ -1,8 +1,8 @@
-#include "edge/session.h"
+#include "session/session.h"
 
 #include <stdexcept>
 
-#include "edge/report.h"
+#include "os/report.h"
 #include "screen/console.h"
 #include "shell/main_program.h"
 

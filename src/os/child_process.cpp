@@ -1,4 +1,4 @@
-#include "edge/child_process.h"
+#include "os/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,7 +26,7 @@
 #include <thread>
 #include <utility>
 
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 
 namespace astable {
 namespace fs = std::filesystem;

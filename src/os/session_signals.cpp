@@ -1,4 +1,4 @@
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "edge/bounded_read.h"
+#include "os/bounded_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

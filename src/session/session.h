@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 #include "screen/device.h"
 
 namespace astable {

@@ -1,4 +1,4 @@
-#include "edge/report.h"
+#include "os/report.h"
 
 #include "common/utf8_text.h"
 

@@ -1,4 +1,4 @@
-#include "edge/files.h"
+#include "os/files.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "edge/write_bytes.h"
+#include "os/write_bytes.h"
 
 namespace astable {
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "cli/line_input.h"
+#include "os/line_input.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

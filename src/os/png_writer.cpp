@@ -1,8 +1,8 @@
-#include "edge/png_writer.h"
+#include "os/png_writer.h"
 
 #include <png.h>
 
-#include "edge/files.h"
+#include "os/files.h"
 #include "screen/raster.h"
 
 namespace astable {

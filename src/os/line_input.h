@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/failure.h"
-#include "edge/session_signals.h"
+#include "os/session_signals.h"
 
 namespace astable {
 

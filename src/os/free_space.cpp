@@ -1,4 +1,4 @@
-#include "edge/free_space.h"
+#include "os/free_space.h"
 
 #include <sys/statvfs.h>
 

@@ -1,4 +1,4 @@
-#include "edge/utf8.h"
+#include "os/utf8.h"
 
 #include "screen/cp437.h"
 
