@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/design_command.h"
-#include "cli/design_output.h"
+#include "design/design_output.h"
 #include "os/png_writer.h"
 #include "script/script_device.h"
 #include "support/binary_run.h"

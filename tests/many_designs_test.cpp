@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/ordered_work.h"
 #include "cli/sweep_output.h"
+#include "design/ordered_work.h"
 #include "support/binary_run.h"
 #include "support/in_child.h"
 #include "support/table_files.h"

@@ -22,7 +22,7 @@
 
 #include "circuit/netlist.h"
 #include "circuit/simulation_results.h"
-#include "cli/engines.h"
+#include "design/engines.h"
 #include "support/binary_run.h"
 #include "support/in_child.h"
 #include "support/table_files.h"

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "circuit/text_values.h"
+#include "design/design_output.h"
 
 namespace astable {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <variant>
 
-#include "cli/design_pipeline.h"
+#include "design/design_pipeline.h"
 
 namespace astable {
 

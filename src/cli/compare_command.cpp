@@ -5,13 +5,14 @@
 #include <variant>
 
 #include "cli/command_line.h"
-#include "cli/design_pipeline.h"
-#include "cli/part_choice.h"
+#include "cli/options/design_options.h"
 #include "cli/row_run.h"
 #include "cli/run_options.h"
 #include "cli/sweep_output.h"
-#include "cli/tables_dir.h"
 #include "common/exit_status.h"
+#include "design/design_pipeline.h"
+#include "design/part_choice.h"
+#include "design/tables_dir.h"
 #include "os/report.h"
 #include "os/session_signals.h"
 

@@ -5,9 +5,9 @@
 
 #include "circuit/circuit_lines.h"
 #include "cli/command_line.h"
-#include "cli/part_choice.h"
-#include "cli/tables_dir.h"
 #include "common/utf8_text.h"
+#include "design/part_choice.h"
+#include "design/tables_dir.h"
 #include "os/report.h"
 
 namespace astable {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/design_pipeline.h"
-#include "cli/ordered_work.h"
 #include "cli/run_options.h"
 #include "cli/sweep_output.h"
+#include "design/design_pipeline.h"
+#include "design/ordered_work.h"
 #include "os/session_signals.h"
 
 namespace astable {

@@ -9,8 +9,9 @@
 #include "circuit/circuit_lines.h"
 #include "circuit/plot.h"
 #include "circuit/text_values.h"
-#include "cli/engines.h"
 #include "common/utf8_text.h"
+#include "design/design_output.h"
+#include "design/engines.h"
 
 namespace astable {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/design_pipeline.h"
+#include "design/design_pipeline.h"
 
 namespace astable {
 

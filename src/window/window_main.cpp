@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/tables_dir.h"
+#include "design/tables_dir.h"
 #include "os/report.h"
 #include "window/window.h"
 

@@ -1,12 +1,11 @@
-#include "cli/design_pipeline.h"
+#include "design/design_pipeline.h"
 
 #include <utility>
 
 #include "circuit/design_as_built.h"
 #include "circuit/part_use.h"
-#include "cli/command_line.h"
-#include "cli/engines.h"
-#include "cli/part_choice.h"
+#include "design/engines.h"
+#include "design/part_choice.h"
 #include "screen/numbers.h"
 
 namespace astable {
@@ -23,26 +22,6 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
 }
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
-
-bool takeDesignInput(const std::string& command, const std::vector<std::string>& arguments,
-                     std::size_t& i, DesignInputTexts& texts, std::optional<std::string>& problem) {
-    const std::pair<const char*, std::optional<std::string>*> options[] = {
-        {"--frequency", &texts.frequency},
-        {"--output", &texts.output},
-        {"--supply", &texts.supply},
-        {"--tolerance", &texts.tolerance},
-    };
-    const std::string& argument = arguments[i];
-    for (const auto& [option, into] : options) {
-        if (argument == option) {
-            problem = takeValue(arguments, i, *into);
-            return true;
-        }
-    }
-    if (argument.starts_with("-")) return false;
-    problem = takeDesignType(command, argument, texts.type);
-    return true;
-}
 
 std::variant<DesignInputs, std::string> designInputsOf(const std::string& command,
                                                        const DesignInputTexts& texts) {

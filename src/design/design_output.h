@@ -2,30 +2,12 @@
 // What `design` prints of a design: the value panel and the lines after it as text, or the whole
 // design as JSON.
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "calc/standard_values.h"
-#include "circuit/design_as_built.h"
-#include "cli/design_spread.h"
-#include "cli/engines.h"
-#include "cli/part_choice.h"
-#include "common/design_state.h"
-#include "entry/checks.h"
+#include "design/design_report.h"
 
 namespace astable {
-
-// A computed and rounded design with all that is known of it.
-struct DesignReport {
-    DesignState state;
-    SupplyRange range;
-    DesignAsBuilt asBuilt;
-    std::optional<Simulation> simulation;
-    std::optional<SpreadReport> spread;
-    std::optional<ChosenPart> chosenPart;   // with --part
-    std::vector<std::string> partWarnings;  // what the chosen part does to the circuit
-};
 
 // The panel's eight lines (UTF-8, before the summary's rescaling), the flag lines, the circuit's
 // lines, the chosen part's warnings, when simulated the simulation's line, and with a spread its

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "circuit/part_use.h"
 #include "circuit/parts_library.h"
@@ -40,12 +39,6 @@ struct PartOptions {
     std::optional<std::string> part;
     std::optional<std::string> partsFile;
 };
-
-// Takes `arguments[i]` into `options` when it is --part or --parts, moving `i` onto its value,
-// and returns true (the reason in `problem` when it is given twice or its value is missing);
-// false, taking nothing, for any other argument.
-bool takePartOption(const std::vector<std::string>& arguments, std::size_t& i, PartOptions& options,
-                    std::optional<std::string>& problem);
 
 // The part of --part NAME from the library of --parts FILE or the installed one; none without
 // --part. A failure for --parts without --part, a library that cannot be used or a name not in

@@ -1,4 +1,4 @@
-#include "cli/part_choice.h"
+#include "design/part_choice.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "cli/command_line.h"
-#include "cli/tables_dir.h"
+#include "design/tables_dir.h"
 #include "entry/swing_limits.h"
 
 namespace astable {
@@ -74,18 +73,6 @@ Result<ChosenPart> choosePart(const PartsLibrary& library, const std::filesystem
                        "; the nearest: " + names};
     }
     return ChosenPart{*part, file, isDesignersOwn(part->name)};
-}
-
-bool takePartOption(const std::vector<std::string>& arguments, std::size_t& i, PartOptions& options,
-                    std::optional<std::string>& problem) {
-    if (arguments[i] == "--part") {
-        problem = takeValue(arguments, i, options.part);
-    } else if (arguments[i] == "--parts") {
-        problem = takePath(arguments, i, options.partsFile);
-    } else {
-        return false;
-    }
-    return true;
 }
 
 Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options) {

@@ -1,4 +1,4 @@
-#include "cli/engines.h"
+#include "design/engines.h"
 
 #include <cerrno>
 #include <cstring>

@@ -31,12 +31,6 @@ struct SpreadSettings {
     std::uint64_t seed = 1;
 };
 
-// Takes `arguments[i]` into `options` when it is --spread, --cap-tolerance, --samples or --seed,
-// moving `i` onto its value, and returns true (the reason in `problem` when it is given twice or
-// its value is missing); false, taking nothing, for any other argument.
-bool takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
-                      SpreadOptions& options, std::optional<std::string>& problem);
-
 // The capacitor's tolerance of a text, a number of percent from 0 to 50, or none.
 std::optional<double> capacitorToleranceOf(const std::string& text);
 

@@ -1,4 +1,4 @@
-#include "cli/tables_dir.h"
+#include "design/tables_dir.h"
 
 #include <system_error>
 

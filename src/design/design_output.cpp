@@ -1,4 +1,4 @@
-#include "cli/design_output.h"
+#include "design/design_output.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "calc/standard_values.h"
 #include "circuit/circuit_lines.h"
 #include "display/value_panel.h"
 #include "os/utf8.h"

@@ -12,9 +12,9 @@
 
 #include "calc/calculation.h"
 #include "circuit/netlist.h"
-#include "cli/design_output.h"
 #include "common/design_state.h"
 #include "common/failure.h"
+#include "design/design_report.h"
 #include "entry/checks.h"
 #include "os/session_signals.h"
 
@@ -37,13 +37,6 @@ struct DesignInputTexts {
     std::optional<std::string> supply;
     std::optional<std::string> tolerance;
 };
-
-// Takes `arguments[i]` into `texts` when it is --frequency, --output, --supply or --tolerance,
-// moving `i` onto its value, or when it is a word that is no option (the design, see
-// takeDesignType of `command`), and returns true (the reason in `problem` when it cannot be
-// taken); false, taking nothing, for any other option.
-bool takeDesignInput(const std::string& command, const std::vector<std::string>& arguments,
-                     std::size_t& i, DesignInputTexts& texts, std::optional<std::string>& problem);
 
 // The inputs of `texts`, or the reason naming what `command` lacks: "design needs bipolar or
 // bifet", "design needs --frequency HZ", ...

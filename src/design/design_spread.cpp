@@ -1,4 +1,4 @@
-#include "cli/design_spread.h"
+#include "design/design_spread.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,8 +8,7 @@
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/text_values.h"
-#include "cli/command_line.h"
-#include "cli/engines.h"
+#include "design/engines.h"
 
 namespace astable {
 namespace {
@@ -28,23 +27,6 @@ std::optional<std::uint64_t> wholeNumberOf(const std::string& text) {
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
-
-bool takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
-                      SpreadOptions& options, std::optional<std::string>& problem) {
-    const std::string& argument = arguments[i];
-    if (argument == "--spread") {
-        problem = takeFlag(argument, options.spread);
-    } else if (argument == "--cap-tolerance") {
-        problem = takeValue(arguments, i, options.capTolerance);
-    } else if (argument == "--samples") {
-        problem = takeValue(arguments, i, options.samples);
-    } else if (argument == "--seed") {
-        problem = takeValue(arguments, i, options.seed);
-    } else {
-        return false;
-    }
-    return true;
-}
 
 std::optional<double> capacitorToleranceOf(const std::string& text) {
     const std::optional<double> percent = parseGivenDecimal(text);
