@@ -175,10 +175,10 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
 Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
                    const SessionSignals& signals) {
     const bool svg = endsWithCaseless(*request.plot, ".svg");
-    const Result<std::string> script =
-        sweepPlotScript(svg, request.typeName, request.options.simulate);
+    const Result<std::string> script = sweepPlotScript(
+        svg, request.typeName, request.options.simulate, plotDataFile, plotOutputFile);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
-    auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(rows),
+    auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
                           svg ? PlotTerminal::svg : PlotTerminal::pngcairo,
                           request.options.simTimeoutSeconds, &signals);
     if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;

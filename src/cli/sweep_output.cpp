@@ -7,11 +7,9 @@
 #include <variant>
 
 #include "circuit/circuit_lines.h"
-#include "circuit/plot.h"
 #include "circuit/text_values.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"
-#include "design/engines.h"
 
 namespace astable {
 namespace {
@@ -293,38 +291,14 @@ bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     return a.part < b.part;
 }
 
-std::string sweepPlotData(const std::vector<SweepRow>& rows) {
-    std::string data = "# frequency_requested_hz model_error_percent simulated_error_percent\n";
+std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
+    std::vector<SweepPlotPoint> points;
     for (const SweepRow& row : rows) {
-        if (row.refusedStep) continue;
-        data += shortestDecimal(row.requestedHz) + " " + shortestDecimal(row.errorPercent) + " " +
-                (row.simulatedErrorPercent ? shortestDecimal(*row.simulatedErrorPercent) : "?") +
-                "\n";
+        if (!row.refusedStep) {
+            points.push_back({row.requestedHz, row.errorPercent, row.simulatedErrorPercent});
+        }
     }
-    return data;
-}
-
-Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated) {
-    const Result<std::string> title =
-        gnuplotString("The " + designType + " design: frequency error across the sweep");
-    if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
-    std::string script =
-        std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
-                        : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
-        "set output '" + plotOutputFile + "'\nset title " + std::get<std::string>(title) +
-        "\n"
-        "set xlabel 'frequency asked for (Hz)'\n"
-        "set ylabel 'error from the frequency asked for (%)'\n"
-        "set logscale x\n"
-        "set format x '%g'\nset format y '%g'\n"
-        "set datafile missing '?'\n"
-        "set grid\nset key below\n"
-        "plot '" +
-        plotDataFile + "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
-    if (simulated) {
-        script += ", \\\n     '' using 1:3 with linespoints pt 7 ps 0.5 title 'ngspice'";
-    }
-    return script + "\nset output\n";
+    return points;
 }
 
 }  // namespace astable

@@ -1,12 +1,13 @@
 #pragma once
 // The rows of `astable sweep` and `astable compare` and their three forms: a text table, CSV and
-// JSON Lines, and the plot of a sweep's errors. Pure functions on values.
+// JSON Lines, and the points of a sweep's plot. Pure functions on values.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "circuit/sweep_plot.h"
 #include "design/design_pipeline.h"
 
 namespace astable {
@@ -54,13 +55,7 @@ std::string compareRowText(RowFormat format, const SweepRow& row);
 // part's name, then those whose error is no number by name, then the refused parts by name.
 bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
-// gnuplot's data: a line per design, the frequency asked for, the model's and the simulation's
-// error in percent ("?" for none); refused points are left out.
-std::string sweepPlotData(const std::vector<SweepRow>& rows);
-
-// The gnuplot script of the error against the frequency asked for on a log axis: the model as
-// built and, `simulated`, ngspice, reading engines' plotDataFile and writing plotOutputFile as
-// an SVG (`svg`) or a PNG. Fails for a title that gnuplotString refuses.
-Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated);
+// The points of a sweep's plot: its rows that are designs (a refused point has no error).
+std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows);
 
 }  // namespace astable

@@ -1,0 +1,30 @@
+#pragma once
+// A sweep's errors as gnuplot draws them: a data file and a script that draws the error from the
+// frequency asked for of each design, the model's and ngspice's.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+
+namespace astable {
+
+// A design of a sweep as its plot shows it.
+struct SweepPlotPoint {
+    double requestedHz;
+    double errorPercent;                          // the model's, as built
+    std::optional<double> simulatedErrorPercent;  // ngspice's, when simulated
+};
+
+// gnuplot's data: a line per point, the frequency asked for, the model's and the simulation's
+// error in percent ("?" for none).
+std::string sweepPlotData(const std::vector<SweepPlotPoint>& points);
+
+// The gnuplot script of the error against the frequency asked for on a log axis: the model as
+// built and, `simulated`, ngspice, reading `dataFile` and writing `outputFile` (plain file names
+// in gnuplot's folder) as an SVG (`svg`) or a PNG. Fails for a title that gnuplotString refuses.
+Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated,
+                                    const std::string& dataFile, const std::string& outputFile);
+
+}  // namespace astable
