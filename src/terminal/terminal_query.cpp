@@ -1,6 +1,8 @@
 #include "terminal/terminal_query.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,23 @@ bool hasAttribute(std::string_view attributes, std::string_view wanted) {
         at = end + 1;
     }
     return false;
+}
+
+// Asks the terminal with its echo and line editing off, so that its answer is neither shown nor
+// held back until a line end, and gives its modes back.
+bool showsSixel() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+    termios saved{};
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &quiet) != 0) return false;
+    const QueryReply reply =
+        askForPixels(STDIN_FILENO, STDOUT_FILENO, std::chrono::milliseconds(200));
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return reply.protocol == PixelProtocol::sixel;
 }
 
 }  // namespace
@@ -88,6 +107,17 @@ QueryReply askForPixels(int inFd, int outFd, std::chrono::milliseconds timeout) 
         if (reply.complete) return reply;
     }
     return readQueryReply(bytes);
+}
+
+StandardTerminal askStandardTerminal() {
+    StandardTerminal terminal;
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+        terminal.columns = size.ws_col;
+        terminal.rows = size.ws_row;
+    }
+    terminal.showsSixel = showsSixel();
+    return terminal;
 }
 
 }  // namespace astable

@@ -27,4 +27,15 @@ QueryReply readQueryReply(std::string_view bytes);
 // ends, or `timeout` has passed; a terminal that does not answer gets none.
 QueryReply askForPixels(int inFd, int outFd, std::chrono::milliseconds timeout);
 
+// The terminal of standard input and output, as a picture drawn for it needs to know it.
+struct StandardTerminal {
+    int columns = 0;  // its size in cells; 0 when standard output is no terminal
+    int rows = 0;
+    bool showsSixel = false;  // both are a terminal that says it shows sixel
+};
+
+// Standard output's size, then whether the terminal shows sixel: asked once, 200 ms at most,
+// with its echo and line editing off and its modes given back.
+StandardTerminal askStandardTerminal();
+
 }  // namespace astable
