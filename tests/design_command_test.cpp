@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/design_command.h"
+#include "cli/commands/design_command.h"
 #include "design/design_output.h"
 #include "os/png_writer.h"
 #include "script/script_device.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 #include "support/table_files.h"
 
 namespace astable {

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/sweep_output.h"
+#include "cli/output/sweep_output.h"
 #include "design/ordered_work.h"
 #include "support/binary_run.h"
 #include "support/in_child.h"

@@ -9,7 +9,7 @@
 
 #include "circuit/part_use.h"
 #include "circuit/parts_library.h"
-#include "cli/parts_command.h"
+#include "cli/commands/parts_command.h"
 
 namespace astable {
 namespace {

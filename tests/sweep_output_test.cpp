@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "cli/sweep_output.h"
+#include "cli/output/sweep_output.h"
 
 namespace astable {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/design_command.h"
+#include "cli/commands/design_command.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> arguments;

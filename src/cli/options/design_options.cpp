@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 
 namespace astable {
 

@@ -1,4 +1,4 @@
-#include "cli/design_command.h"
+#include "cli/commands/design_command.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,10 +8,10 @@
 
 #include "circuit/plot.h"
 #include "circuit/text_values.h"
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 #include "cli/options/design_options.h"
-#include "cli/plot_here.h"
-#include "cli/run_options.h"
+#include "cli/options/run_options.h"
+#include "cli/output/plot_here.h"
 #include "common/exit_status.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"

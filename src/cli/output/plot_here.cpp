@@ -1,4 +1,4 @@
-#include "cli/plot_here.h"
+#include "cli/output/plot_here.h"
 
 #include "terminal/terminal_query.h"
 

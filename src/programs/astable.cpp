@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cli/batch_command.h"
-#include "cli/command_line.h"
-#include "cli/compare_command.h"
-#include "cli/design_command.h"
-#include "cli/parts_command.h"
-#include "cli/sweep_command.h"
+#include "cli/commands/batch_command.h"
+#include "cli/commands/compare_command.h"
+#include "cli/commands/design_command.h"
+#include "cli/commands/parts_command.h"
+#include "cli/commands/sweep_command.h"
+#include "cli/options/command_line.h"
 #include "common/exit_status.h"
 #include "design/tables_dir.h"
 #include "os/output.h"

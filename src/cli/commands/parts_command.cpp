@@ -1,10 +1,10 @@
-#include "cli/parts_command.h"
+#include "cli/commands/parts_command.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "circuit/circuit_lines.h"
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 #include "common/utf8_text.h"
 #include "design/part_choice.h"
 #include "design/tables_dir.h"

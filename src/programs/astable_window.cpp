@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 #include "design/tables_dir.h"
 #include "os/report.h"
 #include "window/window.h"

@@ -1,11 +1,11 @@
-#include "cli/row_run.h"
+#include "cli/many/row_run.h"
 
 #include <unistd.h>
 
 #include <cstring>
 
-#include "cli/line_output.h"
-#include "cli/progress_line.h"
+#include "cli/output/line_output.h"
+#include "cli/output/progress_line.h"
 #include "os/report.h"
 
 namespace astable {

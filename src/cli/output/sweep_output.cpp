@@ -1,4 +1,4 @@
-#include "cli/sweep_output.h"
+#include "cli/output/sweep_output.h"
 
 #include <charconv>
 #include <cmath>

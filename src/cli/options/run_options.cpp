@@ -1,10 +1,10 @@
-#include "cli/run_options.h"
+#include "cli/options/run_options.h"
 
 #include <charconv>
 #include <thread>
 
 #include "circuit/text_values.h"
-#include "cli/command_line.h"
+#include "cli/options/command_line.h"
 
 namespace astable {
 namespace {

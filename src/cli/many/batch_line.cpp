@@ -1,4 +1,4 @@
-#include "cli/batch_line.h"
+#include "cli/many/batch_line.h"
 
 #include <algorithm>
 #include <array>

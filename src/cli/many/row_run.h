@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_options.h"
-#include "cli/sweep_output.h"
+#include "cli/options/run_options.h"
+#include "cli/output/sweep_output.h"
 #include "design/design_pipeline.h"
 #include "design/ordered_work.h"
 #include "os/session_signals.h"

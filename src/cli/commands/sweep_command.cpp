@@ -1,4 +1,4 @@
-#include "cli/sweep_command.h"
+#include "cli/commands/sweep_command.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,11 +7,11 @@
 #include <variant>
 
 #include "circuit/text_values.h"
-#include "cli/command_line.h"
+#include "cli/many/row_run.h"
+#include "cli/options/command_line.h"
 #include "cli/options/design_options.h"
-#include "cli/row_run.h"
-#include "cli/run_options.h"
-#include "cli/sweep_output.h"
+#include "cli/options/run_options.h"
+#include "cli/output/sweep_output.h"
 #include "design/design_pipeline.h"
 #include "design/engines.h"
 #include "design/part_choice.h"

@@ -1,14 +1,14 @@
-#include "cli/compare_command.h"
+#include "cli/commands/compare_command.h"
 
 #include <algorithm>
 #include <atomic>
 #include <variant>
 
-#include "cli/command_line.h"
+#include "cli/many/row_run.h"
+#include "cli/options/command_line.h"
 #include "cli/options/design_options.h"
-#include "cli/row_run.h"
-#include "cli/run_options.h"
-#include "cli/sweep_output.h"
+#include "cli/options/run_options.h"
+#include "cli/output/sweep_output.h"
 #include "common/exit_status.h"
 #include "design/design_pipeline.h"
 #include "design/part_choice.h"

@@ -1,4 +1,4 @@
-#include "cli/batch_command.h"
+#include "cli/commands/batch_command.h"
 
 #include <unistd.h>
 
@@ -9,12 +9,12 @@
 #include <memory>
 #include <variant>
 
-#include "cli/batch_line.h"
-#include "cli/command_line.h"
-#include "cli/line_output.h"
+#include "cli/many/batch_line.h"
+#include "cli/options/command_line.h"
 #include "cli/options/design_options.h"
-#include "cli/progress_line.h"
-#include "cli/run_options.h"
+#include "cli/options/run_options.h"
+#include "cli/output/line_output.h"
+#include "cli/output/progress_line.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
 #include "design/design_spread.h"
