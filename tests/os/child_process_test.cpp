@@ -72,12 +72,13 @@ protected:
         oldPath_ = std::getenv("PATH");
         setenv("PATH", (fakes_.path().string() + ":" + oldPath_).c_str(), 1);
         const fs::perms executable = fs::perms::owner_read | fs::perms::owner_exec;
-        // The hanging fakes leave two grandchildren whose numbers they write down first: one
-        // in their process group, one in a session of its own.
+        // The hanging fakes, and one that exits at once, leave two grandchildren whose numbers
+        // they write down first: one in their process group, one in a session of its own.
         const std::string hang =
             "#!/bin/sh\nsleep 1000 & echo $! > sleep.pid\n"
             "setsid sleep 1000 & echo $! > setsid.pid\n";
         writeFile(fakes_.path() / "hang", hang + "wait\n", executable);
+        writeFile(fakes_.path() / "leave", hang + "exit 0\n", executable);
         writeFile(fakes_.path() / "stopper", hang + "kill -TERM $PPID\nwait\n", executable);
         writeFile(fakes_.path() / "crash", "#!/bin/sh\nkill -SEGV $$\n", executable);
         writeFile(fakes_.path() / "print",
@@ -101,6 +102,7 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
     };
     const Case cases[] = {
         {"print", {}, 30, false, "exit 3"},
+        {"leave", {}, 30, false, "exit 0"},
         {"crash", {}, 30, false, "signal 11"},
         {"hang", {}, 1, false, "status 4: hang took longer than 1 s"},
         {"stopper", {}, 30, true, "status 143: stopper was interrupted"},

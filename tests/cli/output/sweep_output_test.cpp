@@ -1,9 +1,12 @@
-// The rows of sweep and compare: the order of a comparison.
+// The rows of sweep and compare: the order of a comparison, and their CSV fields.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/output/sweep_output.h"
 
@@ -52,6 +55,20 @@ TEST(CompareOrder, PutsTheDesignsByTheirErrorThenThoseWithoutANumberThenTheRefus
     std::vector<std::string> parts;
     for (const SweepRow& row : sorted) parts.push_back(row.part);
     EXPECT_EQ(parts, (std::vector<std::string>{"C", "A", "B", "D", "NAN1", "NAN2", "R1", "R2"}));
+}
+
+// A field with a comma, a quote or a line end is quoted, its quotes doubled (RFC 4180); any other
+// is as it is.
+TEST(CsvRow, QuotesAFieldWithACommaAQuoteOrALineEnd) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"TL071", "TL071"},   {"a\"b", "\"a\"\"b\""}, {"\"", "\"\"\"\""}, {"a,b", "\"a,b\""},
+        {"a\rb", "\"a\rb\""}, {"a\nb", "\"a\nb\""},   {"a'b;c", "a'b;c"},
+    };
+    for (const auto& [field, csv] : cases) {
+        SweepRow row = refusedRow(field);
+        row.warnings = {field};
+        EXPECT_EQ(compareRowText(RowFormat::csv, row), csv + ",,,,," + csv + "\r\n") << field;
+    }
 }
 
 }  // namespace
