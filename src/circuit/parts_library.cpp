@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circuit/text_values.h"
+#include "common/decimal.h"
 
 namespace astable {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circuit/text_values.h"
+#include "common/decimal.h"
 #include "design/design_output.h"
 
 namespace astable {
