@@ -36,6 +36,7 @@ bool plain(char c) {
     return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
 }
 
+// The characters of `text` as a JSON string holds them.
 void appendEscaped(std::string& out, std::string_view text) {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
     for (std::size_t at = 0; at < text.size();) {
@@ -56,8 +57,6 @@ void appendEscaped(std::string& out, std::string_view text) {
     }
 }
 
-}  // namespace
-
 void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
     // Most texts are plain ASCII: they go in whole.
@@ -67,6 +66,14 @@ void appendJsonString(std::string& out, std::string_view text) {
         appendEscaped(out, text);
     }
     out += '"';
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+    std::string json;
+    appendJsonString(json, text);
+    return json;
 }
 
 JsonWriter::JsonWriter(std::string& out, JsonLayout layout) : out_(out), layout_(layout) {

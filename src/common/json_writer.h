@@ -35,7 +35,7 @@ inline constexpr JsonLayout compactJson{0, false, false, false};
 // `text` as a JSON string, quoted: the quote, the backslash and every character below U+0020
 // escaped (\b \f \n \r \t by name, the others as \u00XX), other UTF-8 as it is, and each byte
 // that is no part of a valid UTF-8 character written as U+FFFD, for a JSON text is UTF-8.
-void appendJsonString(std::string& out, std::string_view text);
+std::string jsonString(std::string_view text);
 
 // Writes one JSON value to the end of a string. Objects and arrays are opened and closed by
 // calls; inside an object each value follows its name(). A double or a float is written as its

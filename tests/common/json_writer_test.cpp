@@ -1,6 +1,5 @@
 #include "common/json_writer.h"
 
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -11,12 +10,6 @@
 
 namespace astable {
 namespace {
-
-std::string jsonString(std::string_view text) {
-    std::string json;
-    appendJsonString(json, text);
-    return json;
-}
 
 TEST(JsonString, EscapesEveryControlCharacterTheQuoteAndTheBackslash) {
     const char* named[32] = {};
@@ -38,14 +31,16 @@ TEST(JsonString, EscapesEveryControlCharacterTheQuoteAndTheBackslash) {
 
 TEST(JsonString, KeepsUtf8AndWritesEveryByteThatIsNoneAsTheReplacementCharacter) {
     const std::pair<std::string, std::string> cases[] = {
-        {"4.7 K\u03a9", "\"4.7 K\u03a9\""},                    // Ω kept
+        {"4.7 K\u03a9", "\"4.7 K\u03a9\""},  // Ω kept
+        {"4.7 K\u03a9 \"a\\b\"\n\x01", "\"4.7 K\u03a9 \\\"a\\\\b\\\"\\n\\u0001\""},
         {"TL07\xff", "\"TL07\ufffd\""},                        // never in UTF-8
         {"a\xc3", "\"a\ufffd\""},                              // cut off at the end
         {"\xe2\x82z", "\"\ufffd\ufffdz\""},                    // cut off before another
         {"\xc0\xaf", "\"\ufffd\ufffd\""},                      // an overlong '/'
         {"\xed\xa0\x80", "\"\ufffd\ufffd\ufffd\""},            // a surrogate
         {"\xf4\x90\x80\x80", "\"\ufffd\ufffd\ufffd\ufffd\""},  // past U+10FFFF
-        {"\x80\n", "\"\ufffd\\n\""},                           // a lone continuation
+        {"\x80z", "\"\ufffdz\""},                              // a lone continuation
+        {"\x80\n", "\"\ufffd\\n\""},
     };
     for (const auto& [text, json] : cases) {
         EXPECT_EQ(jsonString(text), json) << text;
@@ -114,20 +109,35 @@ TEST(JsonWriter, NestsArraysInArraysAndWritesWholeNumbersOfEveryWidth) {
     EXPECT_EQ(text, "[[18446744073709551615], [[-7]]]");
 }
 
-TEST(JsonWriter, WritesRealsAsTheirShortestDecimalsAndNonNumbersAsStrings) {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
+// One value written alone.
+template <class Value>
+std::string written(Value value, JsonLayout layout = compactJson) {
     std::string text;
-    JsonWriter json(text, compactJson);
-    json.openArray().value(4700.0).value(1e-06).value(0.1f).value(static_cast<double>(0.1f));
-    json.value(1.367f).value(1e-45f).value(5e-324).value(infinity).value(-infinity);
-    json.value(-std::numeric_limits<float>::infinity());
-    json.value(std::numeric_limits<double>::quiet_NaN()).value(-std::nanf("")).closeArray();
-    EXPECT_EQ(text,
-              "[4700,1e-06,0.1,0.10000000149011612,1.367,1e-45,5e-324,\"inf\",\"-inf\",\"-inf\","
-              "\"nan\",\"nan\"]");
-    std::string parts;
-    JsonWriter(parts, partsFileJson).openArray().value(4700.0).value(1e-06).closeArray();
-    EXPECT_EQ(parts, "[\n  4700.0,\n  1e-06\n]");
+    JsonWriter(text, layout).value(value);
+    return text;
+}
+
+TEST(JsonWriter, WritesRealsAsTheirShortestDecimalsAndNonNumbersAsStrings) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<float, const char*> singles[] = {
+        {4750.0005f, "4750.0005"}, {0.1f, "0.1"},    {1.367f, "1.367"}, {1e-7f, "1e-07"},
+        {1e-45f, "1e-45"},         {-2.5f, "-2.5"},  {0, "0"},          {infinity, "\"inf\""},
+        {-infinity, "\"-inf\""},   {nan, "\"nan\""},
+    };
+    for (const auto& [value, json] : singles) EXPECT_EQ(written(value), json) << json;
+    const std::pair<double, const char*> doubles[] = {
+        {4700, "4700"},
+        {1e-06, "1e-06"},
+        {0.1f, "0.10000000149011612"},  // a single widened is a double of its own
+        {5e-324, "5e-324"},
+        {infinity, "\"inf\""},
+        {-infinity, "\"-inf\""},
+        {-std::numeric_limits<double>::quiet_NaN(), "\"nan\""},
+    };
+    for (const auto& [value, json] : doubles) EXPECT_EQ(written(value), json) << json;
+    EXPECT_EQ(written(4700.0, partsFileJson), "4700.0");
+    EXPECT_EQ(written(1e-06, partsFileJson), "1e-06");
 }
 
 }  // namespace
