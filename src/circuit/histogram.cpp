@@ -5,6 +5,7 @@
 
 #include "circuit/circuit_lines.h"
 #include "circuit/text_values.h"
+#include "common/decimal.h"
 
 namespace astable {
 namespace {

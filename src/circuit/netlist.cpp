@@ -1,6 +1,7 @@
 #include "circuit/netlist.h"
 
 #include "circuit/text_values.h"
+#include "common/decimal.h"
 #include "common/utf8_text.h"
 
 namespace astable {

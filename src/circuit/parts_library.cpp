@@ -6,7 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circuit/text_values.h"
+#include "common/decimal.h"
+#include "common/json_writer.h"
 
 namespace astable {
 namespace {
@@ -287,51 +288,58 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
     return row[b.size()];
 }
 
-using OrderedJson = nlohmann::ordered_json;
-
 template <class T>
-OrderedJson figureJson(const Sourced<T>& figure, double scale = 1) {
-    OrderedJson value;
+void writeFigure(JsonWriter& json, std::string_view name, const Sourced<T>& figure,
+                 double scale = 1) {
+    json.name(name).openObject();
     if constexpr (std::is_same_v<T, double>) {
-        value = figure.value / scale;
+        json.member("value", figure.value / scale);
     } else {
-        value = figure.value;
+        json.member("value", figure.value);
     }
-    return {{"value", value},
-            {"source", figure.source},
-            {"confidence", std::string(confidenceMark(figure.confidence))}};
+    json.member("source", figure.source)
+        .member("confidence", confidenceMark(figure.confidence))
+        .closeObject();
 }
 
-OrderedJson partJson(const LibraryPart& part) {
-    OrderedJson commonMode = nullptr;
+void writePart(JsonWriter& json, const LibraryPart& part) {
+    json.openObject().member("name", part.name).member("input", part.input);
+    writeFigure(json, "gainBandwidthMHz", part.gainBandwidthHz, perMicro);
+    writeFigure(json, "slewRateVoltsPerMicrosecond", part.slewRateVoltsPerSecond, perMicro);
+    json.name("headroomVolts").openObject();
+    writeFigure(json, "high", part.headroomHighVolts);
+    writeFigure(json, "low", part.headroomLowVolts);
+    json.closeObject().name("supplyVoltsPerRail").openObject();
+    writeFigure(json, "min", part.supplyMinVolts);
+    writeFigure(json, "max", part.supplyMaxVolts);
+    json.closeObject();
+    writeFigure(json, "railToRailOutput", part.railToRailOutput);
+    writeFigure(json, "standardPinout", part.standardPinout);
+    writeFigure(json, "sections", part.sections);
+    writeFigure(json, "pins", part.pins);
+    json.name("commonModeVolts");
     if (part.commonMode) {
-        commonMode = {{"aboveNegative", figureJson(part.commonMode->aboveNegativeVolts)},
-                      {"belowPositive", figureJson(part.commonMode->belowPositiveVolts)}};
+        json.openObject();
+        writeFigure(json, "aboveNegative", part.commonMode->aboveNegativeVolts);
+        writeFigure(json, "belowPositive", part.commonMode->belowPositiveVolts);
+        json.closeObject();
+    } else {
+        json.null();
     }
-    return {{"name", part.name},
-            {"input", part.input},
-            {"gainBandwidthMHz", figureJson(part.gainBandwidthHz, perMicro)},
-            {"slewRateVoltsPerMicrosecond", figureJson(part.slewRateVoltsPerSecond, perMicro)},
-            {"headroomVolts",
-             {{"high", figureJson(part.headroomHighVolts)},
-              {"low", figureJson(part.headroomLowVolts)}}},
-            {"supplyVoltsPerRail",
-             {{"min", figureJson(part.supplyMinVolts)}, {"max", figureJson(part.supplyMaxVolts)}}},
-            {"railToRailOutput", figureJson(part.railToRailOutput)},
-            {"standardPinout", figureJson(part.standardPinout)},
-            {"sections", figureJson(part.sections)},
-            {"pins", figureJson(part.pins)},
-            {"commonModeVolts", commonMode},
-            {"clampedInputs", figureJson(part.clampedInputs)},
-            {"unityGainStable", figureJson(part.unityGainStable)}};
+    writeFigure(json, "clampedInputs", part.clampedInputs);
+    writeFigure(json, "unityGainStable", part.unityGainStable);
+    json.closeObject();
 }
 
 }  // namespace
 
 std::string partsLibraryJson(const PartsLibrary& library) {
-    OrderedJson parts = OrderedJson::array();
-    for (const LibraryPart& part : library.parts) parts.push_back(partJson(part));
-    return OrderedJson{{"parts", parts}}.dump(2) + "\n";
+    std::string text;
+    JsonWriter json(text, partsFileJson);
+    json.openObject().name("parts").openArray();
+    for (const LibraryPart& part : library.parts) writePart(json, part);
+    json.closeArray().closeObject();
+    return text + "\n";
 }
 
 Result<PartsLibrary> parsePartsLibrary(std::string_view text) {

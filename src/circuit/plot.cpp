@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "circuit/text_values.h"
+#include "common/decimal.h"
 #include "common/utf8_text.h"
 
 namespace astable {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "circuit/text_values.h"
+#include "common/decimal.h"
 
 namespace astable {
 namespace {

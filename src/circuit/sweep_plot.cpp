@@ -1,7 +1,7 @@
 #include "circuit/sweep_plot.h"
 
 #include "circuit/plot.h"
-#include "circuit/text_values.h"
+#include "common/decimal.h"
 
 namespace astable {
 

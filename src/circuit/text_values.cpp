@@ -6,13 +6,6 @@
 
 namespace astable {
 
-std::string shortestDecimal(double value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    (void)error;  // 32 characters hold any double
-    return std::string(text, end);
-}
-
 std::string roundedDecimal(double value, int digits) {
     char text[32];
     const auto end =

@@ -8,10 +8,6 @@
 
 namespace astable {
 
-// Writes `value` as the shortest decimal that reads back as the same double ("4700", "1e-06"):
-// no SPICE scale suffix, so no reader can take "1m" for milli or mega.
-std::string shortestDecimal(double value);
-
 // Writes `value` for a reader, to `digits` significant digits ("138.5", "0.00722", "1.385e+04").
 std::string roundedDecimal(double value, int digits);
 

@@ -1,28 +1,13 @@
 #include "design/design_output.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
-#include <cmath>
-#include <cstdio>
-#include <utility>
-
 #include "calc/standard_values.h"
 #include "circuit/circuit_lines.h"
+#include "common/json_writer.h"
 #include "display/value_panel.h"
 #include "os/utf8.h"
 
 namespace astable {
 namespace {
-
-template <class Real>
-std::string shortestJson(Real x) {
-    if (std::isnan(x)) return "\"nan\"";
-    if (std::isinf(x)) return x > 0 ? "\"inf\"" : "\"-inf\"";
-    std::array<char, 32> digits{};
-    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), x);
-    return std::string(digits.data(), end);
-}
 
 std::vector<std::string> panelLines(const DesignState& state) {
     std::vector<std::string> lines;
@@ -30,138 +15,97 @@ std::vector<std::string> panelLines(const DesignState& state) {
     return lines;
 }
 
-std::string jsonTexts(const std::vector<std::string>& texts) {
-    if (texts.empty()) return "[]";
-    std::string list = "[\n";
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        list += "    " + jsonText(texts[i]) + (i + 1 < texts.size() ? ",\n" : "\n");
-    }
-    return list + "  ]";
+void writeTexts(JsonWriter& json, std::string_view name, const std::vector<std::string>& texts) {
+    json.name(name).openArray();
+    for (const std::string& text : texts) json.value(text);
+    json.closeArray();
 }
 
-using JsonMembers = std::vector<std::pair<std::string, std::string>>;
-
-// An object of members already in JSON, a member a line, `indent` blanks before each. The
-// members' names are plain identifiers that need no escapes.
-std::string jsonObject(const JsonMembers& members, int indent) {
-    std::size_t size = 4 + static_cast<std::size_t>(indent);
-    for (const auto& [name, value] : members) size += name.size() + value.size() + indent + 6;
-    std::string object;
-    object.reserve(size);
-    object += '{';
-    for (const auto& [name, value] : members) {
-        object += object.size() > 1 ? ",\n" : "\n";
-        object.append(static_cast<std::size_t>(indent), ' ');
-        object += '"';
-        object += name;
-        object += "\": ";
-        object += value;
-    }
-    object += '\n';
-    object.append(static_cast<std::size_t>(indent - 2), ' ');
-    object += '}';
-    return object;
+void writeTableR1(JsonWriter& json, std::string_view name, const TableR1& r1) {
+    json.name(name).openObject();
+    json.member("r1Ohms", r1.r1Ohms).member("frequencyHz", r1.frequencyHz).closeObject();
 }
 
-std::string tableR1Json(const TableR1& r1, int indent) {
-    return jsonObject(
-        {{"r1Ohms", jsonDouble(r1.r1Ohms)}, {"frequencyHz", jsonDouble(r1.frequencyHz)}}, indent);
-}
-
-std::string circuitJson(const DesignAsBuilt& asBuilt) {
+void writeCircuit(JsonWriter& json, const DesignAsBuilt& asBuilt) {
     const CircuitAsBuilt& c = asBuilt.circuit;
     const R1Trim& trim = asBuilt.trim;
-    const std::string trimJson = jsonObject(
-        {
-            {"r1Ohms", jsonDouble(trim.r1Ohms)},
-            {"frequencyHz", jsonDouble(trim.frequencyHz)},
-            {"errorPercent", jsonDouble(trim.errorPercent)},
-            {"beyondTable", trim.beyondTable ? "true" : "false"},
-            {"below", tableR1Json(trim.below, 8)},
-            {"above", tableR1Json(trim.above, 8)},
-        },
-        6);
-    return jsonObject(
-        {
-            {"beta", jsonDouble(c.beta)},
-            {"saturationVolts", jsonDouble(c.saturationVolts)},
-            {"idealFrequencyHz", jsonDouble(c.idealFrequencyHz)},
-            {"frequencyHz", jsonDouble(c.frequencyHz)},
-            {"errorPercent", jsonDouble(c.errorPercent)},
-            {"dutyPercent", jsonDouble(c.dutyPercent)},
-            {"outputVpp", jsonDouble(c.outputVpp)},
-            {"edgeDelaySeconds", jsonDouble(c.edgeDelaySeconds)},
-            {"unroundedFrequencyHz", jsonDouble(c.unroundedFrequencyHz)},
-            {"trim", trimJson},
-        },
-        4);
+    json.name("circuit").openObject();
+    json.member("beta", c.beta)
+        .member("saturationVolts", c.saturationVolts)
+        .member("idealFrequencyHz", c.idealFrequencyHz)
+        .member("frequencyHz", c.frequencyHz)
+        .member("errorPercent", c.errorPercent)
+        .member("dutyPercent", c.dutyPercent)
+        .member("outputVpp", c.outputVpp)
+        .member("edgeDelaySeconds", c.edgeDelaySeconds)
+        .member("unroundedFrequencyHz", c.unroundedFrequencyHz);
+    json.name("trim").openObject();
+    json.member("r1Ohms", trim.r1Ohms)
+        .member("frequencyHz", trim.frequencyHz)
+        .member("errorPercent", trim.errorPercent)
+        .member("beyondTable", trim.beyondTable);
+    writeTableR1(json, "below", trim.below);
+    writeTableR1(json, "above", trim.above);
+    json.closeObject().closeObject();
 }
 
-std::string simulationJson(const Simulation& simulation, double modelHz) {
+void writeSimulation(JsonWriter& json, const Simulation& simulation, double modelHz) {
     const SimulationResult& r = simulation.result;
-    return jsonObject(
-        {
-            {"frequencyHz", jsonDouble(r.frequencyHz)},
-            {"dutyPercent", jsonDouble(r.dutyPercent)},
-            {"outputVpp", jsonDouble(r.outputVpp)},
-            {"periods", std::to_string(r.periods)},
-            {"modelDifferencePercent", jsonDouble(percentFromModel(r.frequencyHz, modelHz))},
-            {"engine", jsonText(simulation.engine)},
-        },
-        4);
+    json.name("simulation").openObject();
+    json.member("frequencyHz", r.frequencyHz)
+        .member("dutyPercent", r.dutyPercent)
+        .member("outputVpp", r.outputVpp)
+        .member("periods", r.periods)
+        .member("modelDifferencePercent", percentFromModel(r.frequencyHz, modelHz))
+        .member("engine", simulation.engine)
+        .closeObject();
 }
 
-std::string cornerJson(const Corner& corner, int indent) {
-    return jsonObject({{"r1", std::to_string(corner.r1)},
-                       {"c1", std::to_string(corner.c1)},
-                       {"r2", std::to_string(corner.r2)},
-                       {"r3", std::to_string(corner.r3)}},
-                      indent);
+void writeCorner(JsonWriter& json, std::string_view name, const Corner& corner) {
+    json.name(name).openObject();
+    json.member("r1", corner.r1).member("c1", corner.c1).member("r2", corner.r2);
+    json.member("r3", corner.r3).closeObject();
 }
 
-std::string spreadJson(const SpreadReport& spread) {
+void writeSpread(JsonWriter& json, const SpreadReport& spread) {
     const SpreadStatistics& s = spread.statistics;
-    JsonMembers members = {
-        {"resistorTolerancePercent", jsonDouble(spread.tolerances.resistorPercent)},
-        {"capacitorTolerancePercent", jsonDouble(spread.tolerances.capacitorPercent)},
-        {"samples", std::to_string(spread.settings.samples)},
-        {"seed", std::to_string(spread.settings.seed)},
-        {"worstLowHz", jsonDouble(spread.worst.low.frequencyHz)},
-        {"worstHighHz", jsonDouble(spread.worst.high.frequencyHz)},
-        {"worstLowCorner", cornerJson(spread.worst.low.corner, 6)},
-        {"worstHighCorner", cornerJson(spread.worst.high.corner, 6)},
-        {"meanHz", jsonDouble(s.meanHz)},
-        {"stdDevHz", jsonDouble(s.stdDevHz)},
-        {"p00135Hz", jsonDouble(s.p00135Hz)},
-        {"p99865Hz", jsonDouble(s.p99865Hz)},
-        {"within1Percent", jsonDouble(s.within1Percent)},
-        {"within2Percent", jsonDouble(s.within2Percent)},
-        {"within5Percent", jsonDouble(s.within5Percent)},
-    };
+    json.name("spread").openObject();
+    json.member("resistorTolerancePercent", spread.tolerances.resistorPercent)
+        .member("capacitorTolerancePercent", spread.tolerances.capacitorPercent)
+        .member("samples", spread.settings.samples)
+        .member("seed", spread.settings.seed)
+        .member("worstLowHz", spread.worst.low.frequencyHz)
+        .member("worstHighHz", spread.worst.high.frequencyHz);
+    writeCorner(json, "worstLowCorner", spread.worst.low.corner);
+    writeCorner(json, "worstHighCorner", spread.worst.high.corner);
+    json.member("meanHz", s.meanHz)
+        .member("stdDevHz", s.stdDevHz)
+        .member("p00135Hz", s.p00135Hz)
+        .member("p99865Hz", s.p99865Hz)
+        .member("within1Percent", s.within1Percent)
+        .member("within2Percent", s.within2Percent)
+        .member("within5Percent", s.within5Percent);
     if (!spread.simulated.empty()) {
-        std::string list = "[";
+        json.name("simulatedCorners").openArray();
         for (const SimulatedCorner& corner : spread.simulated) {
-            list += (list.size() > 1 ? ",\n" : "\n") + std::string(6, ' ') +
-                    jsonObject({{"corner", cornerJson(corner.corner, 10)},
-                                {"frequencyHz", jsonDouble(corner.frequencyHz)}},
-                               8);
+            json.openObject();
+            writeCorner(json, "corner", corner.corner);
+            json.member("frequencyHz", corner.frequencyHz).closeObject();
         }
-        members.push_back({"simulatedCorners", list + "\n    ]"});
+        json.closeArray();
     }
-    return jsonObject(members, 4);
+    json.closeObject();
 }
 
-std::string chosenPartJson(const ChosenPart& chosen) {
+void writeChosenPart(JsonWriter& json, const ChosenPart& chosen) {
     const bool own = chosen.designersOwn;
-    return jsonObject(
-        {
-            {"name", jsonText(chosen.part.name)},
-            {"library", jsonText(chosen.library.string())},
-            {"outputLimitFrom", jsonText(own ? "swing table" : "slew rate and headroom")},
-            {"supplyRangeFrom", jsonText(own ? "designer" : "library")},
-            {"figuresFrom", jsonText(own ? "built-in" : "library")},
-        },
-        4);
+    json.name("part").openObject();
+    json.member("name", chosen.part.name)
+        .member("library", chosen.library.string())
+        .member("outputLimitFrom", own ? "swing table" : "slew rate and headroom")
+        .member("supplyRangeFrom", own ? "designer" : "library")
+        .member("figuresFrom", own ? "built-in" : "library")
+        .closeObject();
 }
 
 }  // namespace
@@ -170,64 +114,6 @@ std::vector<std::string> designWarnings(const DesignReport& report) {
     std::vector<std::string> warnings = beyondTableWarnings(report.state);
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
     return warnings;
-}
-
-std::string jsonReal(float x) { return shortestJson(x); }
-std::string jsonDouble(double x) { return shortestJson(x); }
-std::string jsonText(const std::string& text) {
-    // As JSON writers do: the quote, the backslash and the control characters escaped, UTF-8 as
-    // it is; but a byte that is no part of a valid UTF-8 character (a file name's, an engine's
-    // output's) is U+FFFD, for a JSON text is UTF-8.
-    auto plain = [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
-    };
-    std::string json;
-    json.reserve(text.size() + 2);
-    json += '"';
-    if (std::all_of(text.begin(), text.end(), plain)) return json.append(text) += '"';
-    for (std::size_t at = 0; at < text.size();) {
-        const Utf8Step step = decodeUtf8(text, at);
-        const std::size_t from = at;
-        at += step.length;
-        if (!step.codePoint) {
-            appendUtf8(json, U'\uFFFD');
-            continue;
-        }
-        switch (*step.codePoint) {
-            case '"':
-                json += "\\\"";
-                break;
-            case '\\':
-                json += "\\\\";
-                break;
-            case '\b':
-                json += "\\b";
-                break;
-            case '\f':
-                json += "\\f";
-                break;
-            case '\n':
-                json += "\\n";
-                break;
-            case '\r':
-                json += "\\r";
-                break;
-            case '\t':
-                json += "\\t";
-                break;
-            default:
-                if (*step.codePoint < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                                  static_cast<unsigned>(*step.codePoint));
-                    json += escaped;
-                } else {
-                    json.append(text, from, step.length);
-                }
-        }
-    }
-    return json + '"';
 }
 
 std::vector<std::string> designText(const DesignReport& report) {
@@ -254,41 +140,46 @@ std::vector<std::string> designText(const DesignReport& report) {
     return lines;
 }
 
-std::string designJson(const DesignReport& report) {
+void writeDesignMembers(JsonWriter& json, const DesignReport& report) {
     const DesignState& state = report.state;
-    JsonMembers members = {
-        {"menuSelection", jsonText(state.menuSelection)},
-        {"returnToMenu", jsonText(state.returnToMenu)},
-        {"frequencyHz", jsonReal(state.frequencyHz)},
-        {"amplifierPart", jsonText(state.amplifierPart)},
-        {"maxOutputVpp", jsonReal(state.maxOutputVpp)},
-        {"outputVpp", jsonReal(state.outputVpp)},
-        {"supplyVolts", jsonReal(state.supplyVolts)},
-        {"tolerancePercent", jsonReal(state.tolerancePercent)},
-        {"capacitorFarads", jsonReal(state.capacitorFarads)},
-        {"r1Ohms", jsonReal(state.r1Ohms)},
-        {"r2Ohms", jsonReal(state.r2Ohms)},
-        {"r3Ohms", jsonReal(state.r3Ohms)},
-        {"r1Standard", jsonReal(state.r1Standard)},
-        {"r2Standard", jsonReal(state.r2Standard)},
-        {"r3Standard", jsonReal(state.r3Standard)},
-        {"r1BeyondTable", state.r1BeyondTable ? "true" : "false"},
-        {"r2BeyondTable", state.r2BeyondTable ? "true" : "false"},
-        {"r3BeyondTable", state.r3BeyondTable ? "true" : "false"},
-        {"supplyMinVolts", jsonReal(report.range.minVolts)},
-        {"supplyMaxVolts", jsonReal(report.range.maxVolts)},
-        {"table", jsonText(tableForTolerance(state.tolerancePercent).fileName)},
-        {"panel", jsonTexts(panelLines(state))},
-        {"warnings", jsonTexts(designWarnings(report))},
-        {"circuit", circuitJson(report.asBuilt)},
-    };
+    json.member("menuSelection", state.menuSelection)
+        .member("returnToMenu", state.returnToMenu)
+        .member("frequencyHz", state.frequencyHz)
+        .member("amplifierPart", state.amplifierPart)
+        .member("maxOutputVpp", state.maxOutputVpp)
+        .member("outputVpp", state.outputVpp)
+        .member("supplyVolts", state.supplyVolts)
+        .member("tolerancePercent", state.tolerancePercent)
+        .member("capacitorFarads", state.capacitorFarads)
+        .member("r1Ohms", state.r1Ohms)
+        .member("r2Ohms", state.r2Ohms)
+        .member("r3Ohms", state.r3Ohms)
+        .member("r1Standard", state.r1Standard)
+        .member("r2Standard", state.r2Standard)
+        .member("r3Standard", state.r3Standard)
+        .member("r1BeyondTable", state.r1BeyondTable)
+        .member("r2BeyondTable", state.r2BeyondTable)
+        .member("r3BeyondTable", state.r3BeyondTable)
+        .member("supplyMinVolts", report.range.minVolts)
+        .member("supplyMaxVolts", report.range.maxVolts)
+        .member("table", tableForTolerance(state.tolerancePercent).fileName);
+    writeTexts(json, "panel", panelLines(state));
+    writeTexts(json, "warnings", designWarnings(report));
+    writeCircuit(json, report.asBuilt);
     if (report.simulation) {
-        members.push_back(
-            {"simulation", simulationJson(*report.simulation, report.asBuilt.circuit.frequencyHz)});
+        writeSimulation(json, *report.simulation, report.asBuilt.circuit.frequencyHz);
     }
-    if (report.spread) members.push_back({"spread", spreadJson(*report.spread)});
-    if (report.chosenPart) members.push_back({"part", chosenPartJson(*report.chosenPart)});
-    return jsonObject(members, 2) + "\n";
+    if (report.spread) writeSpread(json, *report.spread);
+    if (report.chosenPart) writeChosenPart(json, *report.chosenPart);
+}
+
+std::string designJson(const DesignReport& report) {
+    std::string text;
+    JsonWriter json(text, indentedJson);
+    json.openObject();
+    writeDesignMembers(json, report);
+    json.closeObject();
+    return text + "\n";
 }
 
 }  // namespace astable

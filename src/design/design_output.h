@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "design/design_report.h"
 
 namespace astable {
@@ -17,21 +18,14 @@ std::vector<std::string> designText(const DesignReport& report);
 // The design's warnings: the flag lines, then the chosen part's.
 std::vector<std::string> designWarnings(const DesignReport& report);
 
-// The design as one JSON object, a member a line: every field of DesignState in its order,
-// supplyMinVolts, supplyMaxVolts, table, panel, warnings (the chosen part's after the flag
-// lines), then "circuit", when simulated "simulation", with a spread "spread", and with --part
-// "part": its name, the library file and where the limits and the figures came from. Ends with a
-// line end.
+// The design's members, into the JSON object `json` has open: every field of DesignState in its
+// order, supplyMinVolts, supplyMaxVolts, table, panel, warnings (the chosen part's after the
+// flag lines), then "circuit", when simulated "simulation", with a spread "spread", and with
+// --part "part": its name, the library file and where the limits and the figures came from.
+// Reals the program keeps in single precision are written as singles.
+void writeDesignMembers(JsonWriter& json, const DesignReport& report);
+
+// The design as one JSON object of writeDesignMembers, a member a line, ending with a line end.
 std::string designJson(const DesignReport& report);
-
-// A real as the JSON of `design --json`: the shortest decimal that reads back to the same single-
-// precision value (std::to_chars), such as 4750.0005 or 1e-06; the infinities as the strings
-// "inf" and "-inf", and NaN as the string "nan".
-std::string jsonReal(float x);
-// The same for a double: the shortest decimal that reads back to the same double.
-std::string jsonDouble(double x);
-
-// A text as a JSON string.
-std::string jsonText(const std::string& text);
 
 }  // namespace astable

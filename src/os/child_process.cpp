@@ -26,6 +26,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/decimal.h"
 #include "os/session_signals.h"
 
 namespace astable {
@@ -87,12 +88,6 @@ private:
 
 ChildFailure childFailure(std::string message, int status = exitStatus::simulationFailed) {
     return ChildFailure{Failure{std::move(message), status}};
-}
-
-std::string secondsText(double seconds) {
-    char text[32];
-    const char* end = std::to_chars(text, text + sizeof text, seconds).ptr;
-    return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 // The engines started and not yet reaped, so that the other children of this program can be
@@ -258,7 +253,7 @@ std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid
         if (left <= Clock::duration::zero()) {
             endGroup(pid);
             return childFailure(run.program + " took longer than " +
-                                secondsText(run.timeLimitSeconds) + " s");
+                                shortestDecimal(run.timeLimitSeconds) + " s");
         }
         const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         pollfd ready[2] = {{pidfd.fd(), POLLIN, 0}, {signals ? signals->wakeFd() : -1, POLLIN, 0}};

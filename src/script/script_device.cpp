@@ -22,12 +22,14 @@ void ScriptDevice::fail(const std::string& why) {
 }
 
 void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
-    auto object = transcriptObject(screen, ++screens_, beeps_);
+    TranscriptNotes notes;
+    notes.screenNumber = ++screens_;
+    notes.beeps = beeps_;
     // The last object is written even when its picture cannot be: it says why the run failed.
     if (snapshot_ && !failure_) {
         try {
             std::string path = snapshot_(screen);
-            if (!path.empty()) object["png"] = path;
+            if (!path.empty()) notes.png = path;
         } catch (const SnapshotFailed& failed) {
             if (!exitStatus) {
                 --screens_;  // this wait's object is not written: the last one takes its number
@@ -36,11 +38,12 @@ void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
             failure_ = failed.what();
         }
     }
-    if (exitStatus) object["exit"] = failure_ ? exitStatus::failed : *exitStatus;
-    if (exitStatus && failure_) object["error"] = *failure_;
+    if (exitStatus) {
+        notes.exitStatus = failure_ ? exitStatus::failed : *exitStatus;
+        notes.error = failure_;
+    }
     // A JSON text is UTF-8: a snapshot folder named in another encoding reads U+FFFD.
-    out_ << object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n'
-         << std::flush;
+    out_ << transcriptLine(screen, notes) << std::flush;
     // No one reads the transcript any more: going on would only read the script to its end.
     if (!out_ && !exitStatus) throw SessionEnded(exitStatus::failed);
 }

@@ -1,5 +1,6 @@
 #include "script/transcript.h"
 
+#include "common/json_writer.h"
 #include "os/utf8.h"
 
 namespace astable {
@@ -35,26 +36,26 @@ std::string pixelDigest(const Screen& screen) {
     return digits;
 }
 
-nlohmann::ordered_json transcriptObject(const Screen& screen, int screenNumber,
-                                        std::int64_t beeps) {
-    nlohmann::ordered_json object;
-    object["screen"] = screenNumber;
-    object["mode"] = screen.mode;
-    auto rows = nlohmann::ordered_json::array();
-    auto fg = nlohmann::ordered_json::array();
-    auto bg = nlohmann::ordered_json::array();
-    for (int row = 1; row <= screen.rows; ++row) {
-        rows.push_back(rowText(screen, row));
-        fg.push_back(colourRow(screen, row, true));
-        bg.push_back(colourRow(screen, row, false));
+std::string transcriptLine(const Screen& screen, const TranscriptNotes& notes) {
+    std::string line;
+    JsonWriter json(line, compactJson);
+    json.openObject().member("screen", notes.screenNumber).member("mode", screen.mode);
+    json.name("rows").openArray();
+    for (int row = 1; row <= screen.rows; ++row) json.value(rowText(screen, row));
+    json.closeArray();
+    for (const bool foreground : {true, false}) {
+        json.name(foreground ? "fg" : "bg").openArray();
+        for (int row = 1; row <= screen.rows; ++row) json.value(colourRow(screen, row, foreground));
+        json.closeArray();
     }
-    object["rows"] = rows;
-    object["fg"] = fg;
-    object["bg"] = bg;
-    object["cursor"] = {screen.cursorRow, screen.cursorColumn};
-    object["beeps"] = beeps;
-    if (screen.mode == 12) object["pixels"] = pixelDigest(screen);
-    return object;
+    json.name("cursor").openArray().value(screen.cursorRow).value(screen.cursorColumn).closeArray();
+    json.member("beeps", notes.beeps);
+    if (screen.mode == 12) json.member("pixels", pixelDigest(screen));
+    if (notes.png) json.member("png", *notes.png);
+    if (notes.exitStatus) json.member("exit", *notes.exitStatus);
+    if (notes.error) json.member("error", *notes.error);
+    json.closeObject();
+    return line + '\n';
 }
 
 }  // namespace astable

@@ -73,13 +73,9 @@ std::string simulatedLine(long line, DesignReport report, DesignType type,
                           const RunOptions& options, const SessionSignals& signals,
                           std::atomic<bool>& failed) {
     auto simulated = simulateDesign(type, report, options.simTimeoutSeconds, signals);
-    std::string text = batchDesignLine(line, report);
-    if (auto* failure = std::get_if<Failure>(&simulated)) {
-        failed = true;
-        // Before the closing brace and the line end.
-        text.insert(text.size() - 2, ",\"simulationError\": " + jsonText(failure->message));
-    }
-    return text;
+    const auto* failure = std::get_if<Failure>(&simulated);
+    if (failure) failed = true;
+    return batchDesignLine(line, report, failure ? std::optional(failure->message) : std::nullopt);
 }
 
 // The lines of one batch, written in order; the status of what went wrong, 0 when nothing did.
@@ -160,7 +156,7 @@ private:
             report.spread = std::move(std::get<SpreadReport>(spreadReport));
         }
         if (!options_.simulate) {
-            work_.addDone(batchDesignLine(number, report));
+            work_.addDone(batchDesignLine(number, report, std::nullopt));
             return 0;
         }
         work_.add([this, number, report, type = inputs.type] {

@@ -13,6 +13,7 @@
 #include "cli/options/run_options.h"
 #include "cli/output/plot_here.h"
 #include "common/exit_status.h"
+#include "common/json_writer.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
@@ -263,8 +264,13 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     DesignState& state = report.state;
     if (std::optional<Refused> refusal = enterValues(request.inputs, report)) {
         if (request.json) {
-            out << "{\"refused\": " << jsonText(refusal->step)
-                << ", \"message\": " << jsonText(refusal->refusal.oneLine()) << "}\n";
+            std::string text;
+            JsonWriter(text, spacedJson)
+                .openObject()
+                .member("refused", refusal->step)
+                .member("message", refusal->refusal.oneLine())
+                .closeObject();
+            out << text << '\n';
         } else {
             err << refusal->refusal.oneLine() << '\n';
         }

@@ -12,6 +12,7 @@
 #include "cli/options/design_options.h"
 #include "cli/options/run_options.h"
 #include "cli/output/sweep_output.h"
+#include "common/decimal.h"
 #include "design/design_pipeline.h"
 #include "design/engines.h"
 #include "design/part_choice.h"

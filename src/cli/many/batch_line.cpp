@@ -8,7 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "circuit/text_values.h"
+#include "common/decimal.h"
+#include "common/json_writer.h"
 #include "design/design_output.h"
 
 namespace astable {
@@ -52,7 +53,7 @@ std::optional<std::string> unknownMember(const json& object) {
     for (const auto& [name, value] : object.items()) {
         bool known = false;
         for (const char* member : memberNames) known = known || name == member;
-        if (!known) return "unknown member " + json(name).dump();
+        if (!known) return "unknown member " + jsonString(name);
     }
     return std::nullopt;
 }
@@ -73,13 +74,13 @@ std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
         // as out of range.
         return "not JSON: " + parseErrorText(error);
     }
-    if (twin) return json(*twin).dump() + " is given twice";
+    if (twin) return jsonString(*twin) + " is given twice";
     if (!object.is_object()) return std::string("not an object");
     if (auto unknown = unknownMember(object)) return *unknown;
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
         const auto found = object.find(memberNames[i]);
-        const std::string quoted = json(memberNames[i]).dump();
+        const std::string quoted = jsonString(memberNames[i]);
         if (found == object.end()) {
             if (i < 4) return "missing " + quoted;
             continue;
@@ -103,31 +104,33 @@ std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
     return design;
 }
 
-std::string oneLineJson(std::string_view json) {
-    std::string line;
-    line.reserve(json.size());
-    for (std::size_t at = 0; at < json.size();) {
-        const std::size_t end = std::min(json.find('\n', at), json.size());
-        line.append(json, at, end - at);
-        at = end < json.size() ? json.find_first_not_of(' ', end + 1) : end;
-        if (at == std::string_view::npos) break;
-    }
-    return line;
-}
-
-std::string batchDesignLine(long line, const DesignReport& report) {
-    const std::string members = oneLineJson(designJson(report));
-    // designJson is an object ending in a line end: its members follow the opening brace.
-    return "{\"line\": " + std::to_string(line) + "," + members.substr(1) + "\n";
+std::string batchDesignLine(long line, const DesignReport& report,
+                            const std::optional<std::string>& simulationError) {
+    std::string text;
+    JsonWriter json(text, joinedJson);
+    json.openObject().member("line", line);
+    writeDesignMembers(json, report);
+    if (simulationError) json.member("simulationError", *simulationError);
+    json.closeObject();
+    return text + "\n";
 }
 
 std::string batchRefusedLine(long line, const Refused& refused) {
-    return "{\"line\": " + std::to_string(line) + ", \"refused\": " + jsonText(refused.step) +
-           ", \"message\": " + jsonText(refused.refusal.oneLine()) + "}\n";
+    std::string text;
+    JsonWriter json(text, spacedJson);
+    json.openObject().member("line", line).member("refused", refused.step);
+    json.member("message", refused.refusal.oneLine()).closeObject();
+    return text + "\n";
 }
 
 std::string batchErrorLine(long line, const std::string& error) {
-    return "{\"line\": " + std::to_string(line) + ", \"error\": " + jsonText(error) + "}\n";
+    std::string text;
+    JsonWriter(text, spacedJson)
+        .openObject()
+        .member("line", line)
+        .member("error", error)
+        .closeObject();
+    return text + "\n";
 }
 
 }  // namespace astable

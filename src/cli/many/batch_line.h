@@ -26,17 +26,15 @@ struct BatchDesign {
 // be a number or a string".
 std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line);
 
-// The output line of a design: {"line": N, then the members of designJson} on one line.
-std::string batchDesignLine(long line, const DesignReport& report);
+// The output line of a design: {"line": N, then the members of designJson, and with a
+// simulation that could not be made "simulationError": why} on one line.
+std::string batchDesignLine(long line, const DesignReport& report,
+                            const std::optional<std::string>& simulationError);
 
 // The output line of a refused value: {"line": N, "refused": STEP, "message": ...}.
 std::string batchRefusedLine(long line, const Refused& refused);
 
 // The output line of a line that is not a design: {"line": N, "error": ...}.
 std::string batchErrorLine(long line, const std::string& error);
-
-// A JSON text as one line: every line end and the indentation after it dropped (JSON strings
-// hold no raw line end, so only the layout goes).
-std::string oneLineJson(std::string_view json);
 
 }  // namespace astable

@@ -1,13 +1,13 @@
 #include "cli/output/sweep_output.h"
 
-#include <charconv>
 #include <cmath>
 #include <span>
 #include <type_traits>
 #include <variant>
 
 #include "circuit/circuit_lines.h"
-#include "circuit/text_values.h"
+#include "common/decimal.h"
+#include "common/json_writer.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"
 
@@ -103,13 +103,6 @@ std::vector<std::string> fieldsOf(const SweepRow& row, std::span<const Column> c
     return fields;
 }
 
-// The shortest decimal that reads back as the same value of its own precision, locale-free.
-template <class Real>
-std::string shortest(Real x) {
-    char text[32];
-    return std::string(text, std::to_chars(text, text + sizeof text, x).ptr);
-}
-
 std::string csvField(const std::string& field) {
     if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
     std::string quoted = "\"";
@@ -140,10 +133,6 @@ std::string textLine(const std::vector<std::string>& fields, std::span<const Col
     return line + "\n";
 }
 
-std::string member(const char* name, const std::string& json) {
-    return ", " + jsonText(name) + ": " + json;
-}
-
 std::string csvHeader(std::span<const Column> columns) {
     std::vector<std::string> names;
     for (Column column : columns) names.push_back(columnNames[column].csv);
@@ -159,7 +148,8 @@ std::string textHeader(std::span<const Column> columns) {
 }
 
 std::string csvRow(const SweepRow& row, std::span<const Column> columns) {
-    return csvLine(fieldsOf(row, columns, [](auto x) { return shortest(x); }));
+    // Each number the shortest decimal of its own precision.
+    return csvLine(fieldsOf(row, columns, [](auto x) { return shortestDecimal(x); }));
 }
 
 std::string textRow(const SweepRow& row, std::span<const Column> columns) {
@@ -169,33 +159,27 @@ std::string textRow(const SweepRow& row, std::span<const Column> columns) {
 // The lead column, then either refused and message, or the other columns that have a value
 // and the warnings.
 std::string jsonRow(const SweepRow& row, std::span<const Column> columns) {
-    std::string json;
+    std::string text;
+    JsonWriter json(text, spacedJson);
+    json.openObject();
     for (Column column : columns) {
-        const std::string value = std::visit(
-            [](const auto& value) -> std::string {
-                using Value = std::decay_t<decltype(value)>;
-                if constexpr (std::is_same_v<Value, std::monostate>) {
-                    return "";
-                } else if constexpr (std::is_same_v<Value, std::string>) {
-                    return jsonText(value);
-                } else if constexpr (std::is_same_v<Value, float>) {
-                    return jsonReal(value);
-                } else {
-                    return jsonDouble(value);
+        std::visit(
+            [&](const auto& value) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+                    json.member(columnNames[column].json, value);
                 }
             },
             cellOf(row, column));
-        if (!value.empty()) json += member(columnNames[column].json, value);
         if (row.refusedStep) {
-            return "{" + json.substr(2) + member("refused", jsonText(*row.refusedStep)) +
-                   member("message", jsonText(row.warnings.front())) + "}\n";
+            json.member("refused", *row.refusedStep).member("message", row.warnings.front());
+            json.closeObject();
+            return text + "\n";
         }
     }
-    std::string warnings;
-    for (const std::string& warning : row.warnings) {
-        warnings += (warnings.empty() ? "" : ", ") + jsonText(warning);
-    }
-    return "{" + json.substr(2) + member("warnings", "[" + warnings + "]") + "}\n";
+    json.name("warnings").openArray();
+    for (const std::string& warning : row.warnings) json.value(warning);
+    json.closeArray().closeObject();
+    return text + "\n";
 }
 
 std::string rowText(RowFormat format, const SweepRow& row, std::span<const Column> columns) {

@@ -1,0 +1,175 @@
+#include "common/json_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/decimal.h"
+#include "common/utf8_text.h"
+
+namespace astable {
+namespace {
+
+// The escape of a character below U+0020, the quote or the backslash; none for another.
+std::string_view namedEscape(char32_t c) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            return {};
+    }
+}
+
+bool plain(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
+}
+
+// The characters of `text` as a JSON string holds them.
+void appendEscaped(std::string& out, std::string_view text) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = decodeUtf8(text, at);
+        const std::string_view character = text.substr(at, step.length);
+        at += step.length;
+        if (!step.codePoint) {
+            out += replacement;
+        } else if (const std::string_view escape = namedEscape(*step.codePoint); !escape.empty()) {
+            out += escape;
+        } else if (*step.codePoint < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[*step.codePoint >> 4];
+            out += "0123456789abcdef"[*step.codePoint & 15];
+        } else {
+            out += character;
+        }
+    }
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    // Most texts are plain ASCII: they go in whole.
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out += text;
+    } else {
+        appendEscaped(out, text);
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string jsonString(std::string_view text) {
+    std::string json;
+    appendJsonString(json, text);
+    return json;
+}
+
+JsonWriter::JsonWriter(std::string& out, JsonLayout layout) : out_(out), layout_(layout) {
+    empty_.reserve(8);
+}
+
+JsonWriter& JsonWriter::openObject() {
+    open('{');
+    return *this;
+}
+
+JsonWriter& JsonWriter::closeObject() {
+    close('}');
+    return *this;
+}
+
+JsonWriter& JsonWriter::openArray() {
+    open('[');
+    return *this;
+}
+
+JsonWriter& JsonWriter::closeArray() {
+    close(']');
+    return *this;
+}
+
+JsonWriter& JsonWriter::name(std::string_view memberName) {
+    beforeValue();
+    appendJsonString(out_, memberName);
+    out_ += layout_.spaceAfterColon ? ": " : ":";
+    afterName_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(std::string_view text) {
+    beforeValue();
+    appendJsonString(out_, text);
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(bool truth) {
+    beforeValue();
+    out_ += truth ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::value(double real) {
+    if (!std::isfinite(real)) return value(std::isnan(real) ? "nan" : real > 0 ? "inf" : "-inf");
+    return number(layout_.pointInReals ? shortestRealDecimal(real) : shortestDecimal(real));
+}
+
+JsonWriter& JsonWriter::value(float real) {
+    if (!std::isfinite(real)) return value(static_cast<double>(real));
+    return number(shortestDecimal(real));
+}
+
+JsonWriter& JsonWriter::null() {
+    beforeValue();
+    out_ += "null";
+    return *this;
+}
+
+JsonWriter& JsonWriter::number(std::string_view digits) {
+    beforeValue();
+    out_ += digits;
+    return *this;
+}
+
+void JsonWriter::beforeValue() {
+    if (afterName_) {
+        afterName_ = false;
+        return;
+    }
+    if (empty_.empty()) return;  // the document's one value
+    if (!empty_.back()) out_ += layout_.indent == 0 && layout_.spaceAfterComma ? ", " : ",";
+    empty_.back() = false;
+    lineBreak(empty_.size());
+}
+
+void JsonWriter::open(char bracket) {
+    beforeValue();
+    out_ += bracket;
+    empty_.push_back(true);
+}
+
+void JsonWriter::close(char bracket) {
+    const bool wasEmpty = empty_.back();
+    empty_.pop_back();
+    if (!wasEmpty) lineBreak(empty_.size());
+    out_ += bracket;
+}
+
+void JsonWriter::lineBreak(std::size_t depth) {
+    if (layout_.indent == 0) return;
+    out_ += '\n';
+    out_.append(depth * static_cast<std::size_t>(layout_.indent), ' ');
+}
+
+}  // namespace astable
