@@ -26,6 +26,7 @@
 #include <thread>
 #include <utility>
 
+#include "os/file_descriptor.h"
 #include "os/session_signals.h"
 
 namespace astable {
@@ -69,21 +70,6 @@ std::optional<pid_t> ownerOf(std::string_view name) {
     }
     return pid;
 }
-
-// A file descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 ChildFailure childFailure(std::string message, int status = exitStatus::simulationFailed) {
     return ChildFailure{Failure{std::move(message), status}};
@@ -228,7 +214,7 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(report[1]);
-    const Descriptor reported(report[0]);
+    const FileDescriptor reported(report[0]);
     if (pid < 0) return forkError;
     int error = 0;
     ssize_t got = 0;
@@ -243,7 +229,7 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
 // ends the run.
 std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid,
                                                   const SessionSignals* signals) {
-    const Descriptor pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    const FileDescriptor pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     if (pidfd.fd() < 0) {
         const int error = errno;
         endGroup(pid);
@@ -337,17 +323,17 @@ std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const Session
     if (signals != nullptr && signals->endingStatus() != 0) {
         return childFailure(run.program + " was interrupted", signals->endingStatus());
     }
-    const Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const FileDescriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (input.fd() < 0) {
         return childFailure(std::string("cannot read /dev/null: ") + std::strerror(errno));
     }
     const fs::path outputPath = run.folder / childStdout;
-    const Descriptor output(openForChild(outputPath));
+    const FileDescriptor output(openForChild(outputPath));
     if (output.fd() < 0) {
         return childFailure("cannot write " + outputPath.string() + ": " + std::strerror(errno));
     }
     const fs::path errorsPath = run.folder / childStderr;
-    const Descriptor errors(openForChild(errorsPath));
+    const FileDescriptor errors(openForChild(errorsPath));
     if (errors.fd() < 0) {
         return childFailure("cannot write " + errorsPath.string() + ": " + std::strerror(errno));
     }
