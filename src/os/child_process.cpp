@@ -228,7 +228,7 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
 // Waits on the child's pidfd and the signals' wake pipe until one of them, or the time limit,
 // ends the run.
 std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid,
-                                                  const SessionSignals* signals) {
+                                                  SessionSignals& signals) {
     const FileDescriptor pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     if (pidfd.fd() < 0) {
         const int error = errno;
@@ -247,7 +247,7 @@ std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid
                                 secondsText(run.timeLimitSeconds) + " s");
         }
         const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        pollfd ready[2] = {{pidfd.fd(), POLLIN, 0}, {signals ? signals->wakeFd() : -1, POLLIN, 0}};
+        pollfd ready[2] = {{pidfd.fd(), POLLIN, 0}, {signals.wakeFd(), POLLIN, 0}};
         if (poll(ready, 2, static_cast<int>(std::min<long long>(milliseconds, INT_MAX))) < 0 &&
             errno != EINTR) {
             const int error = errno;
@@ -256,11 +256,11 @@ std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid
         }
         // An ending signal leaves the pipe full, so that every child waited on at once, in other
         // threads, wakes for it too; a resize is drained, else it would wake every poll.
-        if (const int status = signals ? signals->endingStatus() : 0; status != 0) {
+        if (const int status = signals.endingStatus(); status != 0) {
             endGroup(pid);
             return childFailure(run.program + " was interrupted", status);
         }
-        if (ready[1].revents != 0) signals->drainWake();
+        if (ready[1].revents != 0) signals.drainWake();
         if (ready[0].revents != 0) {
             const int status = endGroup(pid);
             if (WIFSIGNALED(status)) return ChildEnd{0, WTERMSIG(status)};
@@ -319,9 +319,9 @@ TemporaryFolder::~TemporaryFolder() {
 
 const fs::path& TemporaryFolder::path() const { return path_; }
 
-std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const SessionSignals* signals) {
-    if (signals != nullptr && signals->endingStatus() != 0) {
-        return childFailure(run.program + " was interrupted", signals->endingStatus());
+std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, SessionSignals& signals) {
+    if (signals.endingStatus() != 0) {
+        return childFailure(run.program + " was interrupted", signals.endingStatus());
     }
     const FileDescriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (input.fd() < 0) {
