@@ -108,8 +108,8 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
 }
 
 Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitSeconds,
-                        const SessionSignals& signals) {
-    auto simulated = simulate(netlistOf(type, report, false), timeLimitSeconds, false, &signals);
+                        SessionSignals& signals) {
+    auto simulated = simulate(netlistOf(type, report, false), timeLimitSeconds, false, signals);
     if (auto* failure = std::get_if<Failure>(&simulated)) return *failure;
     report.simulation = std::get<Simulation>(simulated);
     return {};

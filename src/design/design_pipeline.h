@@ -90,7 +90,7 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
 // Simulates the computed design of `report` with ngspice, without its waveform, into
 // report.simulation; or why it could not.
 Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitSeconds,
-                        const SessionSignals& signals);
+                        SessionSignals& signals);
 
 // "cannot use the 5% resistor table DIR/5RESARY.DAT: file not found"
 std::string tableFaultMessage(const TableFault& fault);

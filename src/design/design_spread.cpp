@@ -112,8 +112,7 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
 
 Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState& state,
                                   const std::string& designType, PlotTerminal terminal, int columns,
-                                  int rows, double timeLimitSeconds,
-                                  const SessionSignals* signals) {
+                                  int rows, double timeLimitSeconds, SessionSignals& signals) {
     HistogramInputs histogram{};
     histogram.terminal = terminal;
     histogram.columns = columns;

@@ -71,6 +71,6 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
 // for the dumb one): the picture's bytes.
 Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState& state,
                                   const std::string& designType, PlotTerminal terminal, int columns,
-                                  int rows, double timeLimitSeconds, const SessionSignals* signals);
+                                  int rows, double timeLimitSeconds, SessionSignals& signals);
 
 }  // namespace astable

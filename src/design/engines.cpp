@@ -107,7 +107,7 @@ Result<std::string> pictureIn(const std::filesystem::path& folder, PlotTerminal 
 // status than 0 has failed, with what it said.
 Result<> runEngine(const std::string& program, const std::string& package,
                    std::vector<std::string> arguments, const std::filesystem::path& folder,
-                   double timeLimitSeconds, const SessionSignals* signals) {
+                   double timeLimitSeconds, SessionSignals& signals) {
     auto ran =
         runChild({program, std::move(arguments), folder, timeLimitSeconds, package}, signals);
     if (auto* failed = std::get_if<ChildFailure>(&ran)) return failed->failure;
@@ -126,7 +126,7 @@ Result<> runEngine(const std::string& program, const std::string& package,
 }  // namespace
 
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
-                            bool withWaveform, const SessionSignals* signals) {
+                            bool withWaveform, SessionSignals& signals) {
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
@@ -146,7 +146,7 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
 
 Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& netlists,
                                              double timeLimitSeconds, bool withWaveform,
-                                             const SessionSignals* signals) {
+                                             SessionSignals& signals) {
     std::vector<std::optional<Result<Simulation>>> runs(netlists.size());
     {
         auto run = [&](std::size_t i) {
@@ -172,7 +172,7 @@ Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& n
 
 Result<std::string> drawPlot(const std::string& script, const std::string& data,
                              PlotTerminal terminal, double timeLimitSeconds,
-                             const SessionSignals* signals) {
+                             SessionSignals& signals) {
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);

@@ -29,13 +29,13 @@ struct Simulation {
 // impossible result is a failure, and so is a results file above 1 MiB or a waveform above
 // 16 MiB.
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
-                            bool withWaveform, const SessionSignals* signals);
+                            bool withWaveform, SessionSignals& signals);
 
 // Runs simulate on each of `netlists` at once, each on a thread of its own with its own ngspice
 // and folder; the simulations in the order of the netlists, or the first failure in that order.
 Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& netlists,
                                              double timeLimitSeconds, bool withWaveform,
-                                             const SessionSignals* signals);
+                                             SessionSignals& signals);
 
 // The names of the files of drawPlot in gnuplot's folder.
 inline constexpr const char* plotDataFile = "plot.dat";
@@ -46,6 +46,6 @@ inline constexpr const char* plotOutputFile = "plot.out";
 // terminal, a sixel image or text. A picture of another kind, or above 64 MiB, is a failure.
 Result<std::string> drawPlot(const std::string& script, const std::string& data,
                              PlotTerminal terminal, double timeLimitSeconds,
-                             const SessionSignals* signals);
+                             SessionSignals& signals);
 
 }  // namespace astable

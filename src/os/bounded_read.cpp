@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "os/file_descriptor.h"
+
 namespace astable {
 namespace fs = std::filesystem;
 namespace {
@@ -46,13 +48,12 @@ Result<std::string> readOpened(int fd, const fs::path& path, std::size_t limit, 
 
 Result<std::optional<std::string>> readPart(const fs::path& path, std::size_t limit, Part part) {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer that may never come.
-    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0) {
         if (errno == ENOENT) return std::nullopt;
         return readFailure(path, errno == ELOOP ? "it is a symbolic link" : std::strerror(errno));
     }
-    Result<std::string> read = readOpened(fd, path, limit, part);
-    close(fd);
+    Result<std::string> read = readOpened(file.fd(), path, limit, part);
     if (auto* failure = std::get_if<Failure>(&read)) return *failure;
     return std::move(std::get<std::string>(read));
 }

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "common/decimal.h"
+#include "os/file_descriptor.h"
 #include "os/session_signals.h"
 
 namespace astable {
@@ -70,21 +71,6 @@ std::optional<pid_t> ownerOf(std::string_view name) {
     }
     return pid;
 }
-
-// A file descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 ChildFailure childFailure(std::string message, int status = exitStatus::simulationFailed) {
     return ChildFailure{Failure{std::move(message), status}};
@@ -223,7 +209,7 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     close(report[1]);
-    const Descriptor reported(report[0]);
+    const FileDescriptor reported(report[0]);
     if (pid < 0) return forkError;
     int error = 0;
     ssize_t got = 0;
@@ -237,8 +223,8 @@ int spawnChild(const ChildRun& run, int input, int output, int errors, pid_t& pi
 // Waits on the child's pidfd and the signals' wake pipe until one of them, or the time limit,
 // ends the run.
 std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid,
-                                                  const SessionSignals* signals) {
-    const Descriptor pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+                                                  SessionSignals& signals) {
+    const FileDescriptor pidfd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
     if (pidfd.fd() < 0) {
         const int error = errno;
         endGroup(pid);
@@ -256,7 +242,7 @@ std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid
                                 shortestDecimal(run.timeLimitSeconds) + " s");
         }
         const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-        pollfd ready[2] = {{pidfd.fd(), POLLIN, 0}, {signals ? signals->wakeFd() : -1, POLLIN, 0}};
+        pollfd ready[2] = {{pidfd.fd(), POLLIN, 0}, {signals.wakeFd(), POLLIN, 0}};
         if (poll(ready, 2, static_cast<int>(std::min<long long>(milliseconds, INT_MAX))) < 0 &&
             errno != EINTR) {
             const int error = errno;
@@ -265,11 +251,11 @@ std::variant<ChildEnd, ChildFailure> waitForChild(const ChildRun& run, pid_t pid
         }
         // An ending signal leaves the pipe full, so that every child waited on at once, in other
         // threads, wakes for it too; a resize is drained, else it would wake every poll.
-        if (const int status = signals ? signals->endingStatus() : 0; status != 0) {
+        if (const int status = signals.endingStatus(); status != 0) {
             endGroup(pid);
             return childFailure(run.program + " was interrupted", status);
         }
-        if (ready[1].revents != 0) signals->drainWake();
+        if (ready[1].revents != 0) signals.drainWake();
         if (ready[0].revents != 0) {
             const int status = endGroup(pid);
             if (WIFSIGNALED(status)) return ChildEnd{0, WTERMSIG(status)};
@@ -328,21 +314,21 @@ TemporaryFolder::~TemporaryFolder() {
 
 const fs::path& TemporaryFolder::path() const { return path_; }
 
-std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const SessionSignals* signals) {
-    if (signals != nullptr && signals->endingStatus() != 0) {
-        return childFailure(run.program + " was interrupted", signals->endingStatus());
+std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, SessionSignals& signals) {
+    if (signals.endingStatus() != 0) {
+        return childFailure(run.program + " was interrupted", signals.endingStatus());
     }
-    const Descriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const FileDescriptor input(open("/dev/null", O_RDONLY | O_CLOEXEC));
     if (input.fd() < 0) {
         return childFailure(std::string("cannot read /dev/null: ") + std::strerror(errno));
     }
     const fs::path outputPath = run.folder / childStdout;
-    const Descriptor output(openForChild(outputPath));
+    const FileDescriptor output(openForChild(outputPath));
     if (output.fd() < 0) {
         return childFailure("cannot write " + outputPath.string() + ": " + std::strerror(errno));
     }
     const fs::path errorsPath = run.folder / childStderr;
-    const Descriptor errors(openForChild(errorsPath));
+    const FileDescriptor errors(openForChild(errorsPath));
     if (errors.fd() < 0) {
         return childFailure("cannot write " + errorsPath.string() + ": " + std::strerror(errno));
     }

@@ -67,13 +67,13 @@ struct ChildFailure {
 
 // Runs `run` in a process group of its own, set to die with the calling thread (SIGKILL, also when
 // the whole program is killed), and waits for it on that thread, without busy polling, until it
-// ends, its time is up, or an ending signal comes to `signals` (none when null). On time-out or
-// signal the whole group is killed (SIGKILL) and reaped: "ngspice took longer than 30 s" with
-// status simulationFailed, or "ngspice was interrupted" with the signal's status. When the child
-// ends by itself, what is left of its group is killed too. The program is the subreaper of its
+// ends, its time is up, or an ending signal comes to `signals`. On time-out or signal the whole
+// group is killed (SIGKILL) and reaped: "ngspice took longer than 30 s" with status
+// simulationFailed, or "ngspice was interrupted" with the signal's status. When the child ends
+// by itself, what is left of its group is killed too. The program is the subreaper of its
 // children's orphans, so that what a child left in a session of its own (setsid) comes back to
 // it and is killed and reaped as well; only a program killed outright leaves those behind. A
 // fork refused for want of processes is tried again for a few seconds.
-std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, const SessionSignals* signals);
+std::variant<ChildEnd, ChildFailure> runChild(const ChildRun& run, SessionSignals& signals);
 
 }  // namespace astable

@@ -1,37 +1,21 @@
 #include "os/line_input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
 
 namespace astable {
 namespace {
 
 constexpr std::size_t readSize = 64 * 1024;
 
-std::string cannotRead(const std::string& shownName, int error) {
-    return "cannot read " + shownName + ": " + std::strerror(error);
-}
-
 }  // namespace
 
 Result<std::unique_ptr<LineInput>> LineInput::open(const std::string& name) {
-    const bool standardInput = name == "-";
-    const std::string shownName = standardInput ? "standard input" : name;
-    const int fd = standardInput ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return Failure{cannotRead(shownName, errno)};
-    std::unique_ptr<LineInput> input(new LineInput(fd, shownName));
-    struct stat status {};
-    if (fstat(fd, &status) != 0) return Failure{cannotRead(shownName, errno)};
-    if (S_ISDIR(status.st_mode)) return Failure{cannotRead(shownName, EISDIR)};
-    return input;
-}
-
-LineInput::~LineInput() {
-    if (fd_ != STDIN_FILENO) close(fd_);
+    auto opened = InputFile::open(name, {name, "standard input"});
+    if (auto* failure = std::get_if<Failure>(&opened)) return *failure;
+    return std::unique_ptr<LineInput>(new LineInput(std::move(std::get<InputFile>(opened))));
 }
 
 bool LineInput::ready() const { return ended_ || buffer_.find('\n', start_) != std::string::npos; }
@@ -50,12 +34,12 @@ Result<bool> LineInput::fill(const SessionSignals& signals) {
             buffer_.resize(had);
             return false;
         }
-        got = read(fd_, buffer_.data() + had, readSize);
+        got = read(input_.fd(), buffer_.data() + had, readSize);
         if (got >= 0 || errno != EINTR) break;
     }
     const int error = errno;
     buffer_.resize(had + static_cast<std::size_t>(got < 0 ? 0 : got));
-    if (got < 0) return Failure{cannotRead(shownName_, error)};
+    if (got < 0) return Failure{cannotRead(input_.shownName(), error)};
     if (got == 0) ended_ = true;
     return got > 0;
 }

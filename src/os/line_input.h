@@ -6,8 +6,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "common/failure.h"
+#include "os/input_file.h"
 #include "os/session_signals.h"
 
 namespace astable {
@@ -25,7 +27,6 @@ public:
     // Opens the file `name`, or takes standard input for "-"; a folder is refused. The failure
     // names the file and the OS reason.
     static Result<std::unique_ptr<LineInput>> open(const std::string& name);
-    ~LineInput();
     LineInput(const LineInput&) = delete;
     LineInput& operator=(const LineInput&) = delete;
 
@@ -36,12 +37,11 @@ public:
     Result<std::optional<InputLine>> next(const SessionSignals& signals);
 
 private:
-    LineInput(int fd, std::string shownName) : fd_(fd), shownName_(std::move(shownName)) {}
+    explicit LineInput(InputFile input) : input_(std::move(input)) {}
     // Reads more into the buffer; false at the end of the input or on an ending signal.
     Result<bool> fill(const SessionSignals& signals);
 
-    int fd_;
-    std::string shownName_;
+    InputFile input_;
     std::string buffer_;  // what is read and not yet handed out, from start_
     std::size_t start_ = 0;
     bool ended_ = false;

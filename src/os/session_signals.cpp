@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <stdexcept>
 #include <vector>
@@ -17,6 +20,7 @@ constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int fatalSignals[] = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM,
                                 SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL, SIGPWR,  SIGSTKFLT};
 
+std::atomic<bool> oneLives = false;
 volatile std::sig_atomic_t endingSignal = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t suspended = 0;
@@ -71,7 +75,15 @@ void unblockWithDefaultAction(int number) {
 }  // namespace
 
 SessionSignals::SessionSignals() {
+    if (oneLives.exchange(true)) {
+        std::fputs(
+            "astable: a second SessionSignals while one lives: the signals are the "
+            "process's, one session's at a time\n",
+            stderr);
+        std::abort();
+    }
     if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        oneLives = false;
         throw std::runtime_error("cannot make a pipe for the signals");
     }
     endingSignal = 0;
@@ -94,11 +106,12 @@ SessionSignals::~SessionSignals() {
     close(wakePipe[0]);
     close(wakePipe[1]);
     wakePipe[0] = wakePipe[1] = -1;
+    oneLives = false;
 }
 
 int SessionSignals::wakeFd() const { return wakePipe[0]; }
 
-void SessionSignals::drainWake() const {
+void SessionSignals::drainWake() {
     char bytes[64];
     while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
     }
@@ -113,19 +126,19 @@ void SessionSignals::drainWake() const {
 
 int SessionSignals::endingStatus() const { return endingSignal == 0 ? 0 : 128 + endingSignal; }
 
-bool SessionSignals::takeResize() const {
+bool SessionSignals::takeResize() {
     if (resized == 0) return false;
     resized = 0;
     return true;
 }
 
-bool SessionSignals::takeSuspend() const {
+bool SessionSignals::takeSuspend() {
     if (suspended == 0) return false;
     suspended = 0;
     return true;
 }
 
-void SessionSignals::stop() const {
+void SessionSignals::stop() {
     if (std::ranges::find(caught, SIGTSTP) == caught.end()) return;  // ignored at the start
     unblockWithDefaultAction(SIGTSTP);
     // The kernel discards it in an orphaned process group, where no one could continue us.
@@ -134,7 +147,7 @@ void SessionSignals::stop() const {
     suspended = 0;
 }
 
-void SessionSignals::raiseFatal() const {
+void SessionSignals::raiseFatal() {
     int number = endingSignal;
     if (!isFatal(number)) return;
     unblockWithDefaultAction(number);

@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "common/failure.h"
+#include "os/input_file.h"
 
 namespace astable {
 
@@ -21,7 +23,6 @@ public:
     // Opens the file `name`, or takes standard input for "-". A folder is refused here, before
     // the run starts, as is a file that cannot be opened; the failure names it and the reason.
     static Result<std::unique_ptr<ScriptFile>> open(const std::string& name);
-    ~ScriptFile() override;
     ScriptFile(const ScriptFile&) = delete;
     ScriptFile& operator=(const ScriptFile&) = delete;
 
@@ -30,10 +31,9 @@ protected:
     int_type underflow() override;
 
 private:
-    ScriptFile(int fd, std::string shownName) : fd_(fd), shownName_(std::move(shownName)) {}
+    explicit ScriptFile(InputFile input) : input_(std::move(input)) {}
 
-    int fd_;
-    std::string shownName_;
+    InputFile input_;
     std::array<char, 4096> buffer_{};
 };
 

@@ -15,7 +15,7 @@ namespace astable {
 // or a snapshot that cannot be written (std::runtime_error) ends the session with its reason
 // reported and status 1. The device is closed, giving the terminal or the window back, before
 // the handlers go, and before the program dies of a fatal signal that came (raiseFatal).
-using DeviceOpener = std::function<std::unique_ptr<Device>(const SessionSignals&)>;
+using DeviceOpener = std::function<std::unique_ptr<Device>(SessionSignals&)>;
 int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice);
 
 }  // namespace astable

@@ -13,7 +13,7 @@ int runInTerminal(const std::filesystem::path& tablesDir,
                   const std::optional<std::filesystem::path>& snapshotsDir) {
     std::setlocale(LC_ALL, "");
     std::optional<Snapshots> snapshots;
-    return runSession(tablesDir, [&](const SessionSignals& signals) {
+    return runSession(tablesDir, [&](SessionSignals& signals) {
         TerminalDevice::Snapshot snapshot;
         if (snapshotsDir) {
             snapshots.emplace(*snapshotsDir);

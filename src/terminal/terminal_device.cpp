@@ -111,7 +111,7 @@ std::optional<Key> keyOfCode(int code) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
+TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, SessionSignals& signals,
                                Snapshot snapshot)
     : inFd_(fileno(in)),
       outFd_(fileno(out)),

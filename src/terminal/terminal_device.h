@@ -27,8 +27,7 @@ public:
     // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
     // Throws std::runtime_error, before anything is written, when the terminal's type is unknown
     // or cannot move the cursor anywhere or clear the screen.
-    TerminalDevice(std::FILE* in, std::FILE* out, const SessionSignals& signals,
-                   Snapshot snapshot = {});
+    TerminalDevice(std::FILE* in, std::FILE* out, SessionSignals& signals, Snapshot snapshot = {});
     // Gives the terminal back in the modes it had.
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
@@ -57,7 +56,7 @@ private:
     screen* terminal_;
     int inFd_;
     int outFd_;
-    const SessionSignals& signals_;
+    SessionSignals& signals_;
     Snapshot snapshot_;
     ColourSupport colours_;
     bool utf8_;

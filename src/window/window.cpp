@@ -8,7 +8,7 @@ namespace astable {
 int runInWindow(const std::filesystem::path& tablesDir,
                 const std::optional<std::filesystem::path>& snapshotsDir) {
     std::optional<Snapshots> snapshots;
-    return runSession(tablesDir, [&](const SessionSignals& signals) {
+    return runSession(tablesDir, [&](SessionSignals& signals) {
         if (snapshotsDir) snapshots.emplace(*snapshotsDir);
         return std::make_unique<WindowDevice>(signals, snapshots ? &*snapshots : nullptr);
     });

@@ -21,7 +21,7 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 
 }  // namespace
 
-WindowDevice::WindowDevice(const SessionSignals& signals, Snapshots* snapshots)
+WindowDevice::WindowDevice(SessionSignals& signals, Snapshots* snapshots)
     : signals_(signals), snapshots_(snapshots) {
     SDL_StartTextInput();
 }

@@ -19,7 +19,7 @@ public:
     // Opens the window and the bell. Ending signals noted by `signals` end the session; with
     // `snapshots`, each screen that waits for the first key of a line is also written as a
     // picture. Throws std::runtime_error when no window can be opened.
-    WindowDevice(const SessionSignals& signals, Snapshots* snapshots);
+    WindowDevice(SessionSignals& signals, Snapshots* snapshots);
 
     // Shows `screen`, the cursor blinking while it is visible, and waits for a key: a printable
     // character typed (text input, as code page 437; one without a code page 437 form is
@@ -32,7 +32,7 @@ public:
 private:
     std::optional<Key> takeEvent(const SDL_Event& event);
 
-    const SessionSignals& signals_;
+    SessionSignals& signals_;
     Snapshots* snapshots_;
     WindowView view_;
     WindowBell bell_;

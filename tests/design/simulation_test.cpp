@@ -23,6 +23,7 @@
 #include "circuit/netlist.h"
 #include "circuit/simulation_results.h"
 #include "design/engines.h"
+#include "os/session_signals.h"
 #include "support/binary_run.h"
 #include "support/in_child.h"
 #include "support/table_files.h"
@@ -352,7 +353,8 @@ TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
     netlist.vsatLowVolts = -14;
     netlist.predictedPeriodSeconds = 1 / 1385.7;
     netlist.inputsExchanged = true;
-    const auto simulated = simulate(netlist, 30, false, nullptr);
+    SessionSignals signals;
+    const auto simulated = simulate(netlist, 30, false, signals);
     ASSERT_TRUE(std::holds_alternative<Failure>(simulated));
     EXPECT_EQ(std::get<Failure>(simulated).status, 4);
     EXPECT_EQ(std::get<Failure>(simulated).message, "the circuit does not oscillate in simulation");

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -97,28 +96,27 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
         const char* program;
         std::vector<std::string> arguments;
         double timeLimitSeconds;
-        bool withSignals;
         std::string outcome;
     };
     const Case cases[] = {
-        {"print", {}, 30, false, "exit 3"},
-        {"leave", {}, 30, false, "exit 0"},
-        {"crash", {}, 30, false, "signal 11"},
-        {"hang", {}, 1, false, "status 4: hang took longer than 1 s"},
-        {"stopper", {}, 30, true, "status 143: stopper was interrupted"},
+        {"print", {}, 30, "exit 3"},
+        {"leave", {}, 30, "exit 0"},
+        {"crash", {}, 30, "signal 11"},
+        {"hang", {}, 1, "status 4: hang took longer than 1 s"},
+        {"stopper", {}, 30, "status 143: stopper was interrupted"},
         {"ngspice-missing",
          {},
          30,
-         false,
          "not found, status 4: ngspice-missing is not installed (Debian package ngspice)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         const TemporaryFolder folder = scratch();
-        const auto signals = c.withSignals ? std::make_unique<SessionSignals>() : nullptr;
+        // Each its own: the stopper's SIGTERM stays noted while its signals live.
+        SessionSignals signals;
         const ChildRun run{c.program, c.arguments, folder.path(), c.timeLimitSeconds, "ngspice"};
 
-        EXPECT_EQ(describe(runChild(run, signals.get())), c.outcome);
+        EXPECT_EQ(describe(runChild(run, signals)), c.outcome);
 
         for (const char* grandchild : {"sleep.pid", "setsid.pid"}) {
             if (!fs::exists(folder.path() / grandchild)) continue;
@@ -135,7 +133,7 @@ TEST_F(RunChild, EndsEveryWayWithNothingLeftRunning) {
 // between two polls when another drains the pipe would sleep on to its time limit; that window
 // is too narrow to hit here, and drainWake keeps the pipe readable after an ending signal.)
 TEST_F(RunChild, AnEndingSignalEndsEveryRunThatWaitsOnAnotherThread) {
-    const SessionSignals signals;
+    SessionSignals signals;
     // It signals once the others are surely waiting.
     writeFile(fakes_.path() / "late-stopper",
               "#!/bin/sh\nsleep 0.3\nkill -TERM $PPID\nsleep 1000\n",
@@ -149,7 +147,7 @@ TEST_F(RunChild, AnEndingSignalEndsEveryRunThatWaitsOnAnotherThread) {
         for (std::size_t i = 0; i < std::size(programs); ++i) {
             threads.emplace_back([&, i] {
                 const ChildRun run{programs[i], {}, folders[i].path(), 20, "ngspice"};
-                outcomes[i] = describe(runChild(run, &signals));
+                outcomes[i] = describe(runChild(run, signals));
             });
         }
     }
@@ -161,7 +159,8 @@ TEST_F(RunChild, AnEndingSignalEndsEveryRunThatWaitsOnAnotherThread) {
 TEST_F(RunChild, GivesTheArgumentsAsTheyAreAndKeepsTheOutputInTheFolder) {
     const TemporaryFolder folder = scratch();
     const ChildRun run{"print", {"a b", "*", "$HOME", ""}, folder.path(), 30, "print"};
-    EXPECT_EQ(describe(runChild(run, nullptr)), "exit 3");
+    SessionSignals signals;
+    EXPECT_EQ(describe(runChild(run, signals)), "exit 3");
     // Standard input is /dev/null: `read` finds nothing.
     EXPECT_EQ(testing::fileText(folder.path() / childStdout),
               fs::canonical(folder.path()).string() + "\n<a b>\n<*>\n<$HOME>\n<>\n");
@@ -176,7 +175,8 @@ TEST_F(RunChild, DiesWithTheProgramThatStartedIt) {
     const TemporaryFolder folder = scratch();
     const pid_t program = fork();
     if (program == 0) {
-        runChild({"sleeper", {}, folder.path(), 30, "ngspice"}, nullptr);
+        SessionSignals signals;
+        runChild({"sleeper", {}, folder.path(), 30, "ngspice"}, signals);
         _exit(0);
     }
     const std::optional<std::string> engine = testing::waitForFile(folder.path() / "engine.pid");

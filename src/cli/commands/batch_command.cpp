@@ -70,7 +70,7 @@ std::variant<BatchRequest, std::string> parseBatchArguments(
 
 // The output line of a design with its simulation, or with what kept it from being simulated.
 std::string simulatedLine(long line, DesignReport report, DesignType type,
-                          const RunOptions& options, const SessionSignals& signals,
+                          const RunOptions& options, SessionSignals& signals,
                           std::atomic<bool>& failed) {
     auto simulated = simulateDesign(type, report, options.simTimeoutSeconds, signals);
     const auto* failure = std::get_if<Failure>(&simulated);
@@ -82,7 +82,7 @@ std::string simulatedLine(long line, DesignReport report, DesignType type,
 class Batch {
 public:
     Batch(const RunOptions& options, const std::optional<SpreadSettings>& spread,
-          const std::optional<ChosenPart>& part, TableCache& tables, const SessionSignals& signals,
+          const std::optional<ChosenPart>& part, TableCache& tables, SessionSignals& signals,
           std::ostream& err)
         : options_(options),
           spread_(spread),
@@ -197,7 +197,7 @@ private:
     const std::optional<SpreadSettings>& spread_;
     const std::optional<ChosenPart>& part_;
     TableCache& tables_;
-    const SessionSignals& signals_;
+    SessionSignals& signals_;
     std::ostream& err_;
     LineOutput output_{STDOUT_FILENO};
     ProgressLine progress_{0};
@@ -222,7 +222,7 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
     auto opened = LineInput::open(request.file);
     if (auto* failure = std::get_if<Failure>(&opened)) return reportFailure(*failure, err);
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
-    const SessionSignals signals;
+    SessionSignals signals;
     int status = 0;
     {
         Batch batch(request.options, request.spread, std::get<std::optional<ChosenPart>>(part),

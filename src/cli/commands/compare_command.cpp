@@ -100,7 +100,7 @@ std::variant<std::vector<Entry>, int> entriesOf(const CompareRequest& request,
 
 // Writes the rows of `entries`, simulated in the job pool when asked; the run's status.
 int writeEntries(const CompareRequest& request, const std::vector<Entry>& entries,
-                 const SessionSignals& signals, std::ostream& err) {
+                 SessionSignals& signals, std::ostream& err) {
     std::atomic<bool> simulationFailed = false;
     bool designed = false;
     OrderedWork<SweepRow> work(request.options.jobs);
@@ -137,7 +137,7 @@ int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& e
     auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables, err);
     if (int* status = std::get_if<int>(&entries)) return *status;
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
-    const SessionSignals signals;
+    SessionSignals signals;
     const int status = writeEntries(request, std::get<std::vector<Entry>>(entries), signals, err);
     if (signals.endingStatus() != 0) {
         signals.raiseFatal();

@@ -202,12 +202,12 @@ PlotPlace placeOf(const std::string& plotPath) {
 // The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation; with
 // a spread, the histogram of its boards.
 Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
-                           const SessionSignals& signals) {
+                           SessionSignals& signals) {
     const PlotPlace place = placeOf(*request.plot);
     const std::string designType = request.inputs.type == DesignType::bipolar ? "bipolar" : "bifet";
     if (report.spread) {
         return drawHistogram(*report.spread, report.state, designType, place.terminal,
-                             place.columns, place.rows, request.simTimeoutSeconds, &signals);
+                             place.columns, place.rows, request.simTimeoutSeconds, signals);
     }
     const DesignState& state = report.state;
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
@@ -236,7 +236,7 @@ Result<std::string> plotOf(const DesignRequest& request, const DesignReport& rep
     const Result<std::string> script = gnuplotScript(plot);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     return drawPlot(std::get<std::string>(script), waveformData(waveform), place.terminal,
-                    request.simTimeoutSeconds, &signals);
+                    request.simTimeoutSeconds, signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
@@ -315,7 +315,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 netlists.push_back(corner);
             }
         }
-        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, waveform, &*signals);
+        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, waveform, *signals);
         if (auto* failure = std::get_if<Failure>(&simulated)) return reportFailure(*failure, err);
         const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
         report.simulation = simulations.front();

@@ -140,7 +140,7 @@ struct SweepRun {
 };
 
 SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>& part,
-                   TableCache& tables, const SessionSignals& signals, std::ostream& err) {
+                   TableCache& tables, SessionSignals& signals, std::ostream& err) {
     SweepRun run;
     std::atomic<bool> simulationFailed = false;
     OrderedWork<SweepRow> work(request.options.jobs);
@@ -174,14 +174,14 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
 
 // Draws the sweep's errors into the --plot file.
 Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
-                   const SessionSignals& signals) {
+                   SessionSignals& signals) {
     const bool svg = endsWithCaseless(*request.plot, ".svg");
     const Result<std::string> script = sweepPlotScript(
         svg, request.typeName, request.options.simulate, plotDataFile, plotOutputFile);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
                           svg ? PlotTerminal::svg : PlotTerminal::pngcairo,
-                          request.options.simTimeoutSeconds, &signals);
+                          request.options.simTimeoutSeconds, signals);
     if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;
     return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
 }
@@ -198,7 +198,7 @@ int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
-    const SessionSignals signals;
+    SessionSignals signals;
     SweepRun run =
         runPoints(request, std::get<std::optional<ChosenPart>>(part), tables, signals, err);
     int& status = run.written.status;

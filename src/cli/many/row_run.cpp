@@ -11,7 +11,7 @@
 namespace astable {
 
 SweepRow simulatedRow(double requestedHz, DesignReport report, DesignType type,
-                      const RunOptions& options, const SessionSignals& signals,
+                      const RunOptions& options, SessionSignals& signals,
                       std::atomic<bool>& failed) {
     auto simulated = simulateDesign(type, report, options.simTimeoutSeconds, signals);
     SweepRow row = sweepRowOf(requestedHz, report);

@@ -18,7 +18,7 @@ namespace astable {
 // The row of `report` simulated in ngspice; when the simulation fails, the model's row with
 // "not simulated: REASON" among its warnings, and `failed` set.
 SweepRow simulatedRow(double requestedHz, DesignReport report, DesignType type,
-                      const RunOptions& options, const SessionSignals& signals,
+                      const RunOptions& options, SessionSignals& signals,
                       std::atomic<bool>& failed);
 
 // The rows written, and the status of what stopped them (an ending signal, an output that
