@@ -1,5 +1,6 @@
 #pragma once
-// The component calculation of both designs, ending in the rounding to standard values.
+// The component calculation of both designs, ending in the rounding to standard values. The
+// screen that shows it is the shell's (shell/computing_screen.h).
 
 #include <filesystem>
 #include <optional>
@@ -10,7 +11,6 @@
 
 #include "calc/standard_values.h"
 #include "common/design_state.h"
-#include "screen/console.h"
 
 namespace astable {
 
@@ -30,22 +30,10 @@ std::variant<std::vector<double>, TableFault> tableFor(float tolerancePercent,
 // output and supply, then rounds them to `table`, the values of the table its tolerance selects.
 void computeAndRound(DesignType design, DesignState& state, std::span<const double> table);
 
-// The calculation itself, without a screen: computeAndRound with the table of `tablesDir` that
-// the tolerance selects, read afresh. Returns the fault, leaving the standard values unchanged,
-// when that table cannot be used. Does nothing when the user left the dialogue. Both compute
-// operations call it.
+// computeAndRound with the table of `tablesDir` that the tolerance selects, read afresh. Returns
+// the fault, leaving the standard values unchanged, when that table cannot be used. Does nothing
+// when the user left the dialogue.
 std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
                                           const std::filesystem::path& tablesDir);
-
-// Menu choice 1: clears the screen to "COMPUTING VALUES", sets C1, R1, R2 and R3 of the bipolar
-// design and rounds them with the table from `tablesDir` that the tolerance selects. A table that
-// cannot be used gives an error screen with its reason, a wait for Enter and returnToMenu set.
-// Does nothing, showing nothing and reading no file, when the user left the dialogue.
-void computeBipolarDesign(DesignState& state, Console& console,
-                          const std::filesystem::path& tablesDir);
-
-// Menu choice 2: the same for the bifet design.
-void computeBifetDesign(DesignState& state, Console& console,
-                        const std::filesystem::path& tablesDir);
 
 }  // namespace astable

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "calc/calculation.h"
 #include "common/exit_status.h"
 #include "common/screen_parts.h"
 #include "display/schematic.h"
 #include "display/summary.h"
 #include "entry/dialogue.h"
 #include "screen/numbers.h"
+#include "shell/computing_screen.h"
 #include "shell/main_menu.h"
 
 // Fixed screen texts: kept letter for letter (see common/screen_parts.h).
