@@ -26,13 +26,4 @@ void computeAndRound(DesignType design, DesignState& state, std::span<const doub
     roundToStandardValues(state, table);
 }
 
-std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
-                                          const std::filesystem::path& tablesDir) {
-    if (state.leftForMenu()) return std::nullopt;
-    auto table = tableFor(state.tolerancePercent, tablesDir);
-    if (auto* fault = std::get_if<TableFault>(&table)) return *fault;
-    computeAndRound(design, state, std::get<std::vector<double>>(table));
-    return std::nullopt;
-}
-
 }  // namespace astable

@@ -3,7 +3,6 @@
 // screen that shows it is the shell's (shell/computing_screen.h).
 
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -29,11 +28,5 @@ std::variant<std::vector<double>, TableFault> tableFor(float tolerancePercent,
 // Sets capacitorFarads, r1Ohms, r2Ohms and r3Ohms of the design from the state's frequency,
 // output and supply, then rounds them to `table`, the values of the table its tolerance selects.
 void computeAndRound(DesignType design, DesignState& state, std::span<const double> table);
-
-// computeAndRound with the table of `tablesDir` that the tolerance selects, read afresh. Returns
-// the fault, leaving the standard values unchanged, when that table cannot be used. Does nothing
-// when the user left the dialogue.
-std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
-                                          const std::filesystem::path& tablesDir);
 
 }  // namespace astable

@@ -1,7 +1,8 @@
 #include "shell/computing_screen.h"
 
-#include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "calc/calculation.h"
 
@@ -24,26 +25,32 @@ void showTableFault(DesignState& state, Console& console, const TableFault& faul
     state.returnToMenu = flagSet;
 }
 
-void computeDesign(DesignType design, DesignState& state, Console& console,
-                   const std::filesystem::path& tablesDir) {
-    if (state.leftForMenu()) return;
+std::optional<std::vector<double>> computeDesign(DesignType design, DesignState& state,
+                                                 Console& console,
+                                                 const std::filesystem::path& tablesDir) {
+    if (state.leftForMenu()) return std::nullopt;
     console.clearScreen();
     printLineAt(console, 12, 32, "COMPUTING VALUES");
-    if (std::optional<TableFault> fault = computeAndRound(design, state, tablesDir)) {
+    auto table = tableFor(state.tolerancePercent, tablesDir);
+    if (auto* fault = std::get_if<TableFault>(&table)) {
         showTableFault(state, console, *fault);
+        return std::nullopt;
     }
+    auto& values = std::get<std::vector<double>>(table);
+    computeAndRound(design, state, values);
+    return std::move(values);
 }
 
 }  // namespace
 
-void computeBipolarDesign(DesignState& state, Console& console,
-                          const std::filesystem::path& tablesDir) {
-    computeDesign(DesignType::bipolar, state, console, tablesDir);
+std::optional<std::vector<double>> computeBipolarDesign(DesignState& state, Console& console,
+                                                        const std::filesystem::path& tablesDir) {
+    return computeDesign(DesignType::bipolar, state, console, tablesDir);
 }
 
-void computeBifetDesign(DesignState& state, Console& console,
-                        const std::filesystem::path& tablesDir) {
-    computeDesign(DesignType::bifet, state, console, tablesDir);
+std::optional<std::vector<double>> computeBifetDesign(DesignState& state, Console& console,
+                                                      const std::filesystem::path& tablesDir) {
+    return computeDesign(DesignType::bifet, state, console, tablesDir);
 }
 
 }  // namespace astable

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/standard_values.h"
+#include "support/designs.h"
 #include "support/fake_device.h"
 #include "support/table_files.h"
 #include "support/transcript_run.h"
@@ -46,7 +47,8 @@ struct Session {
 TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
     Session run;
     DesignState state = accepted(1000, 10, 15, 5);
-    computeBipolarDesign(state, run.console, testing::buildTablesDir());
+    const auto table = computeBipolarDesign(state, run.console, testing::buildTablesDir());
+    EXPECT_EQ(table, testing::generatedTable("5RESARY.DAT"));  // the table it rounded with
     const Screen& screen = run.console.screen();
     for (int row = 1; row <= textModeRows; ++row) {
         EXPECT_EQ(rowOf(screen, row),
@@ -106,8 +108,8 @@ TEST(ComputeDesign, DoesNothingWhenTheUserLeftTheDialogue) {
     state.returnToMenu = flagSet;
     state.r1Ohms = 3;
     state.r1Standard = 4;
-    computeBipolarDesign(state, run.console, "/nonexistent");
-    computeBifetDesign(state, run.console, "/nonexistent");
+    EXPECT_EQ(computeBipolarDesign(state, run.console, "/nonexistent"), std::nullopt);
+    EXPECT_EQ(computeBifetDesign(state, run.console, "/nonexistent"), std::nullopt);
     EXPECT_EQ(run.console.screen(), before);
     EXPECT_EQ(state.capacitorFarads, 0);
     EXPECT_EQ(state.r1Ohms, 3);
@@ -119,7 +121,7 @@ TEST(ComputeDesign, DoesNothingWhenTheUserLeftTheDialogue) {
 void expectTableFault(const std::filesystem::path& tables, const std::string& reason) {
     Session run({""});
     DesignState state = accepted(1000, 10, 15, 5);
-    computeBifetDesign(state, run.console, tables);
+    EXPECT_EQ(computeBifetDesign(state, run.console, tables), std::nullopt) << reason;
     ASSERT_EQ(run.device.waits.size(), 1u) << reason;
     const Screen& screen = run.device.waits[0];
     for (int row = 1; row <= textModeRows; ++row) {
