@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
 #include "os/bounded_read.h"
 #include "screen/numbers.h"
@@ -95,19 +94,16 @@ StandardValue nearestStandardValue(std::span<const double> values, float target)
 }
 
 void roundToStandardValues(DesignState& state, std::span<const double> values) {
-    auto round = [values](float ohms, float& standard, bool& beyondTable) {
-        StandardValue nearest = nearestStandardValue(values, ohms);
-        standard = nearest.ohms;
-        beyondTable = nearest.beyondTable;
-    };
-    round(state.r1Ohms, state.r1Standard, state.r1BeyondTable);
-    round(state.r2Ohms, state.r2Standard, state.r2BeyondTable);
-    round(state.r3Ohms, state.r3Standard, state.r3BeyondTable);
+    for (const ResistorFields& resistor : designResistors) {
+        const StandardValue nearest = nearestStandardValue(values, state.*resistor.ohms);
+        state.*resistor.standard = nearest.ohms;
+        state.*resistor.beyondTable = nearest.beyondTable;
+    }
 }
 
 std::optional<std::string> roundToStandardValues(DesignState& state,
                                                  const std::filesystem::path& tablePath) {
-    if (state.leftForMenu()) return std::nullopt;
+    if (state.returnToMenu) return std::nullopt;
     auto table = readStandardTable(tablePath);
     if (auto* fault = std::get_if<std::string>(&table)) return *fault;
     roundToStandardValues(state, std::get<std::vector<double>>(table));
@@ -116,12 +112,10 @@ std::optional<std::string> roundToStandardValues(DesignState& state,
 
 std::vector<std::string> beyondTableWarnings(const DesignState& state) {
     const std::string table = std::to_string(tableForTolerance(state.tolerancePercent).percent);
-    const std::pair<const char*, bool> resistors[] = {
-        {"R1", state.r1BeyondTable}, {"R2", state.r2BeyondTable}, {"R3", state.r3BeyondTable}};
     std::vector<std::string> lines;
-    for (auto [name, beyondTable] : resistors) {
-        if (beyondTable) {
-            lines.push_back(std::string(name) + " is beyond the " + table +
+    for (const ResistorFields& resistor : designResistors) {
+        if (state.*resistor.beyondTable) {
+            lines.push_back(std::string(resistor.name) + " is beyond the " + table +
                             "% table: its end value is shown.");
         }
     }

@@ -258,7 +258,8 @@ std::string designJson(const DesignReport& report) {
     const DesignState& state = report.state;
     JsonMembers members = {
         {"menuSelection", jsonText(state.menuSelection)},
-        {"returnToMenu", jsonText(state.returnToMenu)},
+        // The record holds a bool; the JSON shows the flag as text, "TRUE" or empty.
+        {"returnToMenu", jsonText(state.returnToMenu ? "TRUE" : "")},
         {"frequencyHz", jsonReal(state.frequencyHz)},
         {"amplifierPart", jsonText(state.amplifierPart)},
         {"maxOutputVpp", jsonReal(state.maxOutputVpp)},

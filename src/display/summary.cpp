@@ -25,7 +25,7 @@ constexpr int firstCircuitRow = 27;  // under the flag lines
 
 void showDesignSummary(const DesignState& state, Console& console,
                        const std::optional<DesignAsBuilt>& asBuilt) {
-    if (state.leftForMenu()) return;
+    if (state.returnToMenu) return;
     const std::array<PanelRow, 8> rows = panelRows(state);
     const std::vector<std::string> flags = beyondTableWarnings(state);
     std::vector<std::string> circuit;

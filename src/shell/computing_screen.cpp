@@ -22,13 +22,13 @@ void showTableFault(DesignState& state, Console& console, const TableFault& faul
     printLineAt(console, 12, 1, fault.reason);
     console.locate(14, 21);
     console.readLine("Press <ENTER> to return to the MAIN MENU.");
-    state.returnToMenu = flagSet;
+    state.returnToMenu = true;
 }
 
 std::optional<std::vector<double>> computeDesign(DesignType design, DesignState& state,
                                                  Console& console,
                                                  const std::filesystem::path& tablesDir) {
-    if (state.leftForMenu()) return std::nullopt;
+    if (state.returnToMenu) return std::nullopt;
     console.clearScreen();
     printLineAt(console, 12, 32, "COMPUTING VALUES");
     auto table = tableFor(state.tolerancePercent, tablesDir);

@@ -239,7 +239,7 @@ TEST(DesignSummary, WritesNothingAndWaitsForNoKeyWhenTheUserLeftForTheMenu) {
     printLineAt(console, 8, 16, " Frequency of operation (in Hertz)=");
     const Screen before = console.screen();
     DesignState state = roadOfOneDesign();
-    state.returnToMenu = flagSet;
+    state.returnToMenu = true;
     showDesignSummary(state, console, builtOf(state));
     EXPECT_EQ(console.screen(), before);
     EXPECT_TRUE(device.waits.empty());

@@ -63,7 +63,7 @@ TEST(ComputeDesign, ShowsComputingValuesAndRoundsToTheChosenTable) {
     EXPECT_EQ(state.r2Standard, 330000);
     EXPECT_EQ(state.r3Standard, 12000);  // 12500 is as near 12000 as 13000
     EXPECT_FALSE(state.r1BeyondTable || state.r2BeyondTable || state.r3BeyondTable);
-    EXPECT_TRUE(state.returnToMenu.empty());
+    EXPECT_FALSE(state.returnToMenu);
 
     DesignState bifet = accepted(1000, 10, 0, 0);
     computeBifetDesign(bifet, run.console, testing::buildTablesDir());
@@ -105,7 +105,7 @@ TEST(ComputeDesign, DoesNothingWhenTheUserLeftTheDialogue) {
     printLineAt(run.console, 5, 1, "the dialogue's screen");
     const Screen before = run.console.screen();
     DesignState state = accepted(1000, 10, 15, 5);
-    state.returnToMenu = flagSet;
+    state.returnToMenu = true;
     state.r1Ohms = 3;
     state.r1Standard = 4;
     EXPECT_EQ(computeBipolarDesign(state, run.console, "/nonexistent"), std::nullopt);
@@ -137,7 +137,7 @@ void expectTableFault(const std::filesystem::path& tables, const std::string& re
     EXPECT_EQ(screen.cursorRow, 14);
     EXPECT_EQ(screen.cursorColumn, 62);
     EXPECT_EQ(run.device.beeps, 1);
-    EXPECT_TRUE(state.leftForMenu()) << reason;
+    EXPECT_TRUE(state.returnToMenu) << reason;
 }
 
 TEST(ComputeDesign, ShowsWhyATableCannotBeUsedAndReturnsToTheMenu) {
