@@ -49,11 +49,12 @@ std::size_t waitFor(int line) {
 
 const Screen& resultScreen() {
     static const Screen screen = [] {
-        DesignState state = testing::roadOfOneDesign();
+        const DesignState state = testing::roadOfOneDesign();
         Typist typist({""});
         Console console(typist);
         drawSchematic(state, console);
-        showDesignSummary(state, console, tablesDir);
+        showDesignSummary(state, console,
+                          designAsBuilt(state, testing::generatedTable("5RESARY.DAT")));
         return typist.shown.at(0).screen;
     }();
     return screen;

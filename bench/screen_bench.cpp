@@ -15,12 +15,12 @@ namespace {
 // the wait for the final Enter.
 void resultScreenIntoModel(benchmark::State& state) {
     const DesignState road = testing::roadOfOneDesign();
+    const DesignAsBuilt asBuilt = designAsBuilt(road, testing::generatedTable("5RESARY.DAT"));
     EnterDevice device;
     for (auto _ : state) {
-        DesignState design = road;
         Console console(device);
-        drawSchematic(design, console);
-        showDesignSummary(design, console, tablesDir);
+        drawSchematic(road, console);
+        showDesignSummary(road, console, asBuilt);
         benchmark::DoNotOptimize(console.screen());
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The component calculation of both designs, ending in the rounding to standard values.
+// The component calculation of both designs, ending in the rounding to standard values. The
+// screen that shows it is the shell's (shell/computing_screen.h).
 
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -10,7 +10,6 @@
 
 #include "calc/standard_values.h"
 #include "common/design_state.h"
-#include "screen/console.h"
 
 namespace astable {
 
@@ -29,23 +28,5 @@ std::variant<std::vector<double>, TableFault> tableFor(float tolerancePercent,
 // Sets capacitorFarads, r1Ohms, r2Ohms and r3Ohms of the design from the state's frequency,
 // output and supply, then rounds them to `table`, the values of the table its tolerance selects.
 void computeAndRound(DesignType design, DesignState& state, std::span<const double> table);
-
-// The calculation itself, without a screen: computeAndRound with the table of `tablesDir` that
-// the tolerance selects, read afresh. Returns the fault, leaving the standard values unchanged,
-// when that table cannot be used. Does nothing when the user left the dialogue. Both compute
-// operations call it.
-std::optional<TableFault> computeAndRound(DesignType design, DesignState& state,
-                                          const std::filesystem::path& tablesDir);
-
-// Menu choice 1: clears the screen to "COMPUTING VALUES", sets C1, R1, R2 and R3 of the bipolar
-// design and rounds them with the table from `tablesDir` that the tolerance selects. A table that
-// cannot be used gives an error screen with its reason, a wait for Enter and returnToMenu set.
-// Does nothing, showing nothing and reading no file, when the user left the dialogue.
-void computeBipolarDesign(DesignState& state, Console& console,
-                          const std::filesystem::path& tablesDir);
-
-// Menu choice 2: the same for the bifet design.
-void computeBifetDesign(DesignState& state, Console& console,
-                        const std::filesystem::path& tablesDir);
 
 }  // namespace astable

@@ -1,23 +1,19 @@
 #include "calc/standard_values.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cassert>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <utility>
 
+#include "os/bounded_read.h"
 #include "screen/numbers.h"
 
 namespace astable {
 namespace {
 
 constexpr std::size_t recordBytes = 8;
-constexpr off_t largestTable = 1 << 20;
+constexpr std::size_t largestTable = 1 << 20;
 
 // Record `index` (from 0) of a table's bytes, least significant byte first.
 double recordAt(std::string_view bytes, std::size_t index) {
@@ -29,27 +25,22 @@ double recordAt(std::string_view bytes, std::size_t index) {
     return std::bit_cast<double>(bits);
 }
 
-std::string openFault(int error) {
-    if (error == ENOENT || error == ENOTDIR) return "file not found";
-    if (error == EACCES || error == EPERM) return "permission denied";
+// Why a table file cannot be used, in the table's own words.
+std::string reasonOf(const ReadFault& fault) {
+    switch (fault.step) {
+        case ReadFault::Step::open:
+            if (fault.error == ENOENT || fault.error == ENOTDIR) return "file not found";
+            if (fault.error == EACCES || fault.error == EPERM) return "permission denied";
+            break;
+        case ReadFault::Step::notRegularFile:
+            return "not a regular file";
+        case ReadFault::Step::tooLarge:
+            return "larger than 1 MiB";
+        case ReadFault::Step::status:
+        case ReadFault::Step::read:
+            break;
+    }
     return "cannot be read";
-}
-
-// Reads the whole of an open table file into `bytes` with one read. The reason, with nothing
-// read, when it is not a regular file of at most 1 MiB; the reason when the read fails.
-std::optional<std::string> readWhole(int file, std::string& bytes) {
-    struct stat status {};
-    if (fstat(file, &status) != 0) return "cannot be read";
-    if (!S_ISREG(status.st_mode)) return "not a regular file";
-    if (status.st_size > largestTable) return "larger than 1 MiB";
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    ssize_t got;
-    do {
-        got = read(file, bytes.data(), bytes.size());
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return "cannot be read";
-    bytes.resize(static_cast<std::size_t>(got));  // a file cut short since fstat is taken as it is
-    return std::nullopt;
 }
 
 }  // namespace
@@ -80,14 +71,9 @@ std::variant<std::vector<double>, std::string> decodeStandardTable(std::string_v
 
 std::variant<std::vector<double>, std::string> readStandardTable(
     const std::filesystem::path& path) {
-    // O_NONBLOCK: opening a FIFO that no one writes to must not wait; fstat then refuses it.
-    int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return openFault(errno);
-    std::string bytes;
-    std::optional<std::string> fault = readWhole(file, bytes);
-    close(file);
-    if (fault) return *fault;
-    return decodeStandardTable(bytes);
+    auto read = readWholeFile(path, largestTable);
+    if (auto* fault = std::get_if<ReadFault>(&read)) return reasonOf(*fault);
+    return decodeStandardTable(std::get<std::string>(read));
 }
 
 StandardValue nearestStandardValue(std::span<const double> values, float target) {
@@ -108,19 +94,16 @@ StandardValue nearestStandardValue(std::span<const double> values, float target)
 }
 
 void roundToStandardValues(DesignState& state, std::span<const double> values) {
-    auto round = [values](float ohms, float& standard, bool& beyondTable) {
-        StandardValue nearest = nearestStandardValue(values, ohms);
-        standard = nearest.ohms;
-        beyondTable = nearest.beyondTable;
-    };
-    round(state.r1Ohms, state.r1Standard, state.r1BeyondTable);
-    round(state.r2Ohms, state.r2Standard, state.r2BeyondTable);
-    round(state.r3Ohms, state.r3Standard, state.r3BeyondTable);
+    for (const ResistorFields& resistor : designResistors) {
+        const StandardValue nearest = nearestStandardValue(values, state.*resistor.ohms);
+        state.*resistor.standard = nearest.ohms;
+        state.*resistor.beyondTable = nearest.beyondTable;
+    }
 }
 
 std::optional<std::string> roundToStandardValues(DesignState& state,
                                                  const std::filesystem::path& tablePath) {
-    if (state.leftForMenu()) return std::nullopt;
+    if (state.returnToMenu) return std::nullopt;
     auto table = readStandardTable(tablePath);
     if (auto* fault = std::get_if<std::string>(&table)) return *fault;
     roundToStandardValues(state, std::get<std::vector<double>>(table));
@@ -129,12 +112,10 @@ std::optional<std::string> roundToStandardValues(DesignState& state,
 
 std::vector<std::string> beyondTableWarnings(const DesignState& state) {
     const std::string table = std::to_string(tableForTolerance(state.tolerancePercent).percent);
-    const std::pair<const char*, bool> resistors[] = {
-        {"R1", state.r1BeyondTable}, {"R2", state.r2BeyondTable}, {"R3", state.r3BeyondTable}};
     std::vector<std::string> lines;
-    for (auto [name, beyondTable] : resistors) {
-        if (beyondTable) {
-            lines.push_back(std::string(name) + " is beyond the " + table +
+    for (const ResistorFields& resistor : designResistors) {
+        if (state.*resistor.beyondTable) {
+            lines.push_back(std::string(resistor.name) + " is beyond the " + table +
                             "% table: its end value is shown.");
         }
     }

@@ -26,9 +26,9 @@ StandardTable tableForTolerance(float tolerancePercent);
 // "value 3 is not a positive number" (values count from 1).
 std::variant<std::vector<double>, std::string> decodeStandardTable(std::string_view bytes);
 
-// Opens the table file, reads it whole with one read, closes it and decodes it. A missing file,
-// one that is not a regular file, one larger than 1 MiB or one that cannot be read gives its
-// reason without its contents being read. Never blocks on a FIFO.
+// The table file read whole (readWholeFile) and decoded. A missing file ("file not found"), one
+// that is not a regular file, one larger than 1 MiB or one that cannot be read gives its reason
+// without its contents being read.
 std::variant<std::vector<double>, std::string> readStandardTable(const std::filesystem::path& path);
 
 // The value of an ascending, non-empty table nearest `target`, in single precision: the scan

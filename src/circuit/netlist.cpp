@@ -129,6 +129,13 @@ std::string control(const NetlistInputs& in) {
 
 }  // namespace
 
+void setTimingParts(NetlistInputs& inputs, const CircuitValues& values) {
+    inputs.r1Ohms = values.r1Ohms;
+    inputs.r2Ohms = values.r2Ohms;
+    inputs.r3Ohms = values.r3Ohms;
+    inputs.c1Farads = values.c1Farads;
+}
+
 std::string spiceNetlist(const NetlistInputs& inputs) {
     requirePlainFileName(inputs.resultsFile);
     if (!inputs.waveformFile.empty()) requirePlainFileName(inputs.waveformFile);

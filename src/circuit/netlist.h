@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "circuit/circuit_model.h"
 #include "circuit/part_figures.h"
 
 namespace astable {
@@ -45,6 +46,9 @@ struct NetlistInputs {
 // settles from the initial condition, the next `measuredPeriods` are measured.
 inline constexpr int firstMeasuredRise = 2;
 inline constexpr int measuredPeriods = 3;
+
+// Sets the netlist's R1, R2, R3 and C1 to `values`.
+void setTimingParts(NetlistInputs& inputs, const CircuitValues& values);
 
 // Writes the netlist. The control block runs the transient and writes the results file as
 // lines `freq = `, `duty = `, `vpp = `, `periods = `, `start = ` (the time of the first

@@ -8,11 +8,9 @@
 
 namespace astable {
 
-inline constexpr const char* flagSet = "TRUE";
-
 struct DesignState {
     std::string menuSelection;  // the reply at the menu; its numeric value is the design type
-    std::string returnToMenu;   // "TRUE" once the user left the dialogue with M, else empty
+    bool returnToMenu = false;  // set once the user left the dialogue with M
     float frequencyHz = 0;
     std::string amplifierPart;  // "NE531N", "LF351N" or "OP-42FZ"
     float maxOutputVpp = 0;
@@ -30,8 +28,21 @@ struct DesignState {
     bool r1BeyondTable = false;
     bool r2BeyondTable = false;
     bool r3BeyondTable = false;
+};
 
-    bool leftForMenu() const { return returnToMenu == flagSet; }
+// One of the design's three resistors: its name and its fields in the record.
+struct ResistorFields {
+    const char* name;  // "R1", "R2" or "R3"
+    float DesignState::*ohms;
+    float DesignState::*standard;
+    bool DesignState::*beyondTable;
+};
+
+// R1, R2 and R3, in that order: what is done to each resistor is written once, over these.
+inline constexpr ResistorFields designResistors[] = {
+    {"R1", &DesignState::r1Ohms, &DesignState::r1Standard, &DesignState::r1BeyondTable},
+    {"R2", &DesignState::r2Ohms, &DesignState::r2Standard, &DesignState::r2BeyondTable},
+    {"R3", &DesignState::r3Ohms, &DesignState::r3Standard, &DesignState::r3BeyondTable},
 };
 
 enum class DesignType { bipolar, bifet };

@@ -143,7 +143,8 @@ std::vector<std::string> designText(const DesignReport& report) {
 void writeDesignMembers(JsonWriter& json, const DesignReport& report) {
     const DesignState& state = report.state;
     json.member("menuSelection", state.menuSelection)
-        .member("returnToMenu", state.returnToMenu)
+        // The record holds a bool; the JSON shows the flag as text, "TRUE" or empty.
+        .member("returnToMenu", state.returnToMenu ? "TRUE" : "")
         .member("frequencyHz", state.frequencyHz)
         .member("amplifierPart", state.amplifierPart)
         .member("maxOutputVpp", state.maxOutputVpp)

@@ -94,10 +94,7 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     netlist.facts = {ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
                      state.frequencyHz, state.outputVpp,
                      state.supplyVolts, state.tolerancePercent};
-    netlist.r1Ohms = state.r1Standard;
-    netlist.r2Ohms = state.r2Standard;
-    netlist.r3Ohms = state.r3Standard;
-    netlist.c1Farads = state.capacitorFarads;
+    setTimingParts(netlist, standardValuesOf(state));
     netlist.part = figuresOfDesign(report);
     netlist.clampedInputs = report.chosenPart && report.chosenPart->part.clampedInputs.value;
     netlist.vsatHighVolts = circuit.saturationVolts;

@@ -99,10 +99,7 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
         const CircuitValues values =
             valuesAtCorner(standardValuesOf(state), spread.tolerances, worst.corner);
         NetlistInputs netlist = nominal;
-        netlist.r1Ohms = values.r1Ohms;
-        netlist.r2Ohms = values.r2Ohms;
-        netlist.r3Ohms = values.r3Ohms;
-        netlist.c1Farads = values.c1Farads;
+        setTimingParts(netlist, values);
         netlist.predictedPeriodSeconds = 1 / worst.frequencyHz;
         netlist.waveformFile.clear();
         netlists.push_back(netlist);

@@ -94,7 +94,7 @@ void writeLabels(Console& console) {
 }  // namespace
 
 void drawSchematic(const DesignState& state, Console& console) {
-    if (state.leftForMenu()) return;
+    if (state.returnToMenu) return;
     console.setScreenMode(12);
     console.setColor(15);
     drawFrameAndPanel(console);

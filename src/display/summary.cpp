@@ -23,41 +23,13 @@ constexpr int firstCircuitRow = 27;  // under the flag lines
 
 }  // namespace
 
-namespace {
-
-// The table `state` was rounded with, from `tablesDir`; none when it cannot be read.
-std::optional<std::vector<double>> tableOf(const DesignState& state,
-                                           const std::filesystem::path& tablesDir) {
-    auto table = readStandardTable(tablesDir / tableForTolerance(state.tolerancePercent).fileName);
-    auto* values = std::get_if<std::vector<double>>(&table);
-    if (!values) return std::nullopt;
-    return std::move(*values);
-}
-
-}  // namespace
-
-std::optional<DesignAsBuilt> designAsBuiltFrom(const DesignState& state, const PartFigures& part,
-                                               const std::filesystem::path& tablesDir) {
-    auto table = tableOf(state, tablesDir);
-    if (!table) return std::nullopt;
-    return designAsBuilt(state, part, *table);
-}
-
-void showDesignSummary(DesignState& state, Console& console,
-                       const std::filesystem::path& tablesDir) {
-    showDesignSummary(state, console, tablesDir, conditionsOf(state).part);
-}
-
-void showDesignSummary(DesignState& state, Console& console, const std::filesystem::path& tablesDir,
-                       const PartFigures& part) {
-    if (state.leftForMenu()) return;
+void showDesignSummary(const DesignState& state, Console& console,
+                       const std::optional<DesignAsBuilt>& asBuilt) {
+    if (state.returnToMenu) return;
     const std::array<PanelRow, 8> rows = panelRows(state);
     const std::vector<std::string> flags = beyondTableWarnings(state);
     std::vector<std::string> circuit;
-    if (auto asBuilt = designAsBuiltFrom(state, part, tablesDir)) {
-        circuit = circuitLines(asBuilt->circuit, asBuilt->trim);
-    }
-    rescaleInPlace(state);
+    if (asBuilt) circuit = circuitLines(asBuilt->circuit, asBuilt->trim);
 
     console.setColor(summaryColour);
     printLineAt(console, 1, 1, programHeader);

@@ -48,15 +48,6 @@ PanelValues rescaleForPanel(const DesignState& state) {
             shownFrequency(state.frequencyHz)};
 }
 
-void rescaleInPlace(DesignState& state) {
-    const PanelValues shown = rescaleForPanel(state);
-    state.r1Standard = shown.r1.value;
-    state.r2Standard = shown.r2.value;
-    state.r3Standard = shown.r3.value;
-    state.capacitorFarads = shown.capacitor.value;
-    state.frequencyHz = shown.frequency.value;
-}
-
 std::array<PanelRow, 8> panelRows(const DesignState& state) {
     const PanelValues shown = rescaleForPanel(state);
     const char* supplyLabel = designTypeOf(state) == DesignType::bipolar ? "Vcc/ee" : "Vdd/ss";

@@ -28,12 +28,8 @@ struct PanelValues {
 // r1Standard, r2Standard, r3Standard, capacitorFarads and frequencyHz rescaled for the panel:
 // resistors from 999 ohms in kilohms, above 999999 in megohms and from 22100000 in ohms again;
 // C1 up to 9E-9 F in picofarads, else microfarads; the frequency from 1000 Hz in kilohertz and
-// from 1000000 in megahertz. The summary stores these values back into the fields.
+// from 1000000 in megahertz.
 PanelValues rescaleForPanel(const DesignState& state);
-
-// What the summary does to the fields: rescaleForPanel, with each value stored back, so that
-// r1Standard holds 10 for a 10000-ohm R1 and frequencyHz 36 for a 36 MHz design.
-void rescaleInPlace(DesignState& state);
 
 // The column at which every label of the panel is written.
 inline constexpr int panelLabelColumn = 3;

@@ -174,7 +174,7 @@ void parameterDialogue(DesignState& state, Console& console) {
     drawScreen(console, type);
     const bool completed = askFrequency(state, console, type) && askOutput(state, console, type) &&
                            askSupply(state, console, type) && askTolerance(state, console);
-    if (!completed) state.returnToMenu = flagSet;
+    if (!completed) state.returnToMenu = true;
 }
 
 }  // namespace astable

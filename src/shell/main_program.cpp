@@ -1,14 +1,17 @@
 #include "shell/main_program.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "calc/calculation.h"
+#include "circuit/design_as_built.h"
 #include "common/exit_status.h"
 #include "common/screen_parts.h"
 #include "display/schematic.h"
 #include "display/summary.h"
 #include "entry/dialogue.h"
 #include "screen/numbers.h"
+#include "shell/computing_screen.h"
 #include "shell/main_menu.h"
 
 // Fixed screen texts: kept letter for letter (see common/screen_parts.h).
@@ -44,16 +47,17 @@ void showTitleScreen(Console& console) {
     console.readLine("");
 }
 
-// One design pass for menu choice 1 or 2, in the order of its parts.
+// One design pass for menu choice 1 or 2, in the order of its parts. The summary shows the
+// circuit as built with the table the design was rounded with.
 void runDesignPass(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
     parameterDialogue(state, console);
-    if (designTypeOf(state) == DesignType::bipolar) {
-        computeBipolarDesign(state, console, tablesDir);
-    } else {
-        computeBifetDesign(state, console, tablesDir);
-    }
+    const std::optional<std::vector<double>> table =
+        designTypeOf(state) == DesignType::bipolar ? computeBipolarDesign(state, console, tablesDir)
+                                                   : computeBifetDesign(state, console, tablesDir);
     drawSchematic(state, console);
-    showDesignSummary(state, console, tablesDir);
+    std::optional<DesignAsBuilt> asBuilt;
+    if (table) asBuilt = designAsBuilt(state, *table);
+    showDesignSummary(state, console, asBuilt);
 }
 
 }  // namespace

@@ -247,7 +247,7 @@ TEST(RoundToStandardValues, ReadsTheTableAfreshEachTime) {
 
 TEST(RoundToStandardValues, DoesNothingWhenTheUserLeftTheDialogue) {
     DesignState state = resistances(1000, 1200, 1500);
-    state.returnToMenu = flagSet;
+    state.returnToMenu = true;
     state.r1Standard = 7;
     EXPECT_EQ(roundToStandardValues(state, "/nonexistent/1RESARY.DAT"), std::nullopt);
     EXPECT_EQ(state.r1Standard, 7);

@@ -172,7 +172,7 @@ TEST(Schematic, DrawsNothingWhenTheUserLeftForTheMenu) {
     printLineAt(console, 5, 10, "FREQUENCY");
     const Screen before = console.screen();
     DesignState state;
-    state.returnToMenu = "TRUE";
+    state.returnToMenu = true;
     drawSchematic(state, console);
     EXPECT_EQ(console.screen(), before);
 }

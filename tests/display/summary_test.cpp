@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "calc/standard_values.h"
 #include "display/schematic.h"
 #include "display/summary.h"
+#include "display/value_panel.h"
 #include "os/utf8.h"
 #include "support/designs.h"
 #include "support/fake_device.h"
@@ -48,19 +50,27 @@ struct Summary {
     int waits = 0;
 };
 
-// Draws the schematic and runs the summary on `state`, answering the prompt with Enter; the
-// circuit's trim comes from the tables of `tablesDir`.
-Summary summaryOf(DesignState& state, const std::filesystem::path& tablesDir = testing::tablesDir) {
+// The circuit as built of `state`, with the generated table its tolerance selects.
+DesignAsBuilt builtOf(const DesignState& state) {
+    return designAsBuilt(
+        state, testing::generatedTable(tableForTolerance(state.tolerancePercent).fileName));
+}
+
+// Draws the schematic and runs the summary on `state` built as `asBuilt`, answering the prompt
+// with Enter.
+Summary summaryOf(const DesignState& state, const std::optional<DesignAsBuilt>& asBuilt) {
     FakeDevice device({""});
     Console console(device);
     drawSchematic(state, console);
-    showDesignSummary(state, console, tablesDir);
+    showDesignSummary(state, console, asBuilt);
     Summary summary;
     if (!device.waits.empty()) summary.atPrompt = device.waits.front();
     summary.after = console.screen();
     summary.waits = static_cast<int>(device.waits.size());
     return summary;
 }
+
+Summary summaryOf(const DesignState& state) { return summaryOf(state, builtOf(state)); }
 
 // The panel's text columns 3 to 23 of rows 19 to 26, as UTF-8.
 std::vector<std::string> panelOf(const Screen& screen) {
@@ -107,8 +117,8 @@ TEST(DesignSummary, WritesTheHeaderValuesAndPromptInYellow) {
     EXPECT_EQ(summary.after.mode, 12);
 }
 
-// The circuit as built in yellow from row 27, column 26; a design whose table cannot be read
-// again shows no such lines, and the rest of the screen is the same pixel for pixel.
+// The circuit as built in yellow from row 27, column 26; a design without it shows no such lines,
+// and the rest of the screen is the same pixel for pixel.
 TEST(DesignSummary, WritesTheCircuitAsBuiltUnderTheFlagLines) {
     DesignState state = roadOfOneDesign();
     const Screen screen = summaryOf(state).atPrompt;
@@ -119,8 +129,7 @@ TEST(DesignSummary, WritesTheCircuitAsBuiltUnderTheFlagLines) {
     EXPECT_TRUE(testing::cellShows(screen, 27, 26, 'R', yellow));
     EXPECT_TRUE(testing::cellShows(screen, 28, 34, '\xEA', yellow));  // Ω after "R1 6.8 K"
 
-    DesignState untrimmed = roadOfOneDesign();
-    const Screen without = summaryOf(untrimmed, "/nonexistent").atPrompt;
+    const Screen without = summaryOf(roadOfOneDesign(), std::nullopt).atPrompt;
     EXPECT_EQ(rowText(without, 27), blanks(80));
     for (int y = 0; y < pixelHeight; ++y) {
         if (y >= 26 * cellHeight && y < 28 * cellHeight) continue;
@@ -163,31 +172,34 @@ TEST(DesignSummary, ShowsTheEndsOfTheRangesAtTheirColumns) {
     EXPECT_EQ(screen.cell(19, 21).character, 0xEA);  // Ω after " 2.21E+07 "
 }
 
-TEST(DesignSummary, LeavesTheFieldsHoldingTheShownValues) {
+// The summary shows each field rescaled and leaves the record as it was: a later screen reads
+// the values as computed and rounded.
+TEST(DesignSummary, ShowsTheFieldsRescaledAndLeavesThemAsTheyWere) {
     struct Case {
         float DesignState::*field;
+        ShownValue PanelValues::*panel;
         float stored;
         float shown;
     };
     const Case cases[] = {
-        {&DesignState::frequencyHz, 36000000, 36},
-        {&DesignState::frequencyHz, 999, 999},
-        {&DesignState::frequencyHz, 1000, 1},
-        {&DesignState::r1Standard, 10000, 10},
-        {&DesignState::r1Standard, 998, 998},
-        {&DesignState::r2Standard, 999, 0.999000072479248046875f},
-        {&DesignState::r3Standard, 22000000, 22},
-        {&DesignState::r3Standard, 22100000, 22100000},
-        {&DesignState::capacitorFarads, 1e-9f, 1000},
-        {&DesignState::capacitorFarads, 1e-4f, 100},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 36000000, 36},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 999, 999},
+        {&DesignState::frequencyHz, &PanelValues::frequency, 1000, 1},
+        {&DesignState::r1Standard, &PanelValues::r1, 10000, 10},
+        {&DesignState::r1Standard, &PanelValues::r1, 998, 998},
+        {&DesignState::r2Standard, &PanelValues::r2, 999, 0.999000072479248046875f},
+        {&DesignState::r3Standard, &PanelValues::r3, 22000000, 22},
+        {&DesignState::r3Standard, &PanelValues::r3, 22100000, 22100000},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 1e-9f, 1000},
+        {&DesignState::capacitorFarads, &PanelValues::capacitor, 1e-4f, 100},
     };
     for (const Case& c : cases) {
         DesignState state = roadOfOneDesign();
         state.*c.field = c.stored;
         state.r1Ohms = 4750.0005f;
         summaryOf(state);
-        EXPECT_EQ(state.*c.field, c.shown) << "stored " << c.stored;
-        // What is shown but not rescaled, and what was computed, keeps its value.
+        EXPECT_EQ((rescaleForPanel(state).*c.panel).value, c.shown) << "stored " << c.stored;
+        EXPECT_EQ(state.*c.field, c.stored);
         EXPECT_EQ(state.supplyVolts, 15);
         EXPECT_EQ(state.outputVpp, 10);
         EXPECT_EQ(state.r1Ohms, 4750.0005f);
@@ -220,15 +232,15 @@ TEST(DesignSummary, FlagsEachResistorAtItsTablesEndInLightRed) {
     EXPECT_EQ(screen.foreground, yellow);
 }
 
-TEST(DesignSummary, WritesAndReadsNothingWhenTheUserLeftForTheMenu) {
+TEST(DesignSummary, WritesNothingAndWaitsForNoKeyWhenTheUserLeftForTheMenu) {
     FakeDevice device({""});
     Console console(device);
     console.setColor(15, 1);
     printLineAt(console, 8, 16, " Frequency of operation (in Hertz)=");
     const Screen before = console.screen();
     DesignState state = roadOfOneDesign();
-    state.returnToMenu = flagSet;
-    showDesignSummary(state, console, testing::tablesDir);
+    state.returnToMenu = true;
+    showDesignSummary(state, console, builtOf(state));
     EXPECT_EQ(console.screen(), before);
     EXPECT_TRUE(device.waits.empty());
     EXPECT_EQ(state.frequencyHz, 1000);

@@ -108,7 +108,7 @@ void expectEntry(const EntryCase& c) {
     EXPECT_EQ(textRowsOf(shown, c.row), panelIndent + c.shown);
     EXPECT_EQ(run.beeps, c.beeps);
     EXPECT_EQ(storedAt(run.state, n), toSingle(toNumber(c.lines.back())));
-    EXPECT_EQ(run.state.returnToMenu, "");
+    EXPECT_FALSE(run.state.returnToMenu);
     if (!refused) return;
     const std::string prompt = promptBelow(c.row);
     EXPECT_EQ(textRowsOf(shown, c.row + 1), panelIndent + trimmedRight(prompt));
@@ -201,7 +201,7 @@ TEST(ParameterDialogue, StoresAnyToleranceAndEndsInTheFieldColours) {
         ASSERT_TRUE(run.ended);
         EXPECT_EQ(run.waits.size(), 4u);
         EXPECT_EQ(run.beeps, 0);
-        EXPECT_EQ(run.state.returnToMenu, "");
+        EXPECT_FALSE(run.state.returnToMenu);
         EXPECT_EQ(run.state.frequencyHz, 1000.0f);
         EXPECT_EQ(run.state.amplifierPart, "NE531N");
         EXPECT_EQ(run.state.maxOutputVpp, 42.0f);
@@ -234,7 +234,7 @@ TEST(ParameterDialogue, LeavesForTheMenuOnALineBeginningWithM) {
             const DialogueRun run = runDialogue("1", lines);
             ASSERT_TRUE(run.ended);
             EXPECT_EQ(run.waits.size(), lines.size());
-            EXPECT_EQ(run.state.returnToMenu, "TRUE");
+            EXPECT_TRUE(run.state.returnToMenu);
             EXPECT_EQ(run.state.*field.value, field.held);
         }
     }
@@ -251,7 +251,7 @@ TEST(ParameterDialogue, AsksTheFieldAgainAfterAnMAtATryAgainWait) {
         const DialogueRun run = runDialogue("1", lines);
         ASSERT_FALSE(run.ended);
         ASSERT_EQ(run.waits.size(), lines.size() + 1);
-        EXPECT_EQ(run.state.returnToMenu, "");
+        EXPECT_FALSE(run.state.returnToMenu);
         EXPECT_TRUE(run.waits[lines.size()] == run.waits[lines.size() - 2]);
     }
 }

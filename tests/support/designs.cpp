@@ -16,9 +16,7 @@ DesignState roadOfOneDesign() {
     state.outputVpp = outputVpp;
     state.supplyVolts = supplyVolts;
     state.tolerancePercent = tolerancePercent;
-    if (auto fault = computeAndRound(DesignType::bipolar, state, tablesDir)) {
-        throw std::runtime_error("the 5% table cannot be used: " + fault->reason);
-    }
+    computeAndRound(DesignType::bipolar, state, generatedTable("5RESARY.DAT"));
     return state;
 }
 

@@ -172,13 +172,11 @@ public:
 
 }  // namespace
 
-Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir,
-                      const PartFigures& part) {
-    DesignState shown = state;
+Screen resultScreenOf(const DesignState& state, const DesignAsBuilt& asBuilt) {
     FinalPromptDevice device;
     Console console(device);
-    drawSchematic(shown, console);
-    showDesignSummary(shown, console, tablesDir, part);
+    drawSchematic(state, console);
+    showDesignSummary(state, console, asBuilt);
     return device.shown;
 }
 
@@ -293,8 +291,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;
     if (request.png) {
-        auto written =
-            writePng(resultScreenOf(state, tablesDir, figuresOfDesign(report)), *request.png);
+        auto written = writePng(resultScreenOf(state, report.asBuilt), *request.png);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // With a spread the plot is the histogram: no waveform is wanted.

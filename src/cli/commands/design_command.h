@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "circuit/part_figures.h"
+#include "circuit/design_as_built.h"
 #include "common/design_state.h"
 #include "screen/screen.h"
 
@@ -28,10 +28,8 @@ namespace astable {
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err);
 
-// The result screen of a computed and rounded design around `part` as it stands at the summary's
-// final prompt: the real drawSchematic and showDesignSummary on a console of its own (on a copy
-// of `state`).
-Screen resultScreenOf(const DesignState& state, const std::filesystem::path& tablesDir,
-                      const PartFigures& part);
+// The result screen of a computed and rounded design, built as `asBuilt`, as it stands at the
+// summary's final prompt: the real drawSchematic and showDesignSummary on a console of its own.
+Screen resultScreenOf(const DesignState& state, const DesignAsBuilt& asBuilt);
 
 }  // namespace astable
