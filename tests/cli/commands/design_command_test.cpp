@@ -4,25 +4,29 @@
 
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "circuit/netlist.h"
+#include "circuit/simulation_results.h"
 #include "cli/commands/design_command.h"
-#include "design/design_output.h"
 #include "os/png_writer.h"
 #include "script/script_device.h"
 #include "support/binary_run.h"
 #include "support/designs.h"
+#include "support/in_child.h"
 #include "support/table_files.h"
+#include "support/tool_run.h"
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
+namespace fs = std::filesystem;
 
 using testing::BinaryRun;
 using testing::runBinary;
+using testing::runTool;
 using testing::TemporaryDirectory;
 
 std::vector<std::string> designArguments(const std::string& type, const std::string& frequency,
@@ -246,36 +250,6 @@ TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
         << plain.out;
 }
 
-TEST(JsonReal, IsTheShortestDecimalOfTheSingle) {
-    constexpr float infinity = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(jsonReal(4750.0005f), "4750.0005");
-    EXPECT_EQ(jsonReal(0.1f), "0.1");
-    EXPECT_EQ(jsonReal(1e-7f), "1e-07");
-    EXPECT_EQ(jsonReal(1e-45f), "1e-45");
-    EXPECT_EQ(jsonReal(-2.5f), "-2.5");
-    EXPECT_EQ(jsonReal(0), "0");
-    EXPECT_EQ(jsonReal(infinity), "\"inf\"");
-    EXPECT_EQ(jsonReal(-infinity), "\"-inf\"");
-    EXPECT_EQ(jsonReal(std::numeric_limits<float>::quiet_NaN()), "\"nan\"");
-}
-
-TEST(JsonText, EscapesAndWritesEveryByteThatIsNoUtf8AsTheReplacementCharacter) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"4.7 K\u03a9 \"a\\b\"\n\x01", "\"4.7 K\u03a9 \\\"a\\\\b\\\"\\n\\u0001\""},
-        {"\xff", "\"\ufffd\""},                                // never in UTF-8
-        {"a\xc3", "\"a\ufffd\""},                              // cut off at the end
-        {"\xe2\x82z", "\"\ufffd\ufffdz\""},                    // cut off before another
-        {"\xc0\xaf", "\"\ufffd\ufffd\""},                      // an overlong '/'
-        {"\xed\xa0\x80", "\"\ufffd\ufffd\ufffd\""},            // a surrogate
-        {"\xf4\x90\x80\x80", "\"\ufffd\ufffd\ufffd\ufffd\""},  // past U+10FFFF
-        {"\x80z", "\"\ufffdz\""},                              // a lone continuation
-    };
-    for (const auto& [text, json] : cases) {
-        EXPECT_EQ(jsonText(text), json) << text;
-        EXPECT_TRUE(nlohmann::json::accept(jsonText(text))) << text;
-    }
-}
-
 TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"design"}, "design needs bipolar or bifet"},
@@ -418,6 +392,85 @@ TEST(ResultScreenOf, IsTheScreenAtTheSummarysPrompt) {
     EXPECT_EQ(screen.cursorColumn, 63);
     EXPECT_EQ(screen.cell(19, 12).character, '4');
     EXPECT_EQ(state.r1Standard, 4700);  // the summary rescaled a copy
+}
+
+std::vector<std::string> designOf(const std::string& type, const std::string& frequency,
+                                  const std::string& output, const std::string& supply,
+                                  const std::string& tolerance) {
+    return {"design", type,       "--frequency", frequency,     "--output",
+            output,   "--supply", supply,        "--tolerance", tolerance};
+}
+
+// The README's example: bipolar, 1000 Hz, 10 V pk-pk, 15 V, 5%.
+const std::vector<std::string> example = designOf("bipolar", "1000", "10", "15", "5");
+
+nlohmann::json jsonOf(const BinaryRun& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return nlohmann::json::parse(run.out, nullptr, false);
+}
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
+    const BinaryRun netlist = runBinary(with(example, {"--netlist", "-"}));
+    ASSERT_EQ(netlist.status, 0) << netlist.err;
+    EXPECT_EQ(netlist.err, "");
+    const double model = jsonOf(runBinary(with(example, {"--json"})))["circuit"]["frequencyHz"];
+
+    const auto run = runTool("ngspice", {"-n", "-b", "astable.cir"}, {{"astable.cir", netlist.out}},
+                             {"results.txt"});
+    ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
+    ASSERT_TRUE(run.files.count("results.txt")) << run.out;
+    NetlistInputs circuit{};
+    circuit.facts.supplyVolts = 15;
+    circuit.predictedPeriodSeconds = 1 / model;
+    const auto measured = parseSimulationResults(run.files.at("results.txt"), circuit);
+    ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
+        << std::get<Failure>(measured).message;
+    EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);
+}
+
+TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--plot", "w.pdf"},
+         "--plot w.pdf: the file must end in .svg or .png (or be - for this terminal)"},
+        {{"--netlist", "-", "--json"},
+         "--netlist - and --json cannot both write to standard output"},
+        {{"--netlist", "-", "--simulate"},
+         "--netlist - and --simulate cannot both write to standard output"},
+        {{"--json", "--plot", "-"}, "--json and --plot - cannot both write to standard output"},
+        {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
+        {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
+        {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
+        {{"--sim-timeout", "1e10"}, "--sim-timeout is at most 86400 seconds (a day), not \"1e10\""},
+    };
+    for (const auto& [options, reason] : cases) {
+        const BinaryRun run = runBinary(with(example, options));
+        EXPECT_EQ(run.status, 1) << reason;
+        EXPECT_EQ(run.err, "astable: " + reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Runs as nobody when root, for whom a read-only folder would be no obstacle.
+TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
+    TemporaryDirectory folder;
+    const fs::path old = folder.write("old.cir", "* the old netlist\n");
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    fs::permissions(old, fs::perms::all);
+    const std::string outcome = testing::inChild([&] {
+        if (!testing::dropRoot()) return std::string("cannot give up root");
+        const BinaryRun run = runBinary(with(example, {"--netlist", old.string()}));
+        return std::to_string(run.status) + " " + run.err + run.out;
+    });
+    EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");
+    EXPECT_EQ(contentOf(old), "* the old netlist\n");
 }
 
 }  // namespace

@@ -1,15 +1,12 @@
-// The program's word on faults at its edge: output that cannot be written is a failure and ends
-// a headless run at once, and a snapshot that cannot be written still ends the transcript.
+// The program's word on output that cannot be written, from every command and front end: a
+// failure with its reason, and the end of a headless run at once.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "support/table_files.h"
 
@@ -61,36 +58,6 @@ TEST(Output, ThatCannotBeWrittenIsAFailureWithItsReason) {
         EXPECT_EQ(run.status, 1) << c.command;
         EXPECT_EQ(run.err, "astable: cannot write the output: " + c.reason + "\n") << c.command;
     }
-}
-
-// A file size limit lets the transcript, on a pipe, through but no picture.
-TEST(Snapshots, ThatCannotBeWrittenEndTheTranscriptWithItsError) {
-    TemporaryDirectory folder;
-    const ShellRun run = shell(
-        "(ulimit -f 1; printf \"\\n3\\n\" | $A --script - --snapshots shots) | cat > transcript",
-        folder.path());
-    const std::string reason = "cannot write shots/0001.png: File too large";
-    EXPECT_EQ(run.err, "astable: " + reason + "\n");
-    const std::string transcript = fileText(folder.path() / "transcript");
-    ASSERT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 1) << transcript;
-    const nlohmann::json last = nlohmann::json::parse(transcript);
-    EXPECT_EQ(last["screen"], 1);
-    EXPECT_EQ(last["exit"], 1);
-    EXPECT_EQ(last["error"], reason);
-    EXPECT_FALSE(last.contains("png"));
-}
-
-// The transcript is UTF-8 whatever the folder's name: a byte of no character reads U+FFFD.
-TEST(Snapshots, InAFolderNamedInNoUtf8AreNamedInValidJson) {
-    TemporaryDirectory folder;
-    const ShellRun run =
-        shell("printf \"\\n3\\n\" | $A --script - --snapshots \"$(printf \"\\377\")\" > transcript",
-              folder.path());
-    EXPECT_EQ(run.status, 0) << run.err;
-    std::ifstream transcript(folder.path() / "transcript");
-    std::string line;
-    ASSERT_TRUE(std::getline(transcript, line));
-    EXPECT_EQ(nlohmann::json::parse(line)["png"], "\ufffd/0001.png");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// `astable design --netlist`, `--simulate` and `--plot` through the real binary: with the real
-// ngspice and gnuplot, and with fakes of them that hang, crash, talk nonsense or are missing.
+// ngspice and gnuplot as `astable design --simulate` and `--plot` run them, through the real
+// binary: the real engines, and fakes of them that hang, crash, talk nonsense or are missing.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -21,7 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include "circuit/netlist.h"
-#include "circuit/simulation_results.h"
 #include "design/engines.h"
 #include "support/binary_run.h"
 #include "support/in_child.h"
@@ -30,6 +29,7 @@
 
 namespace astable {
 namespace {
+
 namespace fs = std::filesystem;
 
 using testing::BinaryRun;
@@ -69,25 +69,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 std::string contentOf(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
-}
-
-TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
-    const BinaryRun netlist = runBinary(with(example, {"--netlist", "-"}));
-    ASSERT_EQ(netlist.status, 0) << netlist.err;
-    EXPECT_EQ(netlist.err, "");
-    const double model = jsonOf(runBinary(with(example, {"--json"})))["circuit"]["frequencyHz"];
-
-    const auto run = runTool("ngspice", {"-n", "-b", "astable.cir"}, {{"astable.cir", netlist.out}},
-                             {"results.txt"});
-    ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
-    ASSERT_TRUE(run.files.count("results.txt")) << run.out;
-    NetlistInputs circuit{};
-    circuit.facts.supplyVolts = 15;
-    circuit.predictedPeriodSeconds = 1 / model;
-    const auto measured = parseSimulationResults(run.files.at("results.txt"), circuit);
-    ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
-        << std::get<Failure>(measured).message;
-    EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);
 }
 
 TEST(SimulateOption, GivesTheSimulationInJsonAndALineAfterTheModels) {
@@ -382,45 +363,6 @@ TEST(PlotOption, WritesAWellFormedSvgNamingBothTracesAndAPngThatDecodes) {
     EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
     EXPECT_GT(image.width, 100u);
     EXPECT_GT(image.height, 100u);
-}
-
-TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--plot", "w.pdf"},
-         "--plot w.pdf: the file must end in .svg or .png (or be - for this terminal)"},
-        {{"--netlist", "-", "--json"},
-         "--netlist - and --json cannot both write to standard output"},
-        {{"--netlist", "-", "--simulate"},
-         "--netlist - and --simulate cannot both write to standard output"},
-        {{"--json", "--plot", "-"}, "--json and --plot - cannot both write to standard output"},
-        {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
-        {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
-        {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
-        {{"--sim-timeout", "1e10"}, "--sim-timeout is at most 86400 seconds (a day), not \"1e10\""},
-    };
-    for (const auto& [options, reason] : cases) {
-        const BinaryRun run = runBinary(with(example, options));
-        EXPECT_EQ(run.status, 1) << reason;
-        EXPECT_EQ(run.err, "astable: " + reason + "\n");
-        EXPECT_EQ(run.out, "");
-    }
-}
-
-// Runs as nobody when root, for whom a read-only folder would be no obstacle.
-TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
-    TemporaryDirectory folder;
-    const fs::path old = folder.write("old.cir", "* the old netlist\n");
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
-    fs::permissions(old, fs::perms::all);
-    const std::string outcome = testing::inChild([&] {
-        if (!testing::dropRoot()) return std::string("cannot give up root");
-        const BinaryRun run = runBinary(with(example, {"--netlist", old.string()}));
-        return std::to_string(run.status) + " " + run.err + run.out;
-    });
-    EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");
-    EXPECT_EQ(contentOf(old), "* the old netlist\n");
 }
 
 }  // namespace

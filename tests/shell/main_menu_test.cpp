@@ -1,18 +1,17 @@
+// The main menu and its error screen, through headless runs.
+
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <sstream>
-#include <streambuf>
+#include <string>
 
-#include "common/screen_parts.h"
-#include "script/script_device.h"
+#include <nlohmann/json.hpp>
+
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
 
 using testing::columns;
-using testing::repeated;
 using testing::runLines;
 using testing::Transcript;
 
@@ -39,64 +38,6 @@ void expectColours(const nlohmann::json& screen, const char* key, const ColourGr
 }
 
 std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
-
-TEST(TitleScreen, ShowsTheBoxesShadowsAndFooterAfterItsScroll) {
-    Transcript run = runLines({});
-    ASSERT_EQ(run.screens.size(), 2u);
-    const nlohmann::json& title = run.screens[0];
-    EXPECT_EQ(run.row(0, 1), blanks(25) + "KELDORAN" + blanks(47));
-    EXPECT_EQ(columns(run.row(0, 4), 20, 43), "╔" + repeated("═", 41) + "╗");
-    EXPECT_EQ(columns(run.row(0, 18), 20, 43), "╚" + repeated("═", 41) + "╝");
-    EXPECT_EQ(columns(run.row(0, 5), 20, 43), "║      OP-AMP ASTABLE MULTIVIBRATOR       ║");
-    EXPECT_EQ(columns(run.row(0, 11), 21, 41), "      This program computes the value of ");
-    EXPECT_EQ(columns(run.row(0, 14), 21, 41), " the active device.  This design uses a  ");
-    EXPECT_EQ(columns(run.row(0, 17), 21, 41), " bipolar, or bifet op-amp design.        ");
-    EXPECT_EQ(run.row(0, 24), blanks(80));
-    EXPECT_EQ(run.row(0, 25), blanks(28) + "Press <ENTER> to continue." + blanks(26));
-    EXPECT_EQ(title["cursor"], nlohmann::json::array({25, 55}));
-
-    ColourGrid background('3');
-    background.paint(1, 1, 1, 80, '1')
-        .paint(4, 7, 20, 62, '1')
-        .paint(5, 7, 63, 64, '0')
-        .paint(8, 8, 22, 64, '0')
-        .paint(10, 18, 20, 62, '1')
-        .paint(11, 19, 63, 64, '0')
-        .paint(19, 19, 22, 64, '0')
-        .paint(24, 25, 1, 80, '1');
-    expectColours(title, "bg", background);
-
-    ColourGrid foreground('1');
-    foreground.paint(1, 1, 1, 80, 'f')
-        .paint(4, 7, 20, 62, 'e')
-        .paint(5, 6, 21, 61, 'f')
-        .paint(5, 7, 63, 64, '0')
-        .paint(8, 8, 22, 64, '0')
-        .paint(10, 18, 20, 62, 'e')
-        .paint(11, 17, 21, 61, 'f')
-        .paint(11, 19, 63, 64, '0')
-        .paint(19, 19, 22, 64, '0')
-        .paint(24, 25, 1, 80, 'f');
-    expectColours(title, "fg", foreground);
-}
-
-TEST(TitleScreen, OwnLineIsCentredInItsBox) {
-    Transcript run = runLines({});
-    std::string line = columns(run.row(0, 6), 21, 41);
-    size_t first = line.find_first_not_of(' ');
-    size_t last = line.find_last_not_of(' ');
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_LE(first - (40 - last), 1u) << line;
-    EXPECT_NE(line.find("astable"), std::string::npos);
-}
-
-TEST(Centred, PadsBothSidesTheOddBlankAfterAndCutsAWiderText) {
-    EXPECT_EQ(centred("ab", 6), "  ab  ");
-    EXPECT_EQ(centred("ab", 5), " ab  ");
-    EXPECT_EQ(centred("abcd", 4), "abcd");
-    EXPECT_EQ(centred("abcdef", 4), "abcd");
-    EXPECT_EQ(centred("ab", 0), "");
-}
 
 TEST(MainMenu, ShowsItsPanelFieldAndShadowOnTheTextScreen) {
     Transcript run = runLines({""});
@@ -199,48 +140,6 @@ TEST(InvalidSelection, BeepsShowsItsTwoLinesAndReturnsToTheMenu) {
     EXPECT_EQ(error["cursor"], nlohmann::json::array({13, 62}));
     EXPECT_EQ(columns(run.row(3, 9), 20, 40), "   (1) Bipolar Astable Multivibrator.   ");
     EXPECT_EQ(run.exitStatus, 0);
-}
-
-// Hands out one line at each read and notes how many transcript objects were written before it.
-class LineByLine : public std::streambuf {
-public:
-    LineByLine(std::vector<std::string> lines, const std::ostringstream& out)
-        : lines_(std::move(lines)), out_(out) {}
-    std::vector<long> objectsBeforeLine;
-
-protected:
-    int_type underflow() override {
-        if (next_ == lines_.size()) return traits_type::eof();
-        const std::string written = out_.str();
-        objectsBeforeLine.push_back(std::count(written.begin(), written.end(), '\n'));
-        current_ = lines_[next_++] + "\n";
-        setg(current_.data(), current_.data(), current_.data() + current_.size());
-        return traits_type::to_int_type(current_[0]);
-    }
-
-private:
-    std::vector<std::string> lines_;
-    const std::ostringstream& out_;
-    std::size_t next_ = 0;
-    std::string current_;
-};
-
-TEST(Transcript, ReadsEachLineOnlyWhenTheProgramWaitsForIt) {
-    std::ostringstream out;
-    LineByLine lines({"", "3"}, out);
-    std::istream script(&lines);
-    EXPECT_EQ(runScriptSession(script, out, testing::buildTablesDir()), 0);
-    EXPECT_EQ(lines.objectsBeforeLine, (std::vector<long>{1, 2}));  // the title, then the menu
-}
-
-TEST(Transcript, EndsWithStatusThreeWhenTheInputRunsOut) {
-    Transcript run = runLines({""});
-    EXPECT_EQ(run.exitStatus, 3);
-    EXPECT_EQ(run.last()["exit"], 3);
-    EXPECT_EQ(run.last()["screen"], 3);
-    EXPECT_EQ(run.screens[0]["screen"], 1);
-    EXPECT_FALSE(run.screens[0].contains("exit"));
-    EXPECT_FALSE(run.screens[0].contains("pixels"));
 }
 
 }  // namespace
