@@ -1,11 +1,15 @@
-// The program shell, through headless runs: the title screen.
+// The program shell, through headless runs: the title screen, and the menu again after a table
+// that cannot be used.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "screen/screen.h"
+#include "support/table_files.h"
 #include "support/transcript_run.h"
 
 namespace astable {
@@ -14,6 +18,8 @@ namespace {
 using testing::columns;
 using testing::repeated;
 using testing::runLines;
+using testing::tableBytes;
+using testing::TemporaryDirectory;
 using testing::Transcript;
 
 // Expected colour digits of a screen, painted region by region.
@@ -88,6 +94,28 @@ TEST(TitleScreen, OwnLineIsCentredInItsBox) {
     ASSERT_NE(first, std::string::npos);
     EXPECT_LE(first - (40 - last), 1u) << line;
     EXPECT_NE(line.find("astable"), std::string::npos);
+}
+
+std::string padded(std::string text) {
+    text.resize(textColumns, ' ');
+    return text;
+}
+
+TEST(MainProgram, GoesBackToTheMenuAfterATableFault) {
+    const std::pair<std::string, const char*> cases[] = {
+        {tableBytes({0, 0, 0}), "value 1 is not a positive number"},
+        {tableBytes({3, 2, 1}), "values are not ascending at value 2"},
+    };
+    const std::vector<std::string> design = {"", "1", "1000", "10", "15", "5", "", "3"};
+    for (const auto& [bytes, reason] : cases) {
+        TemporaryDirectory tables;
+        tables.write("5RESARY.DAT", bytes);
+        testing::Transcript run = testing::runLines(design, tables.path());
+        ASSERT_EQ(run.screens.size(), 9u) << reason;
+        EXPECT_EQ(run.row(6, 12), padded(reason));
+        EXPECT_EQ(run.row(7, 6), run.row(1, 6)) << "the main menu again";
+        EXPECT_EQ(run.exitStatus, 0);
+    }
 }
 
 }  // namespace

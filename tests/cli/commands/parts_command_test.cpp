@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <iterator>
+#include "circuit/parts_library.h"
+#include "cli/commands/parts_command.h"
 #include "support/binary_run.h"
 #include "support/table_files.h"
 #include "support/tool_run.h"
@@ -119,6 +123,48 @@ TEST(PartsCommand, RefusesANameThatWouldCarryCommandsIntoAnEngine) {
         EXPECT_TRUE(ran.files.empty());
         EXPECT_TRUE(std::filesystem::is_empty(home.path())) << run[0];
     }
+}
+
+const std::filesystem::path shippedFile =
+    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
+
+std::string textOf(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+PartsLibrary shipped() {
+    Result<PartsLibrary> library = parsePartsLibrary(textOf(shippedFile));
+    if (auto* failure = std::get_if<Failure>(&library)) ADD_FAILURE() << failure->message;
+    return std::get<PartsLibrary>(library);
+}
+
+TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
+    const PartsLibrary library = shipped();
+    const std::vector<std::string> lines = partsTable(library);
+    ASSERT_GT(lines.size(), library.parts.size());
+    EXPECT_EQ(lines[0],
+              "part     input        GBW MHz  SR V/us  headroom V  supply V  RRO  8-pin  "
+              "clamped  stable");
+    for (std::size_t i = 0; i < library.parts.size(); ++i) {
+        EXPECT_TRUE(lines[i + 1].starts_with(library.parts[i].name + " ")) << lines[i + 1];
+    }
+    EXPECT_EQ(lines[1],
+              "TL071    JFET         5.25     20       1.5         2.25-20   no   yes    no?      "
+              "yes?");
+    EXPECT_EQ(lines[9],
+              "LM358    bipolar PNP  1.1      0.6      2/1?        1.5-16    no   dual   no?      "
+              "yes?");
+    EXPECT_EQ(lines[11],
+              "NE531N   bipolar      1?       35?      1?          5?-22?    no?  yes?   no?      "
+              "yes?");
+}
+
+TEST(PartsTable, ShowsTheControlCharactersOfAPartsNameEscaped) {
+    PartsLibrary library = shipped();
+    library.parts[0].name = "TL071\x1b]0;owned\x07";
+    const std::vector<std::string> lines = partsTable(library);
+    EXPECT_TRUE(lines[1].starts_with("TL071\\x1b]0;owned\\x07  JFET  ")) << lines[1];
 }
 
 }  // namespace
