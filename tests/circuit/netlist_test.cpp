@@ -7,16 +7,20 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "circuit/circuit_model.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
+#include "support/designs.h"
+#include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
 namespace {
+
+using testing::linesOf;
+using testing::roadOfOneDesignNetlist;
 
 PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
 
@@ -32,35 +36,13 @@ double predictedPeriod(const DesignValues& design, const PartFigures& part) {
     return 1 / asBuiltFrequencyHz(design.circuit, {part, 1000, 2 * design.vsatVolts});
 }
 
-// The bipolar example: 1000 Hz, 10 V pk-pk, 15 V, 5%, on the NE531N; Vsat = min(14, 5).
-NetlistInputs readmeExample() {
-    NetlistInputs in{};
-    in.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
-    in.r1Ohms = 4700;
-    in.r2Ohms = 330000;
-    in.r3Ohms = 12000;
-    in.c1Farads = 1e-6;
-    in.part = part("NE531N");
-    in.vsatHighVolts = 5;
-    in.vsatLowVolts = -5;
-    in.predictedPeriodSeconds = 1 / 1385.0;
-    return in;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 bool hasLine(const std::string& text, const std::string& line) {
     const auto lines = linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
-    const std::string netlist = spiceNetlist(readmeExample());
+    const std::string netlist = spiceNetlist(roadOfOneDesignNetlist());
     EXPECT_EQ(linesOf(netlist).front(),
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
@@ -91,11 +73,12 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
     const std::string name =
         "TL072 2 3 4 6 7\n.control\nshell touch pwned_ngspice\n.endc\n"
         ".subckt 7 a b c d e f g h i j\nXQ a b c d e TL072\n.ends 7\n*";
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.part.name = name;
     const std::string netlist = spiceNetlist(in);
-    EXPECT_EQ(linesReadOf(netlist), linesReadOf(spiceNetlist(readmeExample()))) << netlist;
-    EXPECT_EQ(linesOf(netlist).size(), linesOf(spiceNetlist(readmeExample())).size()) << netlist;
+    EXPECT_EQ(linesReadOf(netlist), linesReadOf(spiceNetlist(roadOfOneDesignNetlist()))) << netlist;
+    EXPECT_EQ(linesOf(netlist).size(), linesOf(spiceNetlist(roadOfOneDesignNetlist())).size())
+        << netlist;
     EXPECT_TRUE(hasLine(netlist,
                         "* part TL072 2 3 4 6 7\\x0a.control\\x0ashell touch pwned_ngspice\\x0a"
                         ".endc\\x0a.subckt 7 a b c d e f g h i j\\x0aXQ a b c d e TL072\\x0a.ends "
@@ -109,19 +92,19 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
 }
 
 TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.predictedPeriodSeconds = 1e-3;
     EXPECT_TRUE(hasLine(spiceNetlist(in), ".tran 1e-06 0.007 0 1e-06 uic")) << spiceNetlist(in);
 }
 
 TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.inputsExchanged = true;
     EXPECT_TRUE(hasLine(spiceNetlist(in), "XIC1 inp inn vee out vcc opamp"));
 }
 
 TEST(Netlist, WritesTheWaveformOnlyWhenAskedAndRefusesNamesThatNeedQuoting) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.waveformFile = "wave.txt";
     EXPECT_TRUE(hasLine(spiceNetlist(in), "wrdata wave.txt v(out) v(inn)"));
     for (const char* name : {"", "a b.txt", "../x", "r;quit", "out>x"}) {
@@ -151,7 +134,7 @@ const std::vector<double> awkwardValues = {
     4700, 1e-6, 1.0 / 3 * 1e-6, 2.2e-9, 1e6, 1.0000000000000002e5, 0.1 + 0.2, 12345.678e-12};
 
 TEST(Netlist, ValuesReadBackExactly) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     for (double value : awkwardValues) {
         in.r1Ohms = value;
         in.c1Farads = value;
@@ -167,7 +150,7 @@ std::string ngspiceHint(const testing::ToolRun& run) {
 }
 
 TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     for (double value : awkwardValues) {
         in.r1Ohms = value;
         const std::string line = lineStartingWith(spiceNetlist(in), "R1 out inn ");
@@ -216,7 +199,7 @@ std::optional<SimulationResult> measured(const Simulated& simulated) {
 }
 
 TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
-    const auto in = readmeExample();
+    const auto in = roadOfOneDesignNetlist();
     const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 5}, in.part);
     EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
     const Simulated simulated = simulate(in);
@@ -264,7 +247,7 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
         {"OP-42FZ", {{1e6, 220000, 10000, 1e-6}, 12.5}},  // beta 0.04, 5.7 Hz
     };
     for (const auto& c : cases) {
-        NetlistInputs in = readmeExample();
+        NetlistInputs in = roadOfOneDesignNetlist();
         in.part = part(c.part);
         in.r1Ohms = c.values.circuit.r1Ohms;
         in.r2Ohms = c.values.circuit.r2Ohms;
@@ -284,7 +267,7 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
 }
 
 TEST(NetlistInNgspice, ExchangedInputsLatchAndDoNotOscillate) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.inputsExchanged = true;
     const Simulated simulated = simulate(in);
     ASSERT_TRUE(std::holds_alternative<Failure>(simulated.result));

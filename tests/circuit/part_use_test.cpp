@@ -5,32 +5,24 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "circuit/part_use.h"
 #include "circuit/parts_library.h"
+#include "support/parts.h"
+#include "support/table_files.h"
 
 namespace astable {
 namespace {
 
-const std::filesystem::path shippedFile =
-    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
-
-std::string textOf(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-PartsLibrary shipped() {
-    Result<PartsLibrary> library = parsePartsLibrary(textOf(shippedFile));
-    if (auto* failure = std::get_if<Failure>(&library)) ADD_FAILURE() << failure->message;
-    return std::get<PartsLibrary>(library);
-}
+using testing::fileText;
+using testing::shippedParts;
+using testing::shippedPartsFile;
 
 // A part of the library whose figures the cases below set.
 LibraryPart partWith(double aboveNegative, double belowPositive) {
-    LibraryPart part = std::get<PartsLibrary>(parsePartsLibrary(textOf(shippedFile))).parts[0];
+    LibraryPart part =
+        std::get<PartsLibrary>(parsePartsLibrary(fileText(shippedPartsFile))).parts[0];
     part.commonMode->aboveNegativeVolts.value = aboveNegative;
     part.commonMode->belowPositiveVolts.value = belowPositive;
     return part;
@@ -53,7 +45,7 @@ TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
 }
 
 TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     const PartInCircuit circuit{15, 13, 0.01};
     const struct {
         const char* part;

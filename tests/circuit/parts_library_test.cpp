@@ -3,39 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "circuit/part_use.h"
 #include "circuit/parts_library.h"
+#include "support/parts.h"
+#include "support/table_files.h"
 
 namespace astable {
 namespace {
 
-const std::filesystem::path shippedFile =
-    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
-
-std::string textOf(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-PartsLibrary shipped() {
-    Result<PartsLibrary> library = parsePartsLibrary(textOf(shippedFile));
-    if (auto* failure = std::get_if<Failure>(&library)) ADD_FAILURE() << failure->message;
-    return std::get<PartsLibrary>(library);
-}
+using testing::fileText;
+using testing::shippedParts;
+using testing::shippedPartsFile;
 
 TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     std::vector<std::string> names;
     for (const LibraryPart& part : library.parts) names.push_back(part.name);
     EXPECT_EQ(names, (std::vector<std::string>{"TL071", "LF411", "LM741", "LM318", "NE5534",
                                                "OPA134", "OPA1611", "TLV2371", "LM358", "MCP6001",
                                                "NE531N", "LF351N", "OP-42FZ"}));
     // Every figure in the file carries a source and one of the three confidences.
-    const nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    const nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     int figures = 0;
     std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& value) {
         if (!value.is_object()) return;
@@ -60,7 +51,7 @@ TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure)
 }
 
 TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     for (const char* name : {"NE531N", "LF351N", "OP-42FZ"}) {
         const LibraryPart* part = findPart(library, name);
         ASSERT_NE(part, nullptr) << name;
@@ -77,17 +68,17 @@ TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
 }
 
 TEST(PartsLibrary, WrittenBackReadsBackTheSame) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     Result<PartsLibrary> again = parsePartsLibrary(partsLibraryJson(library));
     ASSERT_TRUE(std::holds_alternative<PartsLibrary>(again));
     EXPECT_EQ(partsLibraryJson(std::get<PartsLibrary>(again)), partsLibraryJson(library));
     EXPECT_EQ(nlohmann::json::parse(partsLibraryJson(library)),
-              nlohmann::json::parse(textOf(shippedFile)));
+              nlohmann::json::parse(fileText(shippedPartsFile)));
 }
 
 // The shipped TL071 with one member of it replaced (a JSON pointer below the part) or removed.
 std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
-    nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     nlohmann::json part = document["parts"][0];
     const nlohmann::json::json_pointer at(pointer);
     if (value) {
@@ -157,7 +148,7 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
     using nlohmann::json;
     // The shipped TL071 with its figures at `changes` (JSON pointers below the part) changed.
     const auto tl071Changed = [](const std::vector<std::pair<const char*, json>>& changes) {
-        json document = json::parse(textOf(shippedFile));
+        json document = json::parse(fileText(shippedPartsFile));
         for (const auto& [pointer, value] : changes) {
             document["parts"][0][json::json_pointer(pointer)] = value;
         }
@@ -228,7 +219,7 @@ TEST(PartsLibrary, RefusesANameThatIsMoreThanAName) {
         {"_TL071", false},
     };
     for (const auto& c : cases) {
-        nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+        nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
         document["parts"][1]["name"] = c.name;
         Result<PartsLibrary> library = parsePartsLibrary(document.dump());
         if (c.accepted) {
@@ -245,7 +236,7 @@ TEST(PartsLibrary, RefusesANameThatIsMoreThanAName) {
 
 // A figure nested 100,000 levels deep is refused before it is built, and never written out.
 TEST(PartsLibrary, RefusesAFileNestedDeeperThanAPartsFile) {
-    nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     std::string text = document.dump();
     const std::string confidence = "\"confidence\":\"R\"";
     const std::size_t at = text.find(confidence);
@@ -259,7 +250,7 @@ TEST(PartsLibrary, RefusesAFileNestedDeeperThanAPartsFile) {
 }
 
 TEST(PartsLibrary, SuggestsTheNearestNames) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     const struct {
         const char* asked;
         std::vector<std::string> nearest;

@@ -7,33 +7,19 @@
 
 #include "circuit/netlist.h"
 #include "circuit/simulation_results.h"
+#include "support/designs.h"
 
 namespace astable {
 namespace {
 
-PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
-
-// The bipolar example: 1000 Hz, 10 V pk-pk, 15 V, 5%, on the NE531N; Vsat = min(14, 5).
-NetlistInputs readmeExample() {
-    NetlistInputs in{};
-    in.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
-    in.r1Ohms = 4700;
-    in.r2Ohms = 330000;
-    in.r3Ohms = 12000;
-    in.c1Farads = 1e-6;
-    in.part = part("NE531N");
-    in.vsatHighVolts = 5;
-    in.vsatLowVolts = -5;
-    in.predictedPeriodSeconds = 1 / 1385.0;
-    return in;
-}
+using testing::roadOfOneDesignNetlist;
 
 const std::string goodResults =
     "freq = 1.386203120343e+03\nduty = 4.999770000000e+01\nvpp = 1.000166000000e+01\n"
     "periods = 3.000000000000e+00\nstart = 1.266942000000e-03\n";
 
 TEST(SimulationResults, ReadsTheLinesNgspicePrints) {
-    const auto result = parseSimulationResults(goodResults, readmeExample());
+    const auto result = parseSimulationResults(goodResults, roadOfOneDesignNetlist());
     ASSERT_TRUE(std::holds_alternative<SimulationResult>(result))
         << std::get<Failure>(result).message;
     const auto& r = std::get<SimulationResult>(result);
@@ -83,7 +69,7 @@ TEST(SimulationResults, AMissingOrNonNumericValueIsAFailureNamingIt) {
          "the simulation gave start = -1, outside 0 to 0.00722"},
     };
     for (const auto& c : cases) {
-        const auto result = parseSimulationResults(c.text, readmeExample());
+        const auto result = parseSimulationResults(c.text, roadOfOneDesignNetlist());
         ASSERT_TRUE(std::holds_alternative<Failure>(result)) << c.text;
         EXPECT_EQ(std::get<Failure>(result).message, c.message) << c.text;
         EXPECT_EQ(std::get<Failure>(result).status, exitStatus::simulationFailed);

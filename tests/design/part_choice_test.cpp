@@ -18,31 +18,19 @@ namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::designArguments;
+using testing::jsonOf;
 using testing::runBinary;
 using testing::TemporaryDirectory;
 
-std::vector<std::string> design(const std::string& type, const std::string& frequency,
-                                const std::string& output, const std::string& supply,
-                                std::vector<std::string> more = {}) {
-    std::vector<std::string> arguments = {"design",   type,   "--frequency", frequency,
-                                          "--output", output, "--supply",    supply};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
-
-json jsonOf(const BinaryRun& run) {
-    EXPECT_EQ(run.status, 0) << run.err;
-    return json::parse(run.out);
-}
-
 TEST(DesignWithPart, TheDesignersOwnPartsGiveTheAutomaticDesignExactly) {
     const std::vector<std::string> designs[] = {
-        design("bipolar", "1000", "10", "15", {"--tolerance", "5"}),
-        design("bipolar", "50000", "4", "9"),
-        design("bipolar", "10", "1", "5", {"--tolerance", "10"}),
-        design("bifet", "1000", "10", "15"),
-        design("bifet", "100", "20", "18", {"--tolerance", "5"}),
-        design("bifet", "20000000", "2", "12", {"--tolerance", "10"}),
+        designArguments("bipolar", "1000", "10", "15", {"--tolerance", "5"}),
+        designArguments("bipolar", "50000", "4", "9"),
+        designArguments("bipolar", "10", "1", "5", {"--tolerance", "10"}),
+        designArguments("bifet", "1000", "10", "15"),
+        designArguments("bifet", "100", "20", "18", {"--tolerance", "5"}),
+        designArguments("bifet", "20000000", "2", "12", {"--tolerance", "10"}),
     };
     for (std::vector<std::string> arguments : designs) {
         arguments.push_back("--json");
@@ -99,12 +87,13 @@ TEST(DesignWithPart, TakesTheLimitsAndTheModelFromTheLibrarysFigures) {
         double gbwHz, slew, headroom, supplyMin, supplyMax;
         std::vector<std::string> arguments;
     } cases[] = {
-        {"TL071", 5.25e6, 20e6, 1.5, 2.25, 20, design("bifet", "1000", "10", "15")},
-        {"TL071", 5.25e6, 20e6, 1.5, 2.25, 20, design("bipolar", "20000", "12", "9")},
-        {"LF411", 4e6, 15e6, 1.5, 5, 18, design("bifet", "5000", "20", "15", {"--tolerance", "5"})},
-        {"LF411", 4e6, 15e6, 1.5, 5, 18, design("bipolar", "200", "3", "6")},
-        {"OPA1611", 40e6, 27e6, 0.6, 2.25, 18, design("bipolar", "1000", "10", "15")},
-        {"OPA1611", 40e6, 27e6, 0.6, 2.25, 18, design("bifet", "100000", "20", "12")},
+        {"TL071", 5.25e6, 20e6, 1.5, 2.25, 20, designArguments("bifet", "1000", "10", "15")},
+        {"TL071", 5.25e6, 20e6, 1.5, 2.25, 20, designArguments("bipolar", "20000", "12", "9")},
+        {"LF411", 4e6, 15e6, 1.5, 5, 18,
+         designArguments("bifet", "5000", "20", "15", {"--tolerance", "5"})},
+        {"LF411", 4e6, 15e6, 1.5, 5, 18, designArguments("bipolar", "200", "3", "6")},
+        {"OPA1611", 40e6, 27e6, 0.6, 2.25, 18, designArguments("bipolar", "1000", "10", "15")},
+        {"OPA1611", 40e6, 27e6, 0.6, 2.25, 18, designArguments("bifet", "100000", "20", "12")},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -134,11 +123,11 @@ TEST(DesignWithPart, RefusesASupplyBeyondThePartsRangeWithStatus2) {
         std::vector<std::string> arguments;
         const char* message;
     } cases[] = {
-        {design("bifet", "1000", "10", "25", {"--part", "TL071"}),
+        {designArguments("bifet", "1000", "10", "25", {"--part", "TL071"}),
          "Supply voltage should not more then 20 volts."},
-        {design("bipolar", "100", "2", "5", {"--part", "MCP6001"}),
+        {designArguments("bipolar", "100", "2", "5", {"--part", "MCP6001"}),
          "Supply voltage should not more then 3 volts."},
-        {design("bifet", "1000", "20", "10", {"--part", "LF411"}),
+        {designArguments("bifet", "1000", "20", "10", {"--part", "LF411"}),
          "Supply voltage can not be less then 11.5 volts."},
     };
     for (const auto& c : cases) {
@@ -150,7 +139,8 @@ TEST(DesignWithPart, RefusesASupplyBeyondThePartsRangeWithStatus2) {
 
 TEST(DesignWithPart, WarnsWhereTheInputsLeaveTheCommonModeRange) {
     // At +-3 V the TL071's inputs would have to stay above +1 V: ground itself is outside.
-    const BinaryRun outside = runBinary(design("bifet", "1000", "2", "3", {"--part", "TL071"}));
+    const BinaryRun outside =
+        runBinary(designArguments("bifet", "1000", "2", "3", {"--part", "TL071"}));
     EXPECT_EQ(outside.status, 0);
     EXPECT_NE(outside.out.find("The TL071's inputs swing to -0.0746 V, within 4 V of the negative "
                                "rail (-3 V): it may reverse phase or switch early (common-mode "
@@ -158,17 +148,17 @@ TEST(DesignWithPart, WarnsWhereTheInputsLeaveTheCommonModeRange) {
               std::string::npos)
         << outside.out;
     // At +-15 V they stay 11 V inside it.
-    const json inside =
-        jsonOf(runBinary(design("bifet", "1000", "10", "15", {"--part", "TL071", "--json"})));
+    const json inside = jsonOf(
+        runBinary(designArguments("bifet", "1000", "10", "15", {"--part", "TL071", "--json"})));
     EXPECT_EQ(inside["warnings"], json::array());
 }
 
 TEST(DesignWithPart, SimulatesAClampedPartWithItsInputDiodes) {
     TemporaryDirectory folder;
     const std::filesystem::path netlist = folder.path() / "ne5534.cir";
-    const json d = jsonOf(runBinary(
-        design("bipolar", "1000", "20", "15",
-               {"--part", "NE5534", "--simulate", "--json", "--netlist", netlist.string()})));
+    const json d = jsonOf(runBinary(designArguments(
+        "bipolar", "1000", "20", "15",
+        {"--part", "NE5534", "--simulate", "--json", "--netlist", netlist.string()})));
     std::ifstream file(netlist);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("D1 2 3 dclamp\nD2 3 2 dclamp\n"), std::string::npos) << text;
@@ -176,12 +166,13 @@ TEST(DesignWithPart, SimulatesAClampedPartWithItsInputDiodes) {
     EXPECT_GT(d["simulation"]["frequencyHz"].get<double>(), 0);
     // The automatic part has no diodes.
     const BinaryRun automatic =
-        runBinary(design("bipolar", "1000", "20", "15", {"--netlist", "-"}));
+        runBinary(designArguments("bipolar", "1000", "20", "15", {"--netlist", "-"}));
     EXPECT_EQ(automatic.out.find("dclamp"), std::string::npos);
 }
 
 TEST(DesignWithPart, RefusesAnUnknownPartNamingTheNearest) {
-    const BinaryRun run = runBinary(design("bifet", "1000", "10", "15", {"--part", "TL07"}));
+    const BinaryRun run =
+        runBinary(designArguments("bifet", "1000", "10", "15", {"--part", "TL07"}));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "astable: --part TL07: no such part in " ASTABLE_BUILD_PARTS_FILE
                        "; the nearest: TL071\n");
@@ -189,8 +180,8 @@ TEST(DesignWithPart, RefusesAnUnknownPartNamingTheNearest) {
 }
 
 TEST(DesignWithPart, ShowsTheControlCharactersOfAnUnknownPartsNameEscaped) {
-    const BinaryRun run =
-        runBinary(design("bifet", "1000", "10", "15", {"--part", "TL07\x1b]0;owned\x07\x1b[2J\n"}));
+    const BinaryRun run = runBinary(
+        designArguments("bifet", "1000", "10", "15", {"--part", "TL07\x1b]0;owned\x07\x1b[2J\n"}));
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(
         run.err.starts_with("astable: --part TL07\\x1b]0;owned\\x07\\x1b[2J\\x0a: no such "

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,21 +10,16 @@
 
 #include "support/binary_run.h"
 #include "support/table_files.h"
+#include "support/texts.h"
 
 namespace astable {
 namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::linesOf;
 using testing::runBinary;
 using testing::TemporaryDirectory;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // A line of a batch and a point of a sweep built with --part are `design --part` for the same
 // values.

@@ -2,33 +2,20 @@
 // failure with its reason, and the end of a headless run at once.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/binary_run.h"
 #include "support/table_files.h"
 
 namespace astable {
 namespace {
 
 using testing::fileText;
+using testing::shellIn;
+using testing::ShellRun;
 using testing::TemporaryDirectory;
-
-struct ShellRun {
-    int status = -1;
-    std::string err;
-};
-
-// Runs `command` in bash with $A the program, in `folder`; what it wrote on stderr is kept. A
-// run still going after 20 s is killed, and its status then is timeout's 124.
-ShellRun shell(const std::string& command, const std::filesystem::path& folder) {
-    const std::string line = "cd '" + folder.string() + "' && A='" + ASTABLE_BINARY +
-                             "' timeout 20 bash -c '" + command + "' 2> err";
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder / "err")};
-}
 
 TEST(Output, ThatCannotBeWrittenIsAFailureWithItsReason) {
     const std::string design = "$A design bipolar --frequency 1000 --output 10 --supply 15";
@@ -54,7 +41,7 @@ TEST(Output, ThatCannotBeWrittenIsAFailureWithItsReason) {
     };
     TemporaryDirectory folder;
     for (const auto& c : cases) {
-        const ShellRun run = shell(c.command, folder.path());
+        const ShellRun run = shellIn(c.command, folder.path());
         EXPECT_EQ(run.status, 1) << c.command;
         EXPECT_EQ(run.err, "astable: cannot write the output: " + c.reason + "\n") << c.command;
     }

@@ -2,10 +2,8 @@
 // the last object with the exit status and the error of a snapshot that cannot be written.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "script/script_device.h"
+#include "support/binary_run.h"
 #include "support/table_files.h"
 #include "support/transcript_run.h"
 
@@ -24,27 +23,15 @@ namespace {
 
 using testing::fileText;
 using testing::runLines;
+using testing::shellIn;
+using testing::ShellRun;
 using testing::TemporaryDirectory;
 using testing::Transcript;
-
-struct ShellRun {
-    int status = -1;
-    std::string err;
-};
-
-// Runs `command` in bash with $A the program, in `folder`; what it wrote on stderr is kept. A
-// run still going after 20 s is killed, and its status then is timeout's 124.
-ShellRun shell(const std::string& command, const std::filesystem::path& folder) {
-    const std::string line = "cd '" + folder.string() + "' && A='" + ASTABLE_BINARY +
-                             "' timeout 20 bash -c '" + command + "' 2> err";
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder / "err")};
-}
 
 // A file size limit lets the transcript, on a pipe, through but no picture.
 TEST(Snapshots, ThatCannotBeWrittenEndTheTranscriptWithItsError) {
     TemporaryDirectory folder;
-    const ShellRun run = shell(
+    const ShellRun run = shellIn(
         "(ulimit -f 1; printf \"\\n3\\n\" | $A --script - --snapshots shots) | cat > transcript",
         folder.path());
     const std::string reason = "cannot write shots/0001.png: File too large";
@@ -61,9 +48,9 @@ TEST(Snapshots, ThatCannotBeWrittenEndTheTranscriptWithItsError) {
 // The transcript is UTF-8 whatever the folder's name: a byte of no character reads U+FFFD.
 TEST(Snapshots, InAFolderNamedInNoUtf8AreNamedInValidJson) {
     TemporaryDirectory folder;
-    const ShellRun run =
-        shell("printf \"\\n3\\n\" | $A --script - --snapshots \"$(printf \"\\377\")\" > transcript",
-              folder.path());
+    const ShellRun run = shellIn(
+        "printf \"\\n3\\n\" | $A --script - --snapshots \"$(printf \"\\377\")\" > transcript",
+        folder.path());
     EXPECT_EQ(run.status, 0) << run.err;
     std::ifstream transcript(folder.path() / "transcript");
     std::string line;

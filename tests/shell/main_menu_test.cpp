@@ -6,38 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/texts.h"
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
 
+using testing::blanks;
+using testing::ColourGrid;
 using testing::columns;
+using testing::expectColours;
 using testing::runLines;
 using testing::Transcript;
-
-// Expected colour digits of a screen, painted region by region.
-struct ColourGrid {
-    explicit ColourGrid(char everywhere) : rows(25, std::string(80, everywhere)) {}
-    ColourGrid& paint(int firstRow, int lastRow, int firstColumn, int lastColumn, char digit) {
-        for (int row = firstRow; row <= lastRow; ++row) {
-            for (int column = firstColumn; column <= lastColumn; ++column) {
-                rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = digit;
-            }
-        }
-        return *this;
-    }
-    std::vector<std::string> rows;
-};
-
-void expectColours(const nlohmann::json& screen, const char* key, const ColourGrid& expected) {
-    for (int row = 1; row <= 25; ++row) {
-        EXPECT_EQ(screen[key][static_cast<size_t>(row - 1)].get<std::string>(),
-                  expected.rows[static_cast<size_t>(row - 1)])
-            << key << " of row " << row;
-    }
-}
-
-std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
 TEST(MainMenu, ShowsItsPanelFieldAndShadowOnTheTextScreen) {
     Transcript run = runLines({""});

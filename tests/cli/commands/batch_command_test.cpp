@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 
 #include "support/binary_run.h"
 #include "support/table_files.h"
+#include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
@@ -19,22 +18,11 @@ namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::linesOf;
 using testing::runBinary;
 using testing::runTool;
+using testing::shell;
 using testing::TemporaryDirectory;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Runs `script` under bash in a fresh folder holding `files`, with the binary as $ASTABLE.
-testing::ToolRun shell(const std::string& script,
-                       const std::map<std::string, std::string>& files = {}) {
-    return runTool("bash", {"-c", "set -u; ASTABLE='" ASTABLE_BINARY "'; " + script}, files, {});
-}
 
 TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     const struct {

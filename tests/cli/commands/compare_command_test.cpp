@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,9 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include "support/binary_run.h"
 #include "support/table_files.h"
+#include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
@@ -20,8 +19,10 @@ namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::linesOf;
 using testing::runBinary;
 using testing::runTool;
+using testing::shell;
 using testing::TemporaryDirectory;
 
 // Two parts with the same figures give the same error: they come by name, not in the order
@@ -51,19 +52,6 @@ TEST(CompareCommand, RanksPartsWithTheSameErrorByTheirNames) {
     EXPECT_EQ(parts, (std::vector<std::string>{"TWIN-A", "TWIN-B"})) << run.out;
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], errors[1]);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Runs `script` under bash in a fresh folder holding `files`, with the binary as $ASTABLE.
-testing::ToolRun shell(const std::string& script,
-                       const std::map<std::string, std::string>& files = {}) {
-    return runTool("bash", {"-c", "set -u; ASTABLE='" ASTABLE_BINARY "'; " + script}, files, {});
 }
 
 // Each row of a comparison is `design --part` with that part: the designs by the size of their

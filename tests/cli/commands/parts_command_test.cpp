@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <iterator>
 #include "circuit/parts_library.h"
 #include "cli/commands/parts_command.h"
 #include "support/binary_run.h"
+#include "support/parts.h"
 #include "support/table_files.h"
 #include "support/tool_run.h"
 
@@ -20,23 +20,12 @@ namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::designArguments;
+using testing::jsonOf;
 using testing::runBinary;
 using testing::runTool;
+using testing::shippedParts;
 using testing::TemporaryDirectory;
-
-std::vector<std::string> design(const std::string& type, const std::string& frequency,
-                                const std::string& output, const std::string& supply,
-                                std::vector<std::string> more = {}) {
-    std::vector<std::string> arguments = {"design",   type,   "--frequency", frequency,
-                                          "--output", output, "--supply",    supply};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
-
-json jsonOf(const BinaryRun& run) {
-    EXPECT_EQ(run.status, 0) << run.err;
-    return json::parse(run.out);
-}
 
 TEST(PartsCommand, ListsEveryPartOfTheLibraryAsTextOrJson) {
     const BinaryRun text = runBinary({"parts"});
@@ -59,7 +48,7 @@ TEST(PartsCommand, ReadsAUsersOwnFileAndSaysWhatIsWrongWithIt) {
     const BinaryRun listed = runBinary({"parts", "--parts", good.string()});
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.out.find("\nMY071 "), std::string::npos);
-    const json designed = jsonOf(runBinary(design(
+    const json designed = jsonOf(runBinary(designArguments(
         "bifet", "1000", "10", "15", {"--parts", good.string(), "--part", "MY071", "--json"})));
     EXPECT_EQ(designed["part"]["library"], good.string());
 
@@ -73,14 +62,14 @@ TEST(PartsCommand, ReadsAUsersOwnFileAndSaysWhatIsWrongWithIt) {
         {{"parts", "--parts", bad.string()},
          "astable: cannot use the parts library " + bad.string() +
              ": part 1 (MY071), gainBandwidthMHz.value: must be from 0.001 to 10000"},
-        {design("bifet", "1000", "10", "15", {"--parts", bad.string(), "--part", "MY071"}),
+        {designArguments("bifet", "1000", "10", "15", {"--parts", bad.string(), "--part", "MY071"}),
          "astable: cannot use the parts library " + bad.string() +
              ": part 1 (MY071), gainBandwidthMHz.value: must be from 0.001 to 10000"},
         {{"parts", "--parts", missing},
          "astable: cannot use the parts library " + missing + ": No such file or directory"},
         {{"parts", "--parts", folder.path().string()},
          "astable: cannot use the parts library " + folder.path().string() + ": Is a directory"},
-        {design("bifet", "1000", "10", "15", {"--parts", good.string()}),
+        {designArguments("bifet", "1000", "10", "15", {"--parts", good.string()}),
          "astable: --parts FILE is for --part NAME"},
         {{"parts", "--table"}, "astable: unknown parts option --table"},
     };
@@ -107,8 +96,8 @@ TEST(PartsCommand, RefusesANameThatWouldCarryCommandsIntoAnEngine) {
     const std::vector<std::string> runs[] = {
         {"compare", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15", "--parts",
          "evil.json", "--simulate"},
-        design("bifet", "1000", "2", "5",
-               {"--parts", "evil.json", "--part", intoGnuplot, "--plot", "out.svg"}),
+        designArguments("bifet", "1000", "2", "5",
+                        {"--parts", "evil.json", "--part", intoGnuplot, "--plot", "out.svg"}),
     };
     for (const std::vector<std::string>& run : runs) {
         TemporaryDirectory home;
@@ -125,22 +114,8 @@ TEST(PartsCommand, RefusesANameThatWouldCarryCommandsIntoAnEngine) {
     }
 }
 
-const std::filesystem::path shippedFile =
-    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
-
-std::string textOf(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-PartsLibrary shipped() {
-    Result<PartsLibrary> library = parsePartsLibrary(textOf(shippedFile));
-    if (auto* failure = std::get_if<Failure>(&library)) ADD_FAILURE() << failure->message;
-    return std::get<PartsLibrary>(library);
-}
-
 TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     const std::vector<std::string> lines = partsTable(library);
     ASSERT_GT(lines.size(), library.parts.size());
     EXPECT_EQ(lines[0],
@@ -161,7 +136,7 @@ TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
 }
 
 TEST(PartsTable, ShowsTheControlCharactersOfAPartsNameEscaped) {
-    PartsLibrary library = shipped();
+    PartsLibrary library = shippedParts();
     library.parts[0].name = "TL071\x1b]0;owned\x07";
     const std::vector<std::string> lines = partsTable(library);
     EXPECT_TRUE(lines[1].starts_with("TL071\\x1b]0;owned\\x07  JFET  ")) << lines[1];

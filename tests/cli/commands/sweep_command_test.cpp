@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "support/binary_run.h"
+#include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
@@ -18,21 +17,10 @@ namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::linesOf;
 using testing::runBinary;
 using testing::runTool;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Runs `script` under bash in a fresh folder holding `files`, with the binary as $ASTABLE.
-testing::ToolRun shell(const std::string& script,
-                       const std::map<std::string, std::string>& files = {}) {
-    return runTool("bash", {"-c", "set -u; ASTABLE='" ASTABLE_BINARY "'; " + script}, files, {});
-}
+using testing::shell;
 
 TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
     const std::vector<std::string> sweep = {"sweep", "bipolar", "--from",   "100",
