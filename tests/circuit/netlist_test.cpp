@@ -1,5 +1,4 @@
-// The netlist as text, the results file as ngspice writes it, and the netlist run under the
-// real ngspice against the as-built model.
+// The netlist as text, and run under the real ngspice against the as-built model.
 
 #include "circuit/netlist.h"
 
@@ -8,16 +7,20 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 
 #include "circuit/circuit_model.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
+#include "support/designs.h"
+#include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
 namespace {
+
+using testing::linesOf;
+using testing::roadOfOneDesignNetlist;
 
 PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
 
@@ -33,35 +36,13 @@ double predictedPeriod(const DesignValues& design, const PartFigures& part) {
     return 1 / asBuiltFrequencyHz(design.circuit, {part, 1000, 2 * design.vsatVolts});
 }
 
-// The bipolar example: 1000 Hz, 10 V pk-pk, 15 V, 5%, on the NE531N; Vsat = min(14, 5).
-NetlistInputs readmeExample() {
-    NetlistInputs in{};
-    in.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
-    in.r1Ohms = 4700;
-    in.r2Ohms = 330000;
-    in.r3Ohms = 12000;
-    in.c1Farads = 1e-6;
-    in.part = part("NE531N");
-    in.vsatHighVolts = 5;
-    in.vsatLowVolts = -5;
-    in.predictedPeriodSeconds = 1 / 1385.0;
-    return in;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 bool hasLine(const std::string& text, const std::string& line) {
     const auto lines = linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
-    const std::string netlist = spiceNetlist(readmeExample());
+    const std::string netlist = spiceNetlist(roadOfOneDesignNetlist());
     EXPECT_EQ(linesOf(netlist).front(),
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
@@ -92,11 +73,12 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
     const std::string name =
         "TL072 2 3 4 6 7\n.control\nshell touch pwned_ngspice\n.endc\n"
         ".subckt 7 a b c d e f g h i j\nXQ a b c d e TL072\n.ends 7\n*";
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.part.name = name;
     const std::string netlist = spiceNetlist(in);
-    EXPECT_EQ(linesReadOf(netlist), linesReadOf(spiceNetlist(readmeExample()))) << netlist;
-    EXPECT_EQ(linesOf(netlist).size(), linesOf(spiceNetlist(readmeExample())).size()) << netlist;
+    EXPECT_EQ(linesReadOf(netlist), linesReadOf(spiceNetlist(roadOfOneDesignNetlist()))) << netlist;
+    EXPECT_EQ(linesOf(netlist).size(), linesOf(spiceNetlist(roadOfOneDesignNetlist())).size())
+        << netlist;
     EXPECT_TRUE(hasLine(netlist,
                         "* part TL072 2 3 4 6 7\\x0a.control\\x0ashell touch pwned_ngspice\\x0a"
                         ".endc\\x0a.subckt 7 a b c d e f g h i j\\x0aXQ a b c d e TL072\\x0a.ends "
@@ -110,19 +92,19 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
 }
 
 TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.predictedPeriodSeconds = 1e-3;
     EXPECT_TRUE(hasLine(spiceNetlist(in), ".tran 1e-06 0.007 0 1e-06 uic")) << spiceNetlist(in);
 }
 
 TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.inputsExchanged = true;
     EXPECT_TRUE(hasLine(spiceNetlist(in), "XIC1 inp inn vee out vcc opamp"));
 }
 
 TEST(Netlist, WritesTheWaveformOnlyWhenAskedAndRefusesNamesThatNeedQuoting) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.waveformFile = "wave.txt";
     EXPECT_TRUE(hasLine(spiceNetlist(in), "wrdata wave.txt v(out) v(inn)"));
     for (const char* name : {"", "a b.txt", "../x", "r;quit", "out>x"}) {
@@ -152,7 +134,7 @@ const std::vector<double> awkwardValues = {
     4700, 1e-6, 1.0 / 3 * 1e-6, 2.2e-9, 1e6, 1.0000000000000002e5, 0.1 + 0.2, 12345.678e-12};
 
 TEST(Netlist, ValuesReadBackExactly) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     for (double value : awkwardValues) {
         in.r1Ohms = value;
         in.c1Farads = value;
@@ -168,7 +150,7 @@ std::string ngspiceHint(const testing::ToolRun& run) {
 }
 
 TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     for (double value : awkwardValues) {
         in.r1Ohms = value;
         const std::string line = lineStartingWith(spiceNetlist(in), "R1 out inn ");
@@ -186,77 +168,6 @@ TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
 }
 
 // --- The results file ---------------------------------------------------------------------
-
-const std::string goodResults =
-    "freq = 1.386203120343e+03\nduty = 4.999770000000e+01\nvpp = 1.000166000000e+01\n"
-    "periods = 3.000000000000e+00\nstart = 1.266942000000e-03\n";
-
-TEST(SimulationResults, ReadsTheLinesNgspicePrints) {
-    const auto result = parseSimulationResults(goodResults, readmeExample());
-    ASSERT_TRUE(std::holds_alternative<SimulationResult>(result))
-        << std::get<Failure>(result).message;
-    const auto& r = std::get<SimulationResult>(result);
-    EXPECT_EQ(r.frequencyHz, 1386.203120343);
-    EXPECT_EQ(r.dutyPercent, 49.9977);
-    EXPECT_EQ(r.outputVpp, 10.00166);
-    EXPECT_EQ(r.periods, 3);
-    EXPECT_EQ(r.startSeconds, 1.266942e-3);
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    return text.replace(text.find(from), from.size(), to);
-}
-
-TEST(SimulationResults, AMissingOrNonNumericValueIsAFailureNamingIt) {
-    const struct {
-        std::string text;
-        std::string message;
-    } cases[] = {
-        {"", "the simulation gave no freq"},
-        {replaced(goodResults, "duty = 4.999770000000e+01\n", ""), "the simulation gave no duty"},
-        {replaced(goodResults, "1.000166000000e+01", ""),
-         "the simulation gave \"\" for vpp, not a number"},
-        {replaced(goodResults, "1.386203120343e+03", "nan"),
-         "the simulation gave \"nan\" for freq, not a number"},
-        {replaced(goodResults, "1.386203120343e+03", "1.3862e+03Hz"),
-         "the simulation gave \"1.3862e+03Hz\" for freq, not a number"},
-        {replaced(goodResults, "4.999770000000e+01", "Error: measure"),
-         "the simulation gave \"Error: measure\" for duty, not a number"},
-        {replaced(goodResults, "3.000000000000e+00", "2.5"),
-         "the simulation measured 2.5 periods, not a whole number of them"},
-        {"oscillation = none\n", "the circuit does not oscillate in simulation"},
-        // Values the circuit cannot give: 1385 Hz predicted, a 15 V supply.
-        {replaced(goodResults, "1.386203120343e+03", "0"),
-         "the simulation gave freq = 0, outside 138.5 to 1.385e+04"},
-        {replaced(goodResults, "1.386203120343e+03", "-1386"),
-         "the simulation gave freq = -1386, outside 138.5 to 1.385e+04"},
-        {replaced(goodResults, "1.386203120343e+03", "1e308"),
-         "the simulation gave freq = 1e+308, outside 138.5 to 1.385e+04"},
-        {replaced(goodResults, "4.999770000000e+01", "-400"),
-         "the simulation gave duty = -400, outside 0 to 100"},
-        {replaced(goodResults, "1.000166000000e+01", "-28"),
-         "the simulation gave vpp = -28, outside 0 to 33"},
-        {replaced(goodResults, "3.000000000000e+00", "1e300"),
-         "the simulation gave periods = 1e+300, outside 1 to 3"},
-        {replaced(goodResults, "1.266942000000e-03", "-1"),
-         "the simulation gave start = -1, outside 0 to 0.00722"},
-    };
-    for (const auto& c : cases) {
-        const auto result = parseSimulationResults(c.text, readmeExample());
-        ASSERT_TRUE(std::holds_alternative<Failure>(result)) << c.text;
-        EXPECT_EQ(std::get<Failure>(result).message, c.message) << c.text;
-        EXPECT_EQ(std::get<Failure>(result).status, exitStatus::simulationFailed);
-    }
-}
-
-TEST(SimulationResults, FindsTheEngineVersion) {
-    EXPECT_EQ(ngspiceVersion("******\n** ngspice-39 : Circuit level simulation program\n"),
-              "ngspice-39");
-    EXPECT_EQ(ngspiceVersion("Circuit: * astable\nngspice-42+ done\n"), "ngspice-42+");
-    EXPECT_EQ(ngspiceVersion("see ngspice-users\nno version here\n"), std::nullopt);
-}
-
-// --- The netlist under ngspice ------------------------------------------------------------
 
 struct Simulated {
     Result<SimulationResult> result;
@@ -288,7 +199,7 @@ std::optional<SimulationResult> measured(const Simulated& simulated) {
 }
 
 TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
-    const auto in = readmeExample();
+    const auto in = roadOfOneDesignNetlist();
     const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 5}, in.part);
     EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
     const Simulated simulated = simulate(in);
@@ -336,7 +247,7 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
         {"OP-42FZ", {{1e6, 220000, 10000, 1e-6}, 12.5}},  // beta 0.04, 5.7 Hz
     };
     for (const auto& c : cases) {
-        NetlistInputs in = readmeExample();
+        NetlistInputs in = roadOfOneDesignNetlist();
         in.part = part(c.part);
         in.r1Ohms = c.values.circuit.r1Ohms;
         in.r2Ohms = c.values.circuit.r2Ohms;
@@ -356,7 +267,7 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
 }
 
 TEST(NetlistInNgspice, ExchangedInputsLatchAndDoNotOscillate) {
-    NetlistInputs in = readmeExample();
+    NetlistInputs in = roadOfOneDesignNetlist();
     in.inputsExchanged = true;
     const Simulated simulated = simulate(in);
     ASSERT_TRUE(std::holds_alternative<Failure>(simulated.result));

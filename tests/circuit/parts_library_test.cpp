@@ -1,42 +1,32 @@
-// The parts library: the shipped file, the parser's faults, the nearest names, the table.
+// The parts library: the shipped file, the parser's faults, the nearest names.
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "circuit/part_use.h"
 #include "circuit/parts_library.h"
-#include "cli/commands/parts_command.h"
+#include "support/parts.h"
+#include "support/table_files.h"
 
 namespace astable {
 namespace {
 
-const std::filesystem::path shippedFile =
-    std::filesystem::path(ASTABLE_TESTS_DIR) / "../data/parts.json";
-
-std::string textOf(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-PartsLibrary shipped() {
-    Result<PartsLibrary> library = parsePartsLibrary(textOf(shippedFile));
-    if (auto* failure = std::get_if<Failure>(&library)) ADD_FAILURE() << failure->message;
-    return std::get<PartsLibrary>(library);
-}
+using testing::fileText;
+using testing::shippedParts;
+using testing::shippedPartsFile;
 
 TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     std::vector<std::string> names;
     for (const LibraryPart& part : library.parts) names.push_back(part.name);
     EXPECT_EQ(names, (std::vector<std::string>{"TL071", "LF411", "LM741", "LM318", "NE5534",
                                                "OPA134", "OPA1611", "TLV2371", "LM358", "MCP6001",
                                                "NE531N", "LF351N", "OP-42FZ"}));
     // Every figure in the file carries a source and one of the three confidences.
-    const nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    const nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     int figures = 0;
     std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& value) {
         if (!value.is_object()) return;
@@ -61,7 +51,7 @@ TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure)
 }
 
 TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     for (const char* name : {"NE531N", "LF351N", "OP-42FZ"}) {
         const LibraryPart* part = findPart(library, name);
         ASSERT_NE(part, nullptr) << name;
@@ -78,17 +68,17 @@ TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
 }
 
 TEST(PartsLibrary, WrittenBackReadsBackTheSame) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     Result<PartsLibrary> again = parsePartsLibrary(partsLibraryJson(library));
     ASSERT_TRUE(std::holds_alternative<PartsLibrary>(again));
     EXPECT_EQ(partsLibraryJson(std::get<PartsLibrary>(again)), partsLibraryJson(library));
     EXPECT_EQ(nlohmann::json::parse(partsLibraryJson(library)),
-              nlohmann::json::parse(textOf(shippedFile)));
+              nlohmann::json::parse(fileText(shippedPartsFile)));
 }
 
 // The shipped TL071 with one member of it replaced (a JSON pointer below the part) or removed.
 std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
-    nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     nlohmann::json part = document["parts"][0];
     const nlohmann::json::json_pointer at(pointer);
     if (value) {
@@ -158,7 +148,7 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
     using nlohmann::json;
     // The shipped TL071 with its figures at `changes` (JSON pointers below the part) changed.
     const auto tl071Changed = [](const std::vector<std::pair<const char*, json>>& changes) {
-        json document = json::parse(textOf(shippedFile));
+        json document = json::parse(fileText(shippedPartsFile));
         for (const auto& [pointer, value] : changes) {
             document["parts"][0][json::json_pointer(pointer)] = value;
         }
@@ -229,7 +219,7 @@ TEST(PartsLibrary, RefusesANameThatIsMoreThanAName) {
         {"_TL071", false},
     };
     for (const auto& c : cases) {
-        nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+        nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
         document["parts"][1]["name"] = c.name;
         Result<PartsLibrary> library = parsePartsLibrary(document.dump());
         if (c.accepted) {
@@ -246,7 +236,7 @@ TEST(PartsLibrary, RefusesANameThatIsMoreThanAName) {
 
 // A figure nested 100,000 levels deep is refused before it is built, and never written out.
 TEST(PartsLibrary, RefusesAFileNestedDeeperThanAPartsFile) {
-    nlohmann::json document = nlohmann::json::parse(textOf(shippedFile));
+    nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     std::string text = document.dump();
     const std::string confidence = "\"confidence\":\"R\"";
     const std::size_t at = text.find(confidence);
@@ -260,7 +250,7 @@ TEST(PartsLibrary, RefusesAFileNestedDeeperThanAPartsFile) {
 }
 
 TEST(PartsLibrary, SuggestsTheNearestNames) {
-    const PartsLibrary library = shipped();
+    const PartsLibrary library = shippedParts();
     const struct {
         const char* asked;
         std::vector<std::string> nearest;
@@ -270,91 +260,6 @@ TEST(PartsLibrary, SuggestsTheNearestNames) {
         {"OPA1612", {"OPA1611"}}, {"LF3", {"LF411", "LM318", "LM358", "LF351N"}},
     };
     for (const auto& c : cases) EXPECT_EQ(nearestNames(library, c.asked), c.nearest) << c.asked;
-}
-
-TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
-    const PartsLibrary library = shipped();
-    const std::vector<std::string> lines = partsTable(library);
-    ASSERT_GT(lines.size(), library.parts.size());
-    EXPECT_EQ(lines[0],
-              "part     input        GBW MHz  SR V/us  headroom V  supply V  RRO  8-pin  "
-              "clamped  stable");
-    for (std::size_t i = 0; i < library.parts.size(); ++i) {
-        EXPECT_TRUE(lines[i + 1].starts_with(library.parts[i].name + " ")) << lines[i + 1];
-    }
-    EXPECT_EQ(lines[1],
-              "TL071    JFET         5.25     20       1.5         2.25-20   no   yes    no?      "
-              "yes?");
-    EXPECT_EQ(lines[9],
-              "LM358    bipolar PNP  1.1      0.6      2/1?        1.5-16    no   dual   no?      "
-              "yes?");
-    EXPECT_EQ(lines[11],
-              "NE531N   bipolar      1?       35?      1?          5?-22?    no?  yes?   no?      "
-              "yes?");
-}
-
-TEST(PartsTable, ShowsTheControlCharactersOfAPartsNameEscaped) {
-    PartsLibrary library = shipped();
-    library.parts[0].name = "TL071\x1b]0;owned\x07";
-    const std::vector<std::string> lines = partsTable(library);
-    EXPECT_TRUE(lines[1].starts_with("TL071\\x1b]0;owned\\x07  JFET  ")) << lines[1];
-}
-
-// A part of the library whose figures the cases below set.
-LibraryPart partWith(double aboveNegative, double belowPositive) {
-    LibraryPart part = std::get<PartsLibrary>(parsePartsLibrary(textOf(shippedFile))).parts[0];
-    part.commonMode->aboveNegativeVolts.value = aboveNegative;
-    part.commonMode->belowPositiveVolts.value = belowPositive;
-    return part;
-}
-
-TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
-    // Thresholds +-0.5 x 10 = +-5 V on a 15 V supply: 10 V from each rail.
-    const PartInCircuit circuit{15, 10, 0.5};
-    const std::string inside = "Figures of the TL071";  // the TL071's only other line
-    EXPECT_EQ(partWarnings(partWith(9.9, 0), circuit).size(), 0u);
-    EXPECT_EQ(partWarnings(partWith(10, 10), circuit).size(), 0u);  // at the edge: inside
-    EXPECT_EQ(partWarnings(partWith(10.1, 0), circuit),
-              std::vector<std::string>{
-                  "The TL071's inputs swing to -5 V, within 10.1 V of the negative rail (-15 V): "
-                  "it may reverse phase or switch early (common-mode range unconfirmed)."});
-    EXPECT_EQ(partWarnings(partWith(0, 12), circuit),
-              std::vector<std::string>{
-                  "The TL071's inputs swing to 5 V, within 12 V of the positive rail (15 V): it "
-                  "may reverse phase or switch early (common-mode range unconfirmed)."});
-}
-
-TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
-    const PartsLibrary library = shipped();
-    const PartInCircuit circuit{15, 13, 0.01};
-    const struct {
-        const char* part;
-        std::vector<std::string> warnings;
-    } cases[] = {
-        {"TL071", {}},
-        {"NE5534",
-         {"The NE5534's input diodes conduct at each switch: this design's timing does not hold "
-          "(input clamp unconfirmed).",
-          "The NE5534 is not unity-gain stable: it needs its compensation to switch cleanly.",
-          "Figures of the NE5534 used: gain-bandwidth 10 MHz, slew rate 13 V/us, headroom 2 V, "
-          "supply 5 to 22 V per rail (unconfirmed)."}},
-        {"LM358",
-         {"The LM358 holds 2 op-amps: the design uses one, pins 1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ "
-          "(section A; tie section B's +IN to ground and its OUT to its -IN) (pinout "
-          "unconfirmed).",
-          "Figures of the LM358 used: gain-bandwidth 1.1 MHz, slew rate 0.6 V/us, headroom 2 V "
-          "(unconfirmed), supply 1.5 to 16 V per rail."}},
-        {"MCP6001",
-         {"The MCP6001 is not on the standard 8-pin pinout: pins 1 OUT, 2 V-, 3 +IN, 4 -IN, 5 V+ "
-          "(SOT-23-5) (pinout unconfirmed)."}},
-        {"NE531N",
-         {"Figures of the NE531N used: gain-bandwidth 1 MHz (unconfirmed), slew rate 35 V/us "
-          "(unconfirmed), headroom 1 V (unconfirmed), supply 5 to 22 V per rail "
-          "(unconfirmed)."}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(partWarnings(*findPart(library, c.part), circuit), c.warnings) << c.part;
-    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The waveform's samples and the gnuplot files that draw them, checked as text and through the
-// real gnuplot.
+// The data and the gnuplot files that draw a waveform, checked as text and through the real
+// gnuplot.
 
 #include "circuit/plot.h"
 
@@ -19,65 +19,6 @@ namespace {
 // The bipolar example's ideal model: R1 4.7 k, C1 1 uF, beta 12 k / 342 k, Vsat 5 V.
 constexpr double r1 = 4700, c1 = 1e-6, beta = 12000.0 / 342000, vsat = 5;
 const double idealPeriod = 2 * r1 * c1 * std::log((1 + beta) / (1 - beta));
-
-TEST(IdealWaveform, ChargesC1BetweenTheThresholdsAndSwitchesTheOutputThere) {
-    const Waveform w = idealWaveform(r1, c1, beta, vsat);
-    ASSERT_FALSE(w.empty());
-    EXPECT_EQ(w.front().seconds, 0);
-    EXPECT_NEAR(w.back().seconds, plottedPeriods * idealPeriod, 1e-12);
-    EXPECT_NEAR(w.front().capacitorVolts, -beta * vsat, 1e-12);
-    int edges = 0;
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        EXPECT_GE(w[i].seconds, w[i - 1].seconds);
-        EXPECT_EQ(std::abs(w[i].outputVolts), vsat);
-        EXPECT_LE(std::abs(w[i].capacitorVolts), beta * vsat + 1e-12);
-        if (w[i].outputVolts == w[i - 1].outputVolts) continue;
-        // An edge: C1 at the threshold of the level the output leaves, at a half period.
-        ++edges;
-        EXPECT_EQ(w[i].seconds, w[i - 1].seconds);
-        EXPECT_NEAR(w[i].capacitorVolts, beta * w[i - 1].outputVolts, 1e-12);
-        EXPECT_NEAR(w[i].seconds, edges * idealPeriod / 2, 1e-12);
-    }
-    EXPECT_EQ(edges, 2 * plottedPeriods - 1);
-}
-
-TEST(Waveform, AWindowKeepsItsSpanAndCountsTimeFromItsStart) {
-    const Waveform w = {{0.5, 1, 2}, {1.0, 3, 4}, {1.5, 5, 6}, {2.0, 7, 8}, {2.5, 9, 10}};
-    const Waveform window = waveformWindow(w, 1.0, 1.0);
-    ASSERT_EQ(window.size(), 3u);
-    EXPECT_EQ(window[0].seconds, 0);
-    EXPECT_EQ(window[0].outputVolts, 3);
-    EXPECT_EQ(window[2].seconds, 1.0);
-    EXPECT_EQ(window[2].capacitorVolts, 8);
-}
-
-TEST(Waveform, ReadsNgspiceDataAndRefusesWhatIsNotIt) {
-    const std::string header = " time                v(out)              v(inn)             \n";
-    const auto good = parseWaveform(header +
-                                    " 7.2e-09  5.000302744421e+00  7.66e-06 \n"
-                                    " 1.44e-08  5.000314287036e+00  1.53e-05 \n");
-    ASSERT_TRUE(std::holds_alternative<Waveform>(good)) << std::get<Failure>(good).message;
-    EXPECT_EQ(std::get<Waveform>(good)[1].seconds, 1.44e-08);
-    EXPECT_EQ(std::get<Waveform>(good)[1].outputVolts, 5.000314287036);
-    EXPECT_EQ(std::get<Waveform>(good)[1].capacitorVolts, 1.53e-05);
-    const struct {
-        std::string text;
-        std::string message;
-    } cases[] = {
-        {"", "has no header \"time v(out) v(inn)\""},
-        {" 1 2 3\n 4 5 6\n", "has no header \"time v(out) v(inn)\""},
-        {header + " 1 2 3\n", "holds fewer than two samples"},
-        {header + " 1 2 3\n 4 5\n", "line 3 is not three numbers"},
-        {header + " 1 2 3\n 4 5 6 7\n", "line 3 is not three numbers"},
-        {header + " 1 nan 3\n 4 5 6\n", "line 2 is not three numbers"},
-    };
-    for (const auto& c : cases) {
-        const auto result = parseWaveform(c.text);
-        ASSERT_TRUE(std::holds_alternative<Failure>(result)) << c.text;
-        EXPECT_EQ(std::get<Failure>(result).message, "the simulation's waveform data " + c.message);
-        EXPECT_EQ(std::get<Failure>(result).status, exitStatus::simulationFailed);
-    }
-}
 
 TEST(PlotData, WritesEverySampleSoItReadsBackExactly) {
     const Waveform w = idealWaveform(r1, c1, beta, vsat);

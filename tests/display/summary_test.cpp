@@ -13,17 +13,19 @@
 #include "support/designs.h"
 #include "support/fake_device.h"
 #include "support/pixels.h"
+#include "support/texts.h"
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
 
-using testing::rangeEndsDesign;
-using testing::roadOfOneDesign;
-
+using testing::blanks;
 using testing::columns;
 using testing::FakeDevice;
 using testing::pixelAt;
+using testing::rangeEndsDesign;
+using testing::roadOfOneDesign;
+using testing::roadOfOneDesignPanel;
 using testing::runLines;
 using testing::Transcript;
 
@@ -34,8 +36,6 @@ constexpr int white = 15;
 const std::string header =
     "                      KELD - OP-AMP ASTABLE MULTIVIBRATOR                       ";
 const std::string prompt = " Press <ENTER> to return to the MAIN MENU. ";
-
-std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
 // `text` padded with blanks to `width` columns (UTF-8 text: Ω counts as one column).
 std::string padded(const std::string& text, int width) {
@@ -91,16 +91,7 @@ TEST(DesignSummary, WritesTheHeaderValuesAndPromptInYellow) {
     ASSERT_EQ(summary.waits, 1);
     const Screen& screen = summary.atPrompt;
     EXPECT_EQ(rowText(screen, 1), header);
-    EXPECT_EQ(panelOf(screen), paddedPanel({
-                                   "R1       4.7 KΩ",
-                                   "R2       330 KΩ",
-                                   "R3       12 KΩ",
-                                   "C1       1 uf",
-                                   "IC1      NE531N",
-                                   "Freq     1 kHz",
-                                   "Vcc/ee  +- 15 Vdc",
-                                   "Vout     10 Vpk-pk",
-                               }));
+    EXPECT_EQ(panelOf(screen), paddedPanel(roadOfOneDesignPanel));
     EXPECT_EQ(rowText(screen, 30), blanks(19) + prompt + blanks(18));
     EXPECT_EQ(screen.cursorRow, 30);
     EXPECT_EQ(screen.cursorColumn, 63);
@@ -286,16 +277,7 @@ void expectTheMenuAgain(const Transcript& run) {
 
 TEST(ResultScreen, ShowsTheRoadOfOneDesignAndReturnsToTheMenu) {
     const Transcript run = designRun("1", "5");
-    expectResultScreen(run, {
-                                "R1       4.7 KΩ",
-                                "R2       330 KΩ",
-                                "R3       12 KΩ",
-                                "C1       1 uf",
-                                "IC1      NE531N",
-                                "Freq     1 kHz",
-                                "Vcc/ee  +- 15 Vdc",
-                                "Vout     10 Vpk-pk",
-                            });
+    expectResultScreen(run, roadOfOneDesignPanel);
     expectTheMenuAgain(run);
 }
 

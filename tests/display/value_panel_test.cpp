@@ -13,6 +13,7 @@ namespace {
 
 using testing::rangeEndsDesign;
 using testing::roadOfOneDesign;
+using testing::roadOfOneDesignPanel;
 
 struct RescaleCase {
     float DesignState::*field;
@@ -60,16 +61,7 @@ std::vector<std::string> panelTexts(const DesignState& state) {
 }
 
 TEST(PanelRows, WriteEachValueWithItsUnit) {
-    EXPECT_EQ(panelTexts(roadOfOneDesign()), (std::vector<std::string>{
-                                                 "R1       4.7 KΩ",
-                                                 "R2       330 KΩ",
-                                                 "R3       12 KΩ",
-                                                 "C1       1 uf",
-                                                 "IC1      NE531N",
-                                                 "Freq     1 kHz",
-                                                 "Vcc/ee  +- 15 Vdc",
-                                                 "Vout     10 Vpk-pk",
-                                             }));
+    EXPECT_EQ(panelTexts(roadOfOneDesign()), roadOfOneDesignPanel);
 }
 
 TEST(PanelRows, ShowTheEndsOfTheRangesAndTheBifetSupply) {

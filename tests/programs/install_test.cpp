@@ -14,11 +14,16 @@
 #include <sstream>
 
 #include "cli/options/command_line.h"
+#include "support/designs.h"
 #include "support/table_files.h"
+#include "support/texts.h"
 
 namespace astable {
 namespace {
 
+using testing::joinedLines;
+using testing::linesOf;
+using testing::roadOfOneDesignPanel;
 using testing::TemporaryDirectory;
 
 const std::filesystem::path buildDir = std::filesystem::path(ASTABLE_BINARY).parent_path();
@@ -44,12 +49,9 @@ Ran run(const std::string& command) {
 }
 
 // The non-empty lines of `text`.
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty()) lines.push_back(line);
-    }
+std::vector<std::string> nonEmptyLinesOf(const std::string& text) {
+    std::vector<std::string> lines = linesOf(text);
+    std::erase(lines, "");
     return lines;
 }
 
@@ -69,7 +71,7 @@ std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
     const Ran listing = run("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -t");
     EXPECT_EQ(listing.status, 0) << listing.output;
     std::vector<std::string> files;
-    for (const std::string& path : linesOf(listing.output)) {
+    for (const std::string& path : nonEmptyLinesOf(listing.output)) {
         if (path.ends_with('/')) continue;
         EXPECT_TRUE(path.starts_with("./usr/")) << path;
         files.push_back(path.substr(6));
@@ -81,9 +83,8 @@ std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
 // The road of one design: the arguments of `design` and the value panel it prints.
 const char* const designArguments =
     " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
-const char* const designPanel =
-    "R1       4.7 KΩ\nR2       330 KΩ\nR3       12 KΩ\nC1       1 uf\nIC1      NE531N\n"
-    "Freq     1 kHz\nVcc/ee  +- 15 Vdc\nVout     10 Vpk-pk\n"
+const std::string designPanel =
+    joinedLines(roadOfOneDesignPanel) +
     "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.17%).\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
@@ -155,7 +156,7 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     // hardening flags in every binary (some of those tags are only information, shown by -I).
     const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
     std::vector<std::string> complaints;
-    for (const std::string& line : linesOf(lintian.output)) {
+    for (const std::string& line : nonEmptyLinesOf(lintian.output)) {
         const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
         if (line.starts_with("E: ") || line.starts_with("W: ") ||
             (line.find(" hardening-") != std::string::npos &&
@@ -194,7 +195,7 @@ TEST(Program, ShowsItsVersionAndRefusesABadCommandLineOrScriptInOneLineWithStatu
         // Standard error alone: its lines, while standard output goes nowhere.
         const Ran ran = run(quoted(ASTABLE_BINARY) + " " + c.arguments + " 2>&1 >/dev/null");
         EXPECT_EQ(ran.status, 1) << c.arguments;
-        EXPECT_EQ(linesOf(ran.output), std::vector<std::string>{c.message}) << c.arguments;
+        EXPECT_EQ(nonEmptyLinesOf(ran.output), std::vector<std::string>{c.message}) << c.arguments;
     }
 }
 
@@ -213,7 +214,7 @@ std::vector<std::string> completions(const std::filesystem::path& folder, const 
             "_astable\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n");
     const Ran bash = run("cd " + quoted(folder) + " && bash " + quoted(script) + " 2>&1");
     EXPECT_EQ(bash.status, 0) << bash.output;
-    std::vector<std::string> offered = linesOf(bash.output);
+    std::vector<std::string> offered = nonEmptyLinesOf(bash.output);
     std::sort(offered.begin(), offered.end());
     return offered;
 }

@@ -178,22 +178,5 @@ TEST(ComputeDesign, ReadsTheTableAgainForEachDesign) {
     expectTableFault(tables.path(), "file not found");
 }
 
-TEST(MainProgram, GoesBackToTheMenuAfterATableFault) {
-    const std::pair<std::string, const char*> cases[] = {
-        {tableBytes({0, 0, 0}), "value 1 is not a positive number"},
-        {tableBytes({3, 2, 1}), "values are not ascending at value 2"},
-    };
-    const std::vector<std::string> design = {"", "1", "1000", "10", "15", "5", "", "3"};
-    for (const auto& [bytes, reason] : cases) {
-        TemporaryDirectory tables;
-        tables.write("5RESARY.DAT", bytes);
-        testing::Transcript run = testing::runLines(design, tables.path());
-        ASSERT_EQ(run.screens.size(), 9u) << reason;
-        EXPECT_EQ(run.row(6, 12), padded(reason));
-        EXPECT_EQ(run.row(7, 6), run.row(1, 6)) << "the main menu again";
-        EXPECT_EQ(run.exitStatus, 0);
-    }
-}
-
 }  // namespace
 }  // namespace astable

@@ -1,6 +1,7 @@
 #include "support/binary_run.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -146,6 +148,36 @@ BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& fe
     run.out = std::move(out);
     run.peakKib = peakKib;
     return run;
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+std::vector<std::string> designArguments(const std::string& type, const std::string& frequency,
+                                         const std::string& output, const std::string& supply,
+                                         const std::vector<std::string>& more) {
+    return with({"design", type, "--frequency", frequency, "--output", output, "--supply", supply},
+                more);
+}
+
+nlohmann::json jsonOf(const BinaryRun& run) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    return nlohmann::json::parse(run.out, nullptr, false);
+}
+
+ToolRun shell(const std::string& script, const std::map<std::string, std::string>& files) {
+    return runTool("bash", {"-c", "set -u; ASTABLE='" ASTABLE_BINARY "'; " + script}, files, {});
+}
+
+ShellRun shellIn(const std::string& command, const std::filesystem::path& folder) {
+    const std::string line = "cd '" + folder.string() + "' && A='" + ASTABLE_BINARY +
+                             "' timeout 20 bash -c '" + command + "' 2> err";
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder / "err")};
 }
 
 }  // namespace astable::testing

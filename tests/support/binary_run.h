@@ -1,10 +1,16 @@
 #pragma once
-// Runs the real astable binary of the build with arguments and collects what it wrote.
+// Runs the real astable binary of the build with arguments and collects what it wrote, by
+// itself or from a shell script.
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/tool_run.h"
 
 namespace astable::testing {
 
@@ -35,5 +41,30 @@ struct Feed {
 // the feed must fit in the pipe.
 BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& feed,
                        std::size_t lines);
+
+// `arguments` followed by `more`.
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more);
+
+// The arguments of `astable design TYPE --frequency ... --output ... --supply ...`, then `more`.
+std::vector<std::string> designArguments(const std::string& type, const std::string& frequency,
+                                         const std::string& output, const std::string& supply,
+                                         const std::vector<std::string>& more = {});
+
+// The JSON that a run wrote; expects it to have ended with status 0 and written nothing on
+// standard error. A text that is no JSON gives a discarded value.
+nlohmann::json jsonOf(const BinaryRun& run);
+
+// Runs `script` under bash in a fresh folder holding `files`, with the binary as $ASTABLE.
+ToolRun shell(const std::string& script, const std::map<std::string, std::string>& files = {});
+
+struct ShellRun {
+    int status = -1;
+    std::string err;
+};
+
+// Runs `command` in bash with $A the program, in `folder`; what it wrote on stderr is kept. A
+// run still going after 20 s is killed, and its status then is timeout's 124.
+ShellRun shellIn(const std::string& command, const std::filesystem::path& folder);
 
 }  // namespace astable::testing

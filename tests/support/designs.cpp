@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "calc/calculation.h"
+#include "circuit/part_figures.h"
 #include "entry/checks.h"
 
 namespace astable::testing {
@@ -44,6 +45,20 @@ DesignState rangeEndsDesign() {
     state.r2Standard = 999;
     state.r3Standard = 998;
     return state;
+}
+
+NetlistInputs roadOfOneDesignNetlist() {
+    NetlistInputs in{};
+    in.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
+    in.r1Ohms = 4700;
+    in.r2Ohms = 330000;
+    in.r3Ohms = 12000;
+    in.c1Farads = 1e-6;
+    in.part = figuresOfPart("NE531N").value();
+    in.vsatHighVolts = 5;
+    in.vsatLowVolts = -5;
+    in.predictedPeriodSeconds = 1 / 1385.0;
+    return in;
 }
 
 }  // namespace astable::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/netlist.h"
 #include "common/design_state.h"
 
 namespace astable::testing {
@@ -20,6 +21,20 @@ inline constexpr float outputVpp = 10;
 inline constexpr float supplyVolts = 15;
 inline constexpr float tolerancePercent = 5;
 DesignState roadOfOneDesign();
+
+// The road of one design as the arguments of `astable design`.
+inline const std::vector<std::string> roadOfOneDesignArguments = {
+    "design", "bipolar",  "--frequency", "1000",        "--output",
+    "10",     "--supply", "15",          "--tolerance", "5"};
+
+// The eight rows of its value panel, as the screen and `astable design` show them.
+inline const std::vector<std::string> roadOfOneDesignPanel = {
+    "R1       4.7 KΩ", "R2       330 KΩ", "R3       12 KΩ",    "C1       1 uf",
+    "IC1      NE531N", "Freq     1 kHz",  "Vcc/ee  +- 15 Vdc", "Vout     10 Vpk-pk",
+};
+
+// Its netlist as built on the NE531N, Vsat = min(14, 5), at the period the model predicts.
+NetlistInputs roadOfOneDesignNetlist();
 
 // The values of a table file the build generates ("5RESARY.DAT"), read once by the program's
 // own reader.

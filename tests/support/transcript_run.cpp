@@ -1,5 +1,7 @@
 #include "support/transcript_run.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "os/utf8.h"
@@ -44,6 +46,14 @@ std::string repeated(const std::string& text, int count) {
     std::string all;
     for (int i = 0; i < count; ++i) all += text;
     return all;
+}
+
+void expectColours(const nlohmann::json& screen, const char* key, const ColourGrid& expected) {
+    for (int row = 1; row <= 25; ++row) {
+        EXPECT_EQ(screen[key][static_cast<size_t>(row - 1)].get<std::string>(),
+                  expected.rows[static_cast<size_t>(row - 1)])
+            << key << " of row " << row;
+    }
 }
 
 }  // namespace astable::testing

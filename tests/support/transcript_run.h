@@ -31,4 +31,21 @@ std::string columns(const std::string& row, int column, int width);
 // `text` `count` times over.
 std::string repeated(const std::string& text, int count);
 
+// Expected colour digits of a screen, painted region by region.
+struct ColourGrid {
+    explicit ColourGrid(char everywhere) : rows(25, std::string(80, everywhere)) {}
+    ColourGrid& paint(int firstRow, int lastRow, int firstColumn, int lastColumn, char digit) {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1)] = digit;
+            }
+        }
+        return *this;
+    }
+    std::vector<std::string> rows;
+};
+
+// Expects the colour digits of `key` ("fg" or "bg") of a transcript object to be `expected`.
+void expectColours(const nlohmann::json& screen, const char* key, const ColourGrid& expected);
+
 }  // namespace astable::testing

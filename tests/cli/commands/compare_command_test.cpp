@@ -2,21 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include "support/binary_run.h"
 #include "support/table_files.h"
+#include "support/texts.h"
+#include "support/tool_run.h"
 
 namespace astable {
 namespace {
 
 using nlohmann::json;
 using testing::BinaryRun;
+using testing::linesOf;
 using testing::runBinary;
+using testing::runTool;
+using testing::shell;
 using testing::TemporaryDirectory;
 
 // Two parts with the same figures give the same error: they come by name, not in the order
@@ -46,6 +52,73 @@ TEST(CompareCommand, RanksPartsWithTheSameErrorByTheirNames) {
     EXPECT_EQ(parts, (std::vector<std::string>{"TWIN-A", "TWIN-B"})) << run.out;
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0], errors[1]);
+}
+
+// Each row of a comparison is `design --part` with that part: the designs by the size of their
+// error, then the parts that refuse it, each refused as design refuses it.
+TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
+    const std::vector<std::string> values = {"bipolar", "--frequency", "1000", "--output",
+                                             "10",      "--supply",    "15"};
+    std::vector<std::string> arguments = {"compare"};
+    arguments.insert(arguments.end(), values.begin(), values.end());
+    arguments.push_back("--json");
+    const BinaryRun run = runBinary(arguments);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = linesOf(run.out);
+    ASSERT_EQ(rows.size(), 13u);  // every part of the library
+    std::vector<std::string> names;
+    bool refusedSeen = false;
+    double lastError = 0;
+    for (const std::string& text : rows) {
+        const json row = json::parse(text);
+        const std::string name = row.at("part");
+        names.push_back(name);
+        std::vector<std::string> design = {"design"};
+        design.insert(design.end(), values.begin(), values.end());
+        design.insert(design.end(), {"--part", name, "--json"});
+        const BinaryRun alone = runBinary(design);
+        if (row.contains("refused")) {
+            refusedSeen = true;
+            EXPECT_EQ(alone.status, 2) << name;
+            EXPECT_EQ(json::parse(alone.out).at("message"), row.at("message")) << name;
+            continue;
+        }
+        EXPECT_FALSE(refusedSeen) << name << ": a design after a refused part";
+        const json circuit = json::parse(alone.out).at("circuit");
+        EXPECT_EQ(row.at("asBuiltFrequencyHz"), circuit.at("frequencyHz")) << name;
+        EXPECT_EQ(row.at("errorPercent"), circuit.at("errorPercent")) << name;
+        EXPECT_EQ(row.at("warnings"), json::parse(alone.out).at("warnings")) << name;
+        const double error = std::abs(row.at("errorPercent").get<double>());
+        EXPECT_GE(error, lastError) << name;
+        lastError = error;
+    }
+    EXPECT_TRUE(refusedSeen);  // the low-voltage parts refuse a 15 V supply
+    EXPECT_NE(std::find(names.begin(), names.end(), "NE531N"), names.end());
+}
+
+TEST(Compare, CsvParsesStrictlyStartsNoFormulaAndSimulatedRowsCarryNgspicesFrequency) {
+    const auto run = shell(
+        R"sh(LC_ALL=de_DE.UTF-8 "$ASTABLE" compare bifet --frequency 2000 --output 8 --supply 12 --csv --simulate)sh"
+        R"sh( --jobs 4 > compare.csv; echo "status $?"; python3 -c '
+import csv
+rows = list(csv.reader(open("compare.csv", newline=""), strict=True))
+assert rows[0] == ["part", "as-built frequency (Hz)", "error %", "simulated frequency (Hz)",
+                   "simulated error %", "warnings"], rows[0]
+designs = [r for r in rows[1:] if r[1]]
+errors = [abs(float(r[2])) for r in designs]
+assert errors == sorted(errors), errors
+assert all(float(r[3]) > 0 and float(r[4]) == float(r[4]) for r in designs), designs
+def number(cell):
+    try:
+        return float(cell) == float(cell)
+    except ValueError:
+        return False
+# A spreadsheet takes a text cell that starts with one of these for a formula.
+formulas = [c for r in rows for c in r if c[:1] in list("=+-@") and not number(c)]
+assert not formulas, formulas
+print("parts", len(rows) - 1, "LF351N" in [r[0] for r in designs])
+')sh");
+    EXPECT_EQ(run.out, "status 0\nparts 13 True\n") << run.err;
 }
 
 }  // namespace

@@ -8,56 +8,48 @@
 
 #include <nlohmann/json.hpp>
 
+#include "circuit/netlist.h"
+#include "circuit/simulation_results.h"
 #include "cli/commands/design_command.h"
 #include "os/png_writer.h"
 #include "script/script_device.h"
 #include "support/binary_run.h"
 #include "support/designs.h"
+#include "support/in_child.h"
 #include "support/table_files.h"
+#include "support/texts.h"
+#include "support/tool_run.h"
 #include "support/transcript_run.h"
 
 namespace astable {
 namespace {
+namespace fs = std::filesystem;
 
 using testing::BinaryRun;
+using testing::designArguments;
+using testing::fileText;
+using testing::joinedLines;
+using testing::jsonOf;
+using testing::roadOfOneDesignArguments;
+using testing::roadOfOneDesignPanel;
 using testing::runBinary;
+using testing::runTool;
 using testing::TemporaryDirectory;
-
-std::vector<std::string> designArguments(const std::string& type, const std::string& frequency,
-                                         const std::string& output, const std::string& supply) {
-    return {"design", type, "--frequency", frequency, "--output", output, "--supply", supply};
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
-
-const std::vector<std::string> roadOfOneDesign =
-    with(designArguments("bipolar", "1000", "10", "15"), {"--tolerance", "5"});
+using testing::with;
 
 TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
-    const BinaryRun run = runBinary(roadOfOneDesign);
+    const BinaryRun run = runBinary(roadOfOneDesignArguments);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out,
-              "R1       4.7 KΩ\n"
-              "R2       330 KΩ\n"
-              "R3       12 KΩ\n"
-              "C1       1 uf\n"
-              "IC1      NE531N\n"
-              "Freq     1 kHz\n"
-              "Vcc/ee  +- 15 Vdc\n"
-              "Vout     10 Vpk-pk\n"
-              "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\n"
-              "R1 6.8 KΩ brings it to 978 Hz (-2.17%).\n");
+    EXPECT_EQ(run.out, joinedLines(roadOfOneDesignPanel) +
+                           "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\n"
+                           "R1 6.8 KΩ brings it to 978 Hz (-2.17%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
 // 360000, R3 12500 exactly between 12000 and 13000 (the lower value on a tie).
 TEST(DesignCommand, PrintsEveryFieldAsJson) {
-    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--json"}));
+    const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--json"}));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const nlohmann::ordered_json expected = {
@@ -82,9 +74,7 @@ TEST(DesignCommand, PrintsEveryFieldAsJson) {
         {"supplyMinVolts", 6},
         {"supplyMaxVolts", 22},
         {"table", "5RESARY.DAT"},
-        {"panel",
-         {"R1       4.7 KΩ", "R2       330 KΩ", "R3       12 KΩ", "C1       1 uf",
-          "IC1      NE531N", "Freq     1 kHz", "Vcc/ee  +- 15 Vdc", "Vout     10 Vpk-pk"}},
+        {"panel", roadOfOneDesignPanel},
         {"warnings", nlohmann::ordered_json::array()},
     };
     nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
@@ -99,7 +89,7 @@ TEST(DesignCommand, PrintsEveryFieldAsJson) {
 // The README's example runs at 1515.3 Hz with an ideal op-amp and near 1385 Hz with the
 // NE531N's gain-bandwidth; the E24 values around the R1 that hits 1000 Hz are 6.2 K and 6.8 K.
 TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
-    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--json"}));
+    const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--json"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
     ASSERT_EQ(design.back(), design["circuit"]);  // after the members of the design
@@ -260,12 +250,13 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
         {{"design", "bipolar", "--frequency"}, "--frequency needs a value"},
         {{"design", "bipolar", "--frequency", "--output", "10", "--supply", "15"},
          "--frequency needs a value"},
-        {with(roadOfOneDesign, {"--tolerance", "10"}), "--tolerance is given twice"},
-        {with(roadOfOneDesign, {"--colour"}), "unknown design option --colour"},
-        {with(roadOfOneDesign, {"--json", "--json"}), "--json is given twice"},
-        {with(roadOfOneDesign, {"--png", ""}), "--png needs a path, not an empty one"},
-        {with(roadOfOneDesign, {"--tables", ""}), "--tables needs a path, not an empty one"},
-        {with(roadOfOneDesign, {"--tables", "/etc/passwd"}),
+        {with(roadOfOneDesignArguments, {"--tolerance", "10"}), "--tolerance is given twice"},
+        {with(roadOfOneDesignArguments, {"--colour"}), "unknown design option --colour"},
+        {with(roadOfOneDesignArguments, {"--json", "--json"}), "--json is given twice"},
+        {with(roadOfOneDesignArguments, {"--png", ""}), "--png needs a path, not an empty one"},
+        {with(roadOfOneDesignArguments, {"--tables", ""}),
+         "--tables needs a path, not an empty one"},
+        {with(roadOfOneDesignArguments, {"--tables", "/etc/passwd"}),
          "--tables /etc/passwd is not a folder"},
     };
     for (const auto& [arguments, reason] : cases) {
@@ -291,19 +282,21 @@ TEST(DesignCommand, WarnsOfTextThatTheDialoguesNumberRuleIgnoresAndGoesOn) {
     EXPECT_EQ(refused.err,
               "astable: --supply \"1€5\" reads as 1 (the dialogue ignores the text from \"€\")\n"
               "Supply voltage can not be less then 6 volts.\n");
-    EXPECT_EQ(runBinary(roadOfOneDesign).err, "");
+    EXPECT_EQ(runBinary(roadOfOneDesignArguments).err, "");
 }
 
 TEST(DesignCommand, GivesTheReasonATableCannotBeUsedWithStatus1) {
     TemporaryDirectory tables;
     tables.write("5RESARY.DAT", testing::tableBytes({1000, 900}));
-    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--tables", tables.path().string()}));
+    const BinaryRun run =
+        runBinary(with(roadOfOneDesignArguments, {"--tables", tables.path().string()}));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "astable: cannot use the 5% resistor table " +
                            (tables.path() / "5RESARY.DAT").string() +
                            ": values are not ascending at value 2\n");
     EXPECT_EQ(run.out, "");
-    const BinaryRun missing = runBinary(with(roadOfOneDesign, {"--tables", "/nonexistent"}));
+    const BinaryRun missing =
+        runBinary(with(roadOfOneDesignArguments, {"--tables", "/nonexistent"}));
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err,
               "astable: cannot use the 5% resistor table /nonexistent/5RESARY.DAT: file not "
@@ -314,7 +307,7 @@ TEST(DesignCommand, ReadsTheTablesFromTablesDir) {
     TemporaryDirectory tables;
     tables.write("5RESARY.DAT", testing::tableBytes({1000, 5000, 1e7}));
     const BinaryRun run =
-        runBinary(with(roadOfOneDesign, {"--json", "--tables", tables.path().string()}));
+        runBinary(with(roadOfOneDesignArguments, {"--json", "--tables", tables.path().string()}));
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::json design = nlohmann::json::parse(run.out);
     EXPECT_EQ(design["r1Standard"].get<double>(), 5000);
@@ -347,7 +340,7 @@ Screen lastResultScreen(const std::vector<std::string>& lines) {
 TEST(DesignCommand, WritesTheResultScreenOfTheProgramAsPng) {
     TemporaryDirectory folder;
     const std::filesystem::path picture = folder.path() / "result.png";
-    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--png", picture.string()}));
+    const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--png", picture.string()}));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(run.out.starts_with("R1       4.7 KΩ\n"));
     const Screen interactive = lastResultScreen({"", "1", "1000", "10", "15", "5", "", "3"});
@@ -367,7 +360,8 @@ TEST(DesignCommand, WritesTheResultScreenOfTheProgramAsPng) {
 }
 
 TEST(DesignCommand, SaysWhenThePictureCannotBeWritten) {
-    const BinaryRun run = runBinary(with(roadOfOneDesign, {"--png", "/nonexistent/result.png"}));
+    const BinaryRun run =
+        runBinary(with(roadOfOneDesignArguments, {"--png", "/nonexistent/result.png"}));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "astable: cannot write /nonexistent/result.png: No such file or directory\n");
@@ -388,6 +382,66 @@ TEST(ResultScreenOf, IsTheScreenAtTheSummarysPrompt) {
     EXPECT_EQ(screen.cursorColumn, 63);
     EXPECT_EQ(screen.cell(19, 12).character, '4');
     EXPECT_EQ(state.r1Standard, 4700);  // the summary changes nothing
+}
+
+TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
+    const BinaryRun netlist = runBinary(with(roadOfOneDesignArguments, {"--netlist", "-"}));
+    ASSERT_EQ(netlist.status, 0) << netlist.err;
+    EXPECT_EQ(netlist.err, "");
+    const double model =
+        jsonOf(runBinary(with(roadOfOneDesignArguments, {"--json"})))["circuit"]["frequencyHz"];
+
+    const auto run = runTool("ngspice", {"-n", "-b", "astable.cir"}, {{"astable.cir", netlist.out}},
+                             {"results.txt"});
+    ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
+    ASSERT_TRUE(run.files.count("results.txt")) << run.out;
+    NetlistInputs circuit{};
+    circuit.facts.supplyVolts = 15;
+    circuit.predictedPeriodSeconds = 1 / model;
+    const auto measured = parseSimulationResults(run.files.at("results.txt"), circuit);
+    ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
+        << std::get<Failure>(measured).message;
+    EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);
+}
+
+TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--plot", "w.pdf"},
+         "--plot w.pdf: the file must end in .svg or .png (or be - for this terminal)"},
+        {{"--netlist", "-", "--json"},
+         "--netlist - and --json cannot both write to standard output"},
+        {{"--netlist", "-", "--simulate"},
+         "--netlist - and --simulate cannot both write to standard output"},
+        {{"--json", "--plot", "-"}, "--json and --plot - cannot both write to standard output"},
+        {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
+        {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
+        {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
+        {{"--sim-timeout", "1e10"}, "--sim-timeout is at most 86400 seconds (a day), not \"1e10\""},
+    };
+    for (const auto& [options, reason] : cases) {
+        const BinaryRun run = runBinary(with(roadOfOneDesignArguments, options));
+        EXPECT_EQ(run.status, 1) << reason;
+        EXPECT_EQ(run.err, "astable: " + reason + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Runs as nobody when root, for whom a read-only folder would be no obstacle.
+TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
+    TemporaryDirectory folder;
+    const fs::path old = folder.write("old.cir", "* the old netlist\n");
+    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+    fs::permissions(old, fs::perms::all);
+    const std::string outcome = testing::inChild([&] {
+        if (!testing::dropRoot()) return std::string("cannot give up root");
+        const BinaryRun run =
+            runBinary(with(roadOfOneDesignArguments, {"--netlist", old.string()}));
+        return std::to_string(run.status) + " " + run.err + run.out;
+    });
+    EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");
+    EXPECT_EQ(fileText(old), "* the old netlist\n");
 }
 
 }  // namespace

@@ -71,5 +71,15 @@ TEST(CsvRow, QuotesAFieldWithACommaAQuoteOrALineEnd) {
     }
 }
 
+TEST(Compare, ATextRowShowsTheControlCharactersOfItsPartAndWarningsEscaped) {
+    SweepRow row;
+    row.refusedStep = "supply";
+    row.part = "TL071\x1b[2J";
+    row.warnings = {"refused \x1b]0;owned\x07"};
+    const std::string text = compareRowText(RowFormat::text, row);
+    EXPECT_TRUE(text.starts_with("TL071\\x1b[2J ")) << text;
+    EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07\n")) << text;
+}
+
 }  // namespace
 }  // namespace astable

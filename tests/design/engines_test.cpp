@@ -1,5 +1,5 @@
-// `astable design --netlist`, `--simulate` and `--plot` through the real binary: with the real
-// ngspice and gnuplot, and with fakes of them that hang, crash, talk nonsense or are missing.
+// ngspice and gnuplot as `astable design --simulate` and `--plot` run them, through the real
+// binary: the real engines, and fakes of them that hang, crash, talk nonsense or are missing.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -13,86 +13,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "circuit/netlist.h"
-#include "circuit/simulation_results.h"
 #include "design/engines.h"
 #include "os/session_signals.h"
 #include "support/binary_run.h"
+#include "support/designs.h"
 #include "support/in_child.h"
 #include "support/table_files.h"
+#include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
 namespace {
+
 namespace fs = std::filesystem;
 
 using testing::BinaryRun;
+using testing::designArguments;
+using testing::fileText;
+using testing::jsonOf;
+using testing::linesOf;
+using testing::roadOfOneDesignArguments;
+using testing::roadOfOneDesignNetlist;
 using testing::runBinary;
 using testing::runTool;
 using testing::TemporaryDirectory;
-
-std::vector<std::string> designOf(const std::string& type, const std::string& frequency,
-                                  const std::string& output, const std::string& supply,
-                                  const std::string& tolerance) {
-    return {"design", type,       "--frequency", frequency,     "--output",
-            output,   "--supply", supply,        "--tolerance", tolerance};
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
-
-// The README's example: bipolar, 1000 Hz, 10 V pk-pk, 15 V, 5%.
-const std::vector<std::string> example = designOf("bipolar", "1000", "10", "15", "5");
-
-nlohmann::json jsonOf(const BinaryRun& run) {
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    return nlohmann::json::parse(run.out, nullptr, false);
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
-    const BinaryRun netlist = runBinary(with(example, {"--netlist", "-"}));
-    ASSERT_EQ(netlist.status, 0) << netlist.err;
-    EXPECT_EQ(netlist.err, "");
-    const double model = jsonOf(runBinary(with(example, {"--json"})))["circuit"]["frequencyHz"];
-
-    const auto run = runTool("ngspice", {"-n", "-b", "astable.cir"}, {{"astable.cir", netlist.out}},
-                             {"results.txt"});
-    ASSERT_EQ(run.status, 0) << "ngspice (Debian package ngspice) failed:\n" << run.err << run.out;
-    ASSERT_TRUE(run.files.count("results.txt")) << run.out;
-    NetlistInputs circuit{};
-    circuit.facts.supplyVolts = 15;
-    circuit.predictedPeriodSeconds = 1 / model;
-    const auto measured = parseSimulationResults(run.files.at("results.txt"), circuit);
-    ASSERT_TRUE(std::holds_alternative<SimulationResult>(measured))
-        << std::get<Failure>(measured).message;
-    EXPECT_NEAR(std::get<SimulationResult>(measured).frequencyHz, model, model * 0.02);
-}
+using testing::with;
 
 TEST(SimulateOption, GivesTheSimulationInJsonAndALineAfterTheModels) {
-    const nlohmann::json design = jsonOf(runBinary(with(example, {"--simulate", "--json"})));
+    const nlohmann::json design =
+        jsonOf(runBinary(with(roadOfOneDesignArguments, {"--simulate", "--json"})));
     ASSERT_TRUE(design.contains("simulation")) << design.dump(2);
     const nlohmann::json& simulation = design["simulation"];
     const double model = design["circuit"]["frequencyHz"];
@@ -105,7 +60,7 @@ TEST(SimulateOption, GivesTheSimulationInJsonAndALineAfterTheModels) {
         << simulation["engine"];
 
     // The text is the model's lines, then one line of the simulation.
-    const BinaryRun text = runBinary(with(example, {"--simulate"}));
+    const BinaryRun text = runBinary(with(roadOfOneDesignArguments, {"--simulate"}));
     EXPECT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "");
     std::vector<std::string> lines = linesOf(text.out);
@@ -115,7 +70,7 @@ TEST(SimulateOption, GivesTheSimulationInJsonAndALineAfterTheModels) {
         R"(the model\)\.)");
     EXPECT_TRUE(std::regex_match(lines.back(), simulatedLine)) << lines.back();
     lines.pop_back();
-    EXPECT_EQ(lines, linesOf(runBinary(example).out));
+    EXPECT_EQ(lines, linesOf(runBinary(roadOfOneDesignArguments).out));
 }
 
 // The model holds within 1% of ngspice for C1 from 1 uF to 1 nF at the parts' usual betas; the
@@ -127,11 +82,11 @@ TEST(SimulateOption, DesignsOverTheThreePartsRunAtTheModelsFrequency) {
         const char* part;
         bool modelHolds;
     } cases[] = {
-        {designOf("bipolar", "10", "10", "15", "5"), "NE531N", true},
-        {designOf("bipolar", "10000", "10", "15", "5"), "NE531N", true},
-        {designOf("bifet", "1000", "10", "15", "1"), "LF351N", true},
-        {designOf("bifet", "10000", "10", "15", "10"), "LF351N", true},
-        {designOf("bifet", "15000000", "2", "15", "1"), "OP-42FZ", false},
+        {designArguments("bipolar", "10", "10", "15", {"--tolerance", "5"}), "NE531N", true},
+        {designArguments("bipolar", "10000", "10", "15", {"--tolerance", "5"}), "NE531N", true},
+        {designArguments("bifet", "1000", "10", "15", {"--tolerance", "1"}), "LF351N", true},
+        {designArguments("bifet", "10000", "10", "15", {"--tolerance", "10"}), "LF351N", true},
+        {designArguments("bifet", "15000000", "2", "15", {"--tolerance", "1"}), "OP-42FZ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments[1] + " " + c.arguments[5]);
@@ -152,7 +107,7 @@ TEST(SimulateOption, DesignsOverTheThreePartsRunAtTheModelsFrequency) {
 // Waits up to 10 s for it, so that a survivor fails the test instead of hanging it.
 bool ended(const std::string& pid) {
     for (int tries = 0; tries < 1000; ++tries) {
-        const std::string stat = contentOf("/proc/" + pid + "/stat");
+        const std::string stat = fileText("/proc/" + pid + "/stat");
         const auto close = stat.rfind(')');
         if (stat.empty() || (close != std::string::npos && stat.substr(close + 2, 1) == "Z")) {
             return true;
@@ -200,7 +155,7 @@ protected:
 
     // Expects every process a fake wrote down to have ended, and TMPDIR to be empty.
     void expectNothingLeft() {
-        std::istringstream pids(contentOf(this->pids()));
+        std::istringstream pids(fileText(this->pids()));
         for (std::string pid; pids >> pid;) EXPECT_TRUE(ended(pid)) << "process " << pid;
         fs::remove(this->pids());
         EXPECT_TRUE(fs::is_empty(temporary_.path())) << "a folder is left in TMPDIR";
@@ -249,7 +204,7 @@ TEST_F(FakeEngines, EachFaultIsOneLineWithStatus4AndLeavesNoProcessNorFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         fake(c.program, c.body);
-        const BinaryRun run = runBinary(with(example, c.options));
+        const BinaryRun run = runBinary(with(roadOfOneDesignArguments, c.options));
         EXPECT_EQ(run.status, 4);
         EXPECT_EQ(run.err, "astable: " + c.message + "\n");
         EXPECT_EQ(run.out, "");
@@ -284,7 +239,7 @@ TEST_F(FakeEngines, WhatAnEngineLeavesIsReadFromARegularFileOnlyAndBounded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);
         fake(c.program, c.body);
-        const BinaryRun run = runBinary(with(example, c.options));
+        const BinaryRun run = runBinary(with(roadOfOneDesignArguments, c.options));
         EXPECT_EQ(run.status, 4);
         if (c.message.starts_with("/")) {
             EXPECT_TRUE(run.err.starts_with("astable: cannot read " + temporary_.path().string()))
@@ -329,7 +284,7 @@ TEST_F(FakeEngines, AFullTemporaryFolderIsNoSpaceLeftOnDevice) {
         if (auto reason = mountSmallFileSystem(temporary_.path())) {
             return "cannot mount a small file system: " + *reason;
         }
-        const BinaryRun run = runBinary(with(example, {"--simulate"}));
+        const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--simulate"}));
         const bool left = !fs::is_empty(temporary_.path());
         return std::to_string(run.status) + " " + run.err + run.out +
                (left ? "a folder is left" : "");
@@ -342,13 +297,7 @@ TEST_F(FakeEngines, AFullTemporaryFolderIsNoSpaceLeftOnDevice) {
 }
 
 TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
-    NetlistInputs netlist{};
-    netlist.facts = {"0.1.0", "bipolar", 1000, 10, 15, 5};
-    netlist.r1Ohms = 4700;
-    netlist.r2Ohms = 330000;
-    netlist.r3Ohms = 12000;
-    netlist.c1Farads = 1e-6;
-    netlist.part = figuresOfPart("NE531N").value();
+    NetlistInputs netlist = roadOfOneDesignNetlist();
     netlist.vsatHighVolts = 14;
     netlist.vsatLowVolts = -14;
     netlist.predictedPeriodSeconds = 1 / 1385.7;
@@ -363,19 +312,21 @@ TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
 TEST(PlotOption, WritesAWellFormedSvgNamingBothTracesAndAPngThatDecodes) {
     TemporaryDirectory folder;
     const fs::path svgFile = folder.path() / "w.svg";
-    const BinaryRun svgRun = runBinary(with(example, {"--simulate", "--plot", svgFile.string()}));
+    const BinaryRun svgRun =
+        runBinary(with(roadOfOneDesignArguments, {"--simulate", "--plot", svgFile.string()}));
     EXPECT_EQ(svgRun.status, 0) << svgRun.err;
     EXPECT_TRUE(svgRun.out.starts_with("R1       4.7 KΩ\n")) << svgRun.out;
-    const std::string svg = contentOf(svgFile);
+    const std::string svg = fileText(svgFile);
     const auto xmllint = runTool("xmllint", {"--noout", "w.svg"}, {{"w.svg", svg}}, {});
     EXPECT_EQ(xmllint.status, 0) << "xmllint (Debian package libxml2-utils):\n" << xmllint.err;
     EXPECT_NE(svg.find(">v(out)<"), std::string::npos) << "no v(out) in the legend";
     EXPECT_NE(svg.find(">v(C1)<"), std::string::npos) << "no v(C1) in the legend";
 
     const fs::path pngFile = folder.path() / "w.png";
-    const BinaryRun pngRun = runBinary(with(example, {"--simulate", "--plot", pngFile.string()}));
+    const BinaryRun pngRun =
+        runBinary(with(roadOfOneDesignArguments, {"--simulate", "--plot", pngFile.string()}));
     EXPECT_EQ(pngRun.status, 0) << pngRun.err;
-    const std::string png = contentOf(pngFile);
+    const std::string png = fileText(pngFile);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
@@ -384,45 +335,6 @@ TEST(PlotOption, WritesAWellFormedSvgNamingBothTracesAndAPngThatDecodes) {
     EXPECT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
     EXPECT_GT(image.width, 100u);
     EXPECT_GT(image.height, 100u);
-}
-
-TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--plot", "w.pdf"},
-         "--plot w.pdf: the file must end in .svg or .png (or be - for this terminal)"},
-        {{"--netlist", "-", "--json"},
-         "--netlist - and --json cannot both write to standard output"},
-        {{"--netlist", "-", "--simulate"},
-         "--netlist - and --simulate cannot both write to standard output"},
-        {{"--json", "--plot", "-"}, "--json and --plot - cannot both write to standard output"},
-        {{"--sim-timeout", "0"}, "--sim-timeout needs a number of seconds above 0, not \"0\""},
-        {{"--sim-timeout", "-1"}, "--sim-timeout needs a number of seconds above 0, not \"-1\""},
-        {{"--sim-timeout", "abc"}, "--sim-timeout needs a number of seconds above 0, not \"abc\""},
-        {{"--sim-timeout", "1e10"}, "--sim-timeout is at most 86400 seconds (a day), not \"1e10\""},
-    };
-    for (const auto& [options, reason] : cases) {
-        const BinaryRun run = runBinary(with(example, options));
-        EXPECT_EQ(run.status, 1) << reason;
-        EXPECT_EQ(run.err, "astable: " + reason + "\n");
-        EXPECT_EQ(run.out, "");
-    }
-}
-
-// Runs as nobody when root, for whom a read-only folder would be no obstacle.
-TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
-    TemporaryDirectory folder;
-    const fs::path old = folder.write("old.cir", "* the old netlist\n");
-    fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
-                                       fs::perms::group_exec | fs::perms::others_read |
-                                       fs::perms::others_exec);
-    fs::permissions(old, fs::perms::all);
-    const std::string outcome = testing::inChild([&] {
-        if (!testing::dropRoot()) return std::string("cannot give up root");
-        const BinaryRun run = runBinary(with(example, {"--netlist", old.string()}));
-        return std::to_string(run.status) + " " + run.err + run.out;
-    });
-    EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");
-    EXPECT_EQ(contentOf(old), "* the old netlist\n");
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The design's formulas: the components of each design and the timing capacitor of each band,
+// in single precision as the program stores them.
+
 #include <gtest/gtest.h>
 
 #include <limits>

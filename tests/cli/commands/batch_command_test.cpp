@@ -1,0 +1,202 @@
+// `astable batch`, run as the real binary: a line out for each line in, in order, and its end
+// by a signal or by the reader going away.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/binary_run.h"
+#include "support/table_files.h"
+#include "support/texts.h"
+#include "support/tool_run.h"
+
+namespace astable {
+namespace {
+
+using nlohmann::json;
+using testing::BinaryRun;
+using testing::linesOf;
+using testing::runBinary;
+using testing::runTool;
+using testing::shell;
+using testing::TemporaryDirectory;
+
+TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
+    const struct {
+        const char* line;
+        std::vector<std::string> design;  // the same design's arguments, when it is one
+        const char* expected;             // "design", "refused" or "error"
+    } cases[] = {
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 5})sh",
+         {"bipolar", "--frequency", "1000", "--output", "10", "--supply", "15", "--tolerance", "5"},
+         "design"},
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30})sh",
+         {},
+         "refused"},
+        {"not json", {}, "error"},
+        {R"sh({"design": "bifet", "frequency": "2.2e4", "output": "12", "supply": 15.5})sh",
+         {"bifet", "--frequency", "2.2e4", "--output", "12", "--supply", "15.5"},
+         "design"},
+        {R"sh({"design": "bifet", "frequency": 1000, "output": 10})sh", {}, "error"},
+        {R"sh([1, 2])sh", {}, "error"},
+        {R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15, "x": 1})sh",
+         {},
+         "error"},
+        {R"sh({"design": "bifet", "frequency": true, "output": 10, "supply": 15})sh", {}, "error"},
+        {R"sh({"design": "bifet", "frequency": 1e400, "output": 10, "supply": 15})sh", {}, "error"},
+        {R"sh({"design": "bipolar", "frequency": 1e3, "output": 0.1, "supply": 15})sh",
+         {},
+         "refused"},
+        {R"sh({"design": "bipolar", "frequency": "1,000", "output": 10, "supply": 15})sh",
+         {"bipolar", "--frequency", "1,000", "--output", "10", "--supply", "15"},
+         "design"},
+    };
+    std::string input;
+    for (const auto& c : cases) input += std::string(c.line) + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const json got = json::parse(lines[i]);
+        EXPECT_EQ(got.at("line"), i + 1);
+        EXPECT_TRUE(lines[i].starts_with("{\"line\": " + std::to_string(i + 1) + ",")) << lines[i];
+        const std::string expected = cases[i].expected;
+        if (expected != "design") {
+            EXPECT_TRUE(got.contains(expected)) << lines[i];
+            continue;
+        }
+        std::vector<std::string> arguments{"design"};
+        arguments.insert(arguments.end(), cases[i].design.begin(), cases[i].design.end());
+        arguments.push_back("--json");
+        json alone = json::parse(runBinary(arguments).out);
+        alone["line"] = i + 1;
+        EXPECT_EQ(got, alone) << cases[i].line;
+    }
+}
+
+// A line that the parser would read only in part, or that holds a value that would change
+// nothing, is no design.
+TEST(Batch, RefusesALineThatWouldBeReadInPart) {
+    const std::string design = R"sh({"design": "bipolar", "frequency": 1000, "output": 10)sh";
+    const std::pair<std::string, std::string> cases[] = {
+        {design + R"sh(, "supply": 15, "supply": 30})sh", R"sh("supply" is given twice)sh"},
+        {design + R"sh(, "supply": 15})sh" + std::string(1, '\0') + "x",
+         "not JSON: a NUL byte at column 69"},
+        {design + R"sh(, "supply": 15, "capacitorTolerance": 99})sh",
+         R"sh("capacitorTolerance" needs --spread)sh"},
+    };
+    std::string input;
+    for (const auto& [line, error] : cases) input += line + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(json::parse(lines[i]), (json{{"line", i + 1}, {"error", cases[i].second}}));
+    }
+}
+
+// --spread applies to every line, each line's capacitorTolerance to its own: a line is then the
+// design of `design --spread --cap-tolerance` with the same values.
+TEST(Batch, SpreadsEveryLineWithItsOwnCapacitorTolerance) {
+    const std::string input =
+        R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 5,)sh"
+        R"sh( "capacitorTolerance": 5})sh"
+        "\n"
+        R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15})sh"
+        "\n"
+        R"sh({"design": "bifet", "frequency": 1000, "output": 10, "supply": 15,)sh"
+        R"sh( "capacitorTolerance": 60})sh"
+        "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary(
+        {"batch", work.write("in.jsonl", input).string(), "--spread", "--samples", "2000"});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<std::string> designs[] = {
+        {"bipolar", "--tolerance", "5", "--cap-tolerance", "5"},
+        {"bifet"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::vector<std::string> arguments{"design"};
+        arguments.insert(arguments.end(), designs[i].begin(), designs[i].end());
+        arguments.insert(arguments.end(), {"--frequency", "1000", "--output", "10", "--supply",
+                                           "15", "--spread", "--samples", "2000", "--json"});
+        json alone = json::parse(runBinary(arguments).out);
+        alone["line"] = i + 1;
+        EXPECT_EQ(json::parse(lines[i]), alone) << lines[i];
+    }
+    EXPECT_EQ(json::parse(lines[2]),
+              (json{{"line", 3},
+                    {"error", "\"capacitorTolerance\" must be a number of percent from 0 to 50"}}));
+}
+
+TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
+    TemporaryDirectory work;
+    const std::string good =
+        R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15})sh";
+    const std::string input = good + "\n" + std::string(200000, ' ') + good + "\n" + good;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(json::parse(lines[1]),
+              json::parse(R"sh({"line": 2, "error": "longer than 65536 bytes"})sh"));
+    EXPECT_EQ(json::parse(lines[2]).at("r1Standard"), json::parse(lines[0]).at("r1Standard"));
+}
+
+TEST(Batch, AnswersALineThatIsNoUtf8InValidJson) {
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", "\xff\n").string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string error = json::parse(lines[0]).at("error");
+    EXPECT_TRUE(error.ends_with("last read: '\ufffd'")) << error;
+}
+
+TEST(Batch, AnEndlessInputIntoHeadEndsWhenHeadHasItsLine) {
+    // Only the reader going away can end this run.
+    const auto run = shell(
+        R"sh(set -o pipefail; yes '{"design": "bifet", "frequency": 500, "output": 8, "supply": 12}')sh"
+        R"sh( | "$ASTABLE" batch - | head -n 1; echo "statuses ${PIPESTATUS[*]}")sh");
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+    EXPECT_EQ(json::parse(lines[0]).at("line"), 1);
+    EXPECT_EQ(lines[1], "statuses 141 141 0");  // yes and astable both end of SIGPIPE
+}
+
+// An endless line, read without ever waiting, is skipped until SIGTERM; a batch that outlives
+// it by 20 s is killed, and its status is then 137.
+TEST(Batch, SigtermEndsTheSkippingOfAnEndlessLine) {
+    const auto run =
+        shell(R"sh("$ASTABLE" batch /dev/zero > /dev/null & pid=$!; sleep 0.3; kill -TERM $pid;)sh"
+              R"sh( (sleep 20; kill -KILL $pid) > /dev/null 2>&1 & watchdog=$!;)sh"
+              R"sh( wait $pid; echo "status $?"; kill $watchdog)sh");
+    EXPECT_EQ(run.out, "status 143\n") << run.err;
+}
+
+// As nohup and a shell's background job leave it: each signal ignored by whoever started the
+// batch is sent while the batch waits for its second line, and the batch goes on to its end.
+TEST(Batch, ASignalIgnoredAtTheStartStaysIgnored) {
+    const std::string script =
+        R"sh(line='{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15}';)sh"
+        R"sh( for signal in HUP INT TERM; do mkfifo in; rm -f out;)sh"
+        R"sh( (trap '' $signal; exec "$ASTABLE" batch in > out) & pid=$!; exec 3> in;)sh"
+        R"sh( echo "$line" >&3; until [ -s out ]; do sleep 0.02; done;)sh"
+        R"sh( kill -$signal $pid; echo "$line" >&3; exec 3>&-; wait $pid;)sh"
+        R"sh( echo "$signal status $? lines $(wc -l < out)"; rm in; done)sh";
+    EXPECT_EQ(shell(script).out,
+              "HUP status 0 lines 2\nINT status 0 lines 2\nTERM status 0 lines 2\n");
+}
+
+}  // namespace
+}  // namespace astable
