@@ -1,6 +1,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "display/schematic.h"
@@ -20,6 +22,12 @@
 
 namespace astable {
 namespace {
+
+// A path of its own under the test's temporary folder: another run of the suite at the same
+// time (another checkout's) uses other names.
+std::filesystem::path scratchPath(const std::string& name) {
+    return std::filesystem::path(::testing::TempDir()) / (name + "." + std::to_string(getpid()));
+}
 
 struct Decoded {
     int width = 0;
@@ -120,7 +128,7 @@ TEST(EncodePng, DecodesToTheTextScreenAt640x400) {
 }
 
 TEST(Snapshots, NumberThePicturesOfARunInTheirFolder) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "astable_snapshots_test";
+    const auto folder = scratchPath("astable_snapshots_test");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);  // only the last folder is made
     Snapshots snapshots(folder / "run");
@@ -134,7 +142,7 @@ TEST(Snapshots, NumberThePicturesOfARunInTheirFolder) {
 
 // A script run with --snapshots: the title screen's wait, the menu's wait and the end.
 TEST(Snapshots, GiveEachTranscriptObjectOfAScriptRunItsPicture) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "astable_script_snapshots";
+    const auto folder = scratchPath("astable_script_snapshots");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "script") << "\n3\n";
@@ -158,7 +166,7 @@ TEST(Snapshots, GiveEachTranscriptObjectOfAScriptRunItsPicture) {
 }
 
 TEST(Snapshots, FailWhenTheFolderCannotBeMade) {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "astable_snapshots_file";
+    const auto file = scratchPath("astable_snapshots_file");
     std::ofstream(file) << "not a folder";
     EXPECT_THROW(Snapshots(file / "run"), SnapshotFailed);
     std::filesystem::remove(file);
@@ -166,7 +174,7 @@ TEST(Snapshots, FailWhenTheFolderCannotBeMade) {
 
 // Only the last folder is made: a missing parent is a slip to be told of, not a tree to make.
 TEST(Snapshots, RefuseAFolderWhoseParentIsMissing) {
-    const auto parent = std::filesystem::path(::testing::TempDir()) / "astable_no_such_parent";
+    const auto parent = scratchPath("astable_no_such_parent");
     std::filesystem::remove_all(parent);
     try {
         Snapshots snapshots(parent / "run");
@@ -181,7 +189,7 @@ TEST(Snapshots, RefuseAFolderWhoseParentIsMissing) {
 
 // Runs that share a folder take numbers no other has taken: each transcript names its own file.
 TEST(Snapshots, OfRunsSharingAFolderNeverOverwriteEachOther) {
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "astable_shared_snapshots";
+    const auto folder = scratchPath("astable_shared_snapshots");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);
     std::ofstream(folder / "script") << "\n3\n";
