@@ -35,21 +35,21 @@ std::string openFault(int error) {
     return "cannot be read";
 }
 
-// Reads the whole of an open table file into `bytes` with one read. The reason, with nothing
-// read, when it is not a regular file of at most 1 MiB; the reason when the read fails.
-std::optional<std::string> readWhole(int file, std::string& bytes) {
+// The whole of an open table file, read with one read. Fails with the reason, with nothing
+// read, when it is not a regular file of at most 1 MiB; with the reason when the read fails.
+Result<std::string> readWhole(int file) {
     struct stat status {};
-    if (fstat(file, &status) != 0) return "cannot be read";
-    if (!S_ISREG(status.st_mode)) return "not a regular file";
-    if (status.st_size > largestTable) return "larger than 1 MiB";
-    bytes.resize(static_cast<std::size_t>(status.st_size));
+    if (fstat(file, &status) != 0) return Failure{"cannot be read"};
+    if (!S_ISREG(status.st_mode)) return Failure{"not a regular file"};
+    if (status.st_size > largestTable) return Failure{"larger than 1 MiB"};
+    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
     ssize_t got;
     do {
         got = read(file, bytes.data(), bytes.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) return "cannot be read";
+    if (got < 0) return Failure{"cannot be read"};
     bytes.resize(static_cast<std::size_t>(got));  // a file cut short since fstat is taken as it is
-    return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -60,34 +60,32 @@ StandardTable tableForTolerance(float tolerancePercent) {
     return {1, "1RESARY.DAT"};
 }
 
-std::variant<std::vector<double>, std::string> decodeStandardTable(std::string_view bytes) {
-    if (bytes.empty()) return "empty";
-    if (bytes.size() % recordBytes != 0) return "length is not a multiple of 8 bytes";
+Result<std::vector<double>> decodeStandardTable(std::string_view bytes) {
+    if (bytes.empty()) return Failure{"empty"};
+    if (bytes.size() % recordBytes != 0) return Failure{"length is not a multiple of 8 bytes"};
     std::vector<double> values;
     for (std::size_t i = 0; i < bytes.size() / recordBytes; ++i) {
         double value = recordAt(bytes, i);
         std::string number = std::to_string(i + 1);
         if (!(std::isfinite(value) && value > 0)) {
-            return "value " + number + " is not a positive number";
+            return Failure{"value " + number + " is not a positive number"};
         }
         if (!values.empty() && value <= values.back()) {
-            return "values are not ascending at value " + number;
+            return Failure{"values are not ascending at value " + number};
         }
         values.push_back(value);
     }
     return values;
 }
 
-std::variant<std::vector<double>, std::string> readStandardTable(
-    const std::filesystem::path& path) {
+Result<std::vector<double>> readStandardTable(const std::filesystem::path& path) {
     // O_NONBLOCK: opening a FIFO that no one writes to must not wait; fstat then refuses it.
     int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0) return openFault(errno);
-    std::string bytes;
-    std::optional<std::string> fault = readWhole(file, bytes);
+    if (file < 0) return Failure{openFault(errno)};
+    const Result<std::string> bytes = readWhole(file);
     close(file);
-    if (fault) return *fault;
-    return decodeStandardTable(bytes);
+    if (const Failure* failure = failureOf(bytes)) return *failure;
+    return decodeStandardTable(std::get<std::string>(bytes));
 }
 
 StandardValue nearestStandardValue(std::span<const double> values, float target) {
@@ -118,13 +116,12 @@ void roundToStandardValues(DesignState& state, std::span<const double> values) {
     round(state.r3Ohms, state.r3Standard, state.r3BeyondTable);
 }
 
-std::optional<std::string> roundToStandardValues(DesignState& state,
-                                                 const std::filesystem::path& tablePath) {
-    if (state.leftForMenu()) return std::nullopt;
+Result<> roundToStandardValues(DesignState& state, const std::filesystem::path& tablePath) {
+    if (state.leftForMenu()) return {};
     auto table = readStandardTable(tablePath);
-    if (auto* fault = std::get_if<std::string>(&table)) return *fault;
+    if (const Failure* failure = failureOf(table)) return *failure;
     roundToStandardValues(state, std::get<std::vector<double>>(table));
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::string> beyondTableWarnings(const DesignState& state) {

@@ -21,4 +21,10 @@ struct Failure {
 template <class T = std::monostate>
 using Result = std::variant<T, Failure>;
 
+// The failure of `result`, or null when it holds its value.
+template <class T>
+const Failure* failureOf(const Result<T>& result) {
+    return std::get_if<Failure>(&result);
+}
+
 }  // namespace astable

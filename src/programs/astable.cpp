@@ -73,7 +73,7 @@ int run(const Options& options, char** argv, std::ostream& out) {
 
 int main(int argc, char** argv) {
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure);
     // Every write to standard output is checked, the last flush and the close too: output that
     // could not be written is a failure, never a success.
     CheckedOutput output(STDOUT_FILENO);

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     using namespace astable;
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason});
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure);
     const Options& options = std::get<Options>(parsed);
     auto tablesDir = findTablesDir(options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&tablesDir)) return reportFailure(*failure);

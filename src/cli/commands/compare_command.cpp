@@ -26,36 +26,36 @@ struct CompareRequest {
     RunOptions options;
 };
 
-std::variant<CompareRequest, std::string> parseCompareArguments(
-    const std::vector<std::string>& arguments) {
+Result<CompareRequest> parseCompareArguments(const std::vector<std::string>& arguments) {
     CompareRequest request;
     RunOptionTexts texts;
     DesignInputTexts inputs;
     bool json = false, csv = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem) ||
-            takeDesignInput("compare", arguments, i, inputs, problem)) {
-            // taken, or `problem` says why not
+        Result<> taken;
+        if (auto runOption = takeRunOption(arguments, i, texts)) {
+            taken = *runOption;
+        } else if (auto designInput = takeDesignInput("compare", arguments, i, inputs)) {
+            taken = *designInput;
         } else if (argument == "--parts") {
-            problem = takePath(arguments, i, request.partsFile);
+            taken = takePath(arguments, i, request.partsFile);
         } else if (argument == "--json") {
-            problem = takeFlag(argument, json);
+            taken = takeFlag(argument, json);
         } else if (argument == "--csv") {
-            problem = takeFlag(argument, csv);
+            taken = takeFlag(argument, csv);
         } else {
-            problem = "unknown compare option " + argument;
+            taken = Failure{"unknown compare option " + argument};
         }
-        if (problem) return *problem;
+        if (const Failure* failure = failureOf(taken)) return *failure;
     }
     auto entered = designInputsOf("compare", inputs);
-    if (auto* reason = std::get_if<std::string>(&entered)) return *reason;
+    if (const Failure* failure = failureOf(entered)) return *failure;
     request.inputs = std::get<DesignInputs>(entered);
-    if (json && csv) return std::string("--json and --csv cannot both be the output");
+    if (json && csv) return Failure{"--json and --csv cannot both be the output"};
     request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
     auto options = runOptionsOf(texts);
-    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    if (const Failure* failure = failureOf(options)) return *failure;
     request.options = std::get<RunOptions>(options);
     return request;
 }
@@ -126,7 +126,7 @@ int writeEntries(const CompareRequest& request, const std::vector<Entry>& entrie
 
 int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& err) {
     auto parsed = parseCompareArguments(arguments);
-    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
     const CompareRequest& request = std::get<CompareRequest>(parsed);
     const std::filesystem::path file = findPartsFile(request.partsFile);
     Result<PartsLibrary> library = readPartsLibrary(file);
