@@ -66,24 +66,22 @@ struct Entry {
     std::optional<DesignReport> report;
 };
 
-// The design with every part of the library, in the order of the rows; or the status that ends
-// the run: the frequency refused (for every part alike), or a table that cannot be used.
-std::variant<std::vector<Entry>, int> entriesOf(const CompareRequest& request,
-                                                const PartsLibrary& library,
-                                                const std::filesystem::path& file,
-                                                TableCache& tables, std::ostream& err) {
+// The design with every part of the library, in the order of the rows; or the failure that ends
+// the run: the frequency refused (for every part alike: the refusal's line with status 2), or a
+// table that cannot be used.
+Result<std::vector<Entry>> entriesOf(const CompareRequest& request, const PartsLibrary& library,
+                                     const std::filesystem::path& file, TableCache& tables) {
     const double requestedHz = valueOf(request.inputs.frequency);
     std::vector<Entry> entries;
     for (const LibraryPart& part : library.parts) {
         auto chosen = std::get<ChosenPart>(choosePart(library, file, part.name));
         auto designed = designOf(request.inputs, chosen, tables);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
-            return reportFailure({tableFaultMessage(*fault)}, err);
+            return Failure{tableFaultMessage(*fault)};
         }
         if (auto* refused = std::get_if<Refused>(&designed)) {
             if (std::string_view(refused->step) == "frequency") {
-                err << refused->refusal.oneLine() << '\n';
-                return exitStatus::refused;
+                return Failure{refused->refusal.oneLine(), exitStatus::refused};
             }
             SweepRow row = refusedSweepRow(requestedHz, *refused);
             row.part = part.name;
@@ -134,8 +132,15 @@ int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& e
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables, err);
-    if (int* status = std::get_if<int>(&entries)) return *status;
+    auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables);
+    if (const Failure* failure = failureOf(entries)) {
+        // A refused frequency is told in the dialogue's own words, as `design` tells it.
+        if (failure->status == exitStatus::refused) {
+            err << failure->message << '\n';
+            return failure->status;
+        }
+        return reportFailure(*failure, err);
+    }
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
     const SessionSignals signals;
     const int status = writeEntries(request, std::get<std::vector<Entry>>(entries), signals, err);
