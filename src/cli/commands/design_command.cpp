@@ -295,7 +295,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     const bool waveform = request.plot && !request.spread;
     const NetlistInputs netlist = netlistOf(request.inputs.type, report, waveform);
     if (request.netlist) {
-        auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
+        const Result<std::string> text = spiceNetlist(netlist);
+        if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
+        auto written = writeOut(*request.netlist, std::get<std::string>(text), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends. A
