@@ -2,8 +2,12 @@
 // How a fault travels: a function that can fail returns Result<T>, either its value or a Failure
 // that says in one line what went wrong (what, the path, the OS reason) and the exit status it
 // ends the run with. Only the front end that started the work reports it (reportFailure prints
-// "astable: <message>" on stderr) and turns it into the status. Exceptions are kept for
-// SessionEnded, which leaves the console's loop from any depth.
+// "astable: <message>" on stderr) and turns it into the status.
+//
+// The one exception is SessionEnded (screen/device.h). A device throws it from inside the console's
+// loop, where no return reaches the front end: the input ended, the window was closed, an ending
+// signal came, or a failure (a snapshot or the script that cannot be read). runToEnd alone catches
+// it and gives back the session's end as a Result. Nothing else is thrown on purpose.
 
 #include <string>
 #include <variant>

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/exit_status.h"
+#include "screen/device.h"
+
 namespace astable {
 namespace {
 
@@ -38,7 +41,7 @@ ScriptFile::int_type ScriptFile::underflow() {
     do {
         got = read(fd_, buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) throw ScriptReadFailed(cannotRead(shownName_, errno));
+    if (got < 0) throw SessionEnded(exitStatus::failed, cannotRead(shownName_, errno));
     if (got == 0) return traits_type::eof();
     setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
     return traits_type::to_int_type(buffer_[0]);

@@ -12,14 +12,21 @@ int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openD
     // The handlers come first: ncurses then leaves these signals to us, and Ctrl-C in the
     // terminal that launched a window is told from a close.
     SessionSignals signals;
-    int status = 0;
+    Result<int> ended = 0;
     try {
-        std::unique_ptr<Device> device = openDevice(signals);
-        Console console(*device);
-        status = runToEnd(console, tablesDir);
-    } catch (const std::runtime_error& error) {
-        status = reportFailure({error.what()});
+        const Result<DeviceHandle> device = openDevice(signals);
+        if (const Failure* failure = failureOf(device)) {
+            ended = *failure;
+        } else {
+            Console console(*std::get<DeviceHandle>(device));
+            ended = runToEnd(console, tablesDir);
+        }
+    } catch (const std::runtime_error& error) {  // the terminal or the window cannot be opened
+        ended = Failure{error.what()};
     }
+    // The device is closed: the report is not lost to the full-screen terminal.
+    const Failure* failure = failureOf(ended);
+    const int status = failure ? reportFailure(*failure) : std::get<int>(ended);
     signals.raiseFatal();  // the device is closed: the terminal or the window is given back
     return status;
 }

@@ -31,7 +31,7 @@ void WindowDevice::bell() {
 }
 
 Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
-    if (lineStart && snapshots_) snapshots_->take(screen);
+    if (lineStart && snapshots_) snapshots_->takeOrEndSession(screen);
     const Uint32 since = SDL_GetTicks();
     std::optional<bool> shownOn;  // whether the cursor is on in what the window shows
     for (;;) {
