@@ -21,7 +21,10 @@ int runInTerminal(const std::filesystem::path& tablesDir,
             snapshots.emplace(std::get<Snapshots>(std::move(made)));
             snapshot = [&](const Screen& screen) { snapshots->takeOrEndSession(screen); };
         }
-        return std::make_unique<TerminalDevice>(stdin, stdout, signals, std::move(snapshot));
+        Result<std::unique_ptr<TerminalDevice>> device =
+            TerminalDevice::open(stdin, stdout, signals, std::move(snapshot));
+        if (const Failure* failure = failureOf(device)) return *failure;
+        return DeviceHandle(std::get<std::unique_ptr<TerminalDevice>>(std::move(device)));
     });
 }
 
