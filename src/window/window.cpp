@@ -14,7 +14,10 @@ int runInWindow(const std::filesystem::path& tablesDir,
             if (const Failure* failure = failureOf(made)) return *failure;
             snapshots.emplace(std::get<Snapshots>(std::move(made)));
         }
-        return std::make_unique<WindowDevice>(signals, snapshots ? &*snapshots : nullptr);
+        Result<std::unique_ptr<WindowDevice>> device =
+            WindowDevice::open(signals, snapshots ? &*snapshots : nullptr);
+        if (const Failure* failure = failureOf(device)) return *failure;
+        return DeviceHandle(std::get<std::unique_ptr<WindowDevice>>(std::move(device)));
     });
 }
 

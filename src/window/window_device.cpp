@@ -21,13 +21,22 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 
 }  // namespace
 
-WindowDevice::WindowDevice(const SessionSignals& signals, Snapshots* snapshots)
-    : signals_(signals), snapshots_(snapshots) {
+Result<std::unique_ptr<WindowDevice>> WindowDevice::open(const SessionSignals& signals,
+                                                         Snapshots* snapshots) {
+    Result<std::unique_ptr<WindowView>> view = WindowView::open();
+    if (const Failure* failure = failureOf(view)) return *failure;
+    return std::unique_ptr<WindowDevice>(new WindowDevice(
+        signals, snapshots, std::get<std::unique_ptr<WindowView>>(std::move(view))));
+}
+
+WindowDevice::WindowDevice(const SessionSignals& signals, Snapshots* snapshots,
+                           std::unique_ptr<WindowView> view)
+    : signals_(signals), snapshots_(snapshots), view_(std::move(view)) {
     SDL_StartTextInput();
 }
 
 void WindowDevice::bell() {
-    if (!bell_.ring()) view_.flash();
+    if (!bell_.ring()) view_->flash();
 }
 
 Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
@@ -43,7 +52,7 @@ Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
         // The wait wakes when the cursor's blink is due, to show it.
         const Uint32 elapsed = SDL_GetTicks() - since;
         const bool cursorOn = screen.cursorVisible && elapsed / blinkMilliseconds % 2 == 0;
-        if (shownOn != cursorOn) view_.show(screen, cursorOn);
+        if (shownOn != cursorOn) view_->show(screen, cursorOn);
         shownOn = cursorOn;
         SDL_Event event;
         const bool got = SDL_WaitEventTimeout(
