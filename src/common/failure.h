@@ -4,10 +4,12 @@
 // ends the run with. Only the front end that started the work reports it (reportFailure prints
 // "astable: <message>" on stderr) and turns it into the status.
 //
-// The one exception is SessionEnded (screen/device.h). A device throws it from inside the console's
-// loop, where no return reaches the front end: the input ended, the window was closed, an ending
-// signal came, or a failure (a snapshot or the script that cannot be read). runToEnd alone catches
-// it and gives back the session's end as a Result. Nothing else is thrown on purpose.
+// The one exception is SessionEnded (screen/device.h). A device throws it from inside the
+// console's loop, where no return reaches the front end: the input ended, the window was closed,
+// an ending signal came, or a failure (a snapshot or the script that cannot be read). runToEnd
+// alone catches it and gives back the session's end as a Result. Nothing else is thrown on
+// purpose but std::runtime_error from SessionSignals when it cannot make its pipe; the programs'
+// main (runReportingExceptions) reports whatever reaches it in one line with status 1.
 
 #include <string>
 #include <variant>

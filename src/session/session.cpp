@@ -1,7 +1,5 @@
 #include "session/session.h"
 
-#include <stdexcept>
-
 #include "os/report.h"
 #include "screen/console.h"
 #include "shell/main_program.h"
@@ -13,7 +11,7 @@ int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openD
     // terminal that launched a window is told from a close.
     SessionSignals signals;
     Result<int> ended = 0;
-    try {
+    {
         const Result<DeviceHandle> device = openDevice(signals);
         if (const Failure* failure = failureOf(device)) {
             ended = *failure;
@@ -21,8 +19,6 @@ int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openD
             Console console(*std::get<DeviceHandle>(device));
             ended = runToEnd(console, tablesDir);
         }
-    } catch (const std::runtime_error& error) {  // the terminal or the window cannot be opened
-        ended = Failure{error.what()};
     }
     // The device is closed: the report is not lost to the full-screen terminal.
     const Failure* failure = failureOf(ended);

@@ -13,10 +13,10 @@ namespace astable {
 
 // Installs the session's signal handlers, then opens the device with `openDevice` and runs the
 // designer on it to the end (runToEnd); returns the exit status. A device that cannot be opened
-// (a failure of `openDevice`, or std::runtime_error from a device's constructor) or a session
-// that ended with a failure, such as a snapshot that cannot be written, is reported with its
-// status. The device is closed, giving the terminal or the window back, before the handlers go,
-// and before the program dies of a fatal signal that came (raiseFatal).
+// (the failure of `openDevice`) or a session that ended with a failure, such as a snapshot that
+// cannot be written, is reported with its status. The device is closed, giving the terminal or the
+// window back, before the handlers go, and before the program dies of a fatal signal that came
+// (raiseFatal).
 using DeviceHandle = std::unique_ptr<Device>;
 using DeviceOpener = std::function<Result<DeviceHandle>(const SessionSignals&)>;
 int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice);
