@@ -48,7 +48,9 @@ void roundingWithFile(benchmark::State& state, const char* fileName) {
     const std::filesystem::path path = tablesDir / fileName;
     for (auto _ : state) {
         DesignState design = road;
-        if (roundToStandardValues(design, path)) state.SkipWithError("the table cannot be used");
+        if (failureOf(roundToStandardValues(design, path))) {
+            state.SkipWithError("the table cannot be used");
+        }
         benchmark::DoNotOptimize(design);
     }
 }

@@ -11,7 +11,8 @@ std::variant<std::vector<double>, TableFault> tableFor(float tolerancePercent,
     const StandardTable table = tableForTolerance(tolerancePercent);
     const std::filesystem::path path = tablesDir / table.fileName;
     auto values = readStandardTable(path);
-    if (auto* reason = std::get_if<std::string>(&values)) return TableFault{table, path, *reason};
+    if (const Failure* failure = failureOf(values))
+        return TableFault{table, path, failure->message};
     return std::get<std::vector<double>>(std::move(values));
 }
 

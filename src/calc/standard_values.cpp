@@ -51,28 +51,27 @@ StandardTable tableForTolerance(float tolerancePercent) {
     return {1, "1RESARY.DAT"};
 }
 
-std::variant<std::vector<double>, std::string> decodeStandardTable(std::string_view bytes) {
-    if (bytes.empty()) return "empty";
-    if (bytes.size() % recordBytes != 0) return "length is not a multiple of 8 bytes";
+Result<std::vector<double>> decodeStandardTable(std::string_view bytes) {
+    if (bytes.empty()) return Failure{"empty"};
+    if (bytes.size() % recordBytes != 0) return Failure{"length is not a multiple of 8 bytes"};
     std::vector<double> values;
     for (std::size_t i = 0; i < bytes.size() / recordBytes; ++i) {
         double value = recordAt(bytes, i);
         std::string number = std::to_string(i + 1);
         if (!(std::isfinite(value) && value > 0)) {
-            return "value " + number + " is not a positive number";
+            return Failure{"value " + number + " is not a positive number"};
         }
         if (!values.empty() && value <= values.back()) {
-            return "values are not ascending at value " + number;
+            return Failure{"values are not ascending at value " + number};
         }
         values.push_back(value);
     }
     return values;
 }
 
-std::variant<std::vector<double>, std::string> readStandardTable(
-    const std::filesystem::path& path) {
+Result<std::vector<double>> readStandardTable(const std::filesystem::path& path) {
     auto read = readWholeFile(path, largestTable);
-    if (auto* fault = std::get_if<ReadFault>(&read)) return reasonOf(*fault);
+    if (auto* fault = std::get_if<ReadFault>(&read)) return Failure{reasonOf(*fault)};
     return decodeStandardTable(std::get<std::string>(read));
 }
 
@@ -101,13 +100,12 @@ void roundToStandardValues(DesignState& state, std::span<const double> values) {
     }
 }
 
-std::optional<std::string> roundToStandardValues(DesignState& state,
-                                                 const std::filesystem::path& tablePath) {
-    if (state.returnToMenu) return std::nullopt;
+Result<> roundToStandardValues(DesignState& state, const std::filesystem::path& tablePath) {
+    if (state.returnToMenu) return {};
     auto table = readStandardTable(tablePath);
-    if (auto* fault = std::get_if<std::string>(&table)) return *fault;
+    if (const Failure* failure = failureOf(table)) return *failure;
     roundToStandardValues(state, std::get<std::vector<double>>(table));
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::string> beyondTableWarnings(const DesignState& state) {

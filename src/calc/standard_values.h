@@ -2,7 +2,6 @@
 // The standard-value tables and the rounding of the resistors to them.
 
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "common/design_state.h"
+#include "common/failure.h"
 
 namespace astable {
 
@@ -22,14 +22,14 @@ struct StandardTable {
 StandardTable tableForTolerance(float tolerancePercent);
 
 // The values of a table file's bytes: 8-byte little-endian doubles, at least one, each finite
-// and positive, strictly ascending. Otherwise the reason it cannot be used, such as "empty" or
-// "value 3 is not a positive number" (values count from 1).
-std::variant<std::vector<double>, std::string> decodeStandardTable(std::string_view bytes);
+// and positive, strictly ascending. Otherwise the reason it cannot be used as the failure's
+// message, such as "empty" or "value 3 is not a positive number" (values count from 1).
+Result<std::vector<double>> decodeStandardTable(std::string_view bytes);
 
 // The table file read whole (readWholeFile) and decoded. A missing file ("file not found"), one
 // that is not a regular file, one larger than 1 MiB or one that cannot be read gives its reason
 // without its contents being read.
-std::variant<std::vector<double>, std::string> readStandardTable(const std::filesystem::path& path);
+Result<std::vector<double>> readStandardTable(const std::filesystem::path& path);
 
 // The value of an ascending, non-empty table nearest `target`, in single precision: the scan
 // stops at the first value whose single-precision form is above the target; a target equal to
@@ -46,11 +46,10 @@ StandardValue nearestStandardValue(std::span<const double> values, float target)
 // and r3Ohms, in that order, to the nearest of `values`, a table as readStandardTable gives it.
 void roundToStandardValues(DesignState& state, std::span<const double> values);
 
-// roundToStandardValues with the table read afresh from its file. Returns the reason when the
+// roundToStandardValues with the table read afresh from its file. Fails with the reason when the
 // table cannot be used, leaving the state unchanged. Does nothing, reading no file, when the
 // user left the dialogue.
-std::optional<std::string> roundToStandardValues(DesignState& state,
-                                                 const std::filesystem::path& tablePath);
+Result<> roundToStandardValues(DesignState& state, const std::filesystem::path& tablePath);
 
 // One line for each resistor rounded to its table's end, in the order R1, R2, R3:
 // "R1 is beyond the 5% table: its end value is shown."

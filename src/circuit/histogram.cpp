@@ -74,8 +74,10 @@ std::string histogramData(const std::vector<double>& sortedHz, const HistogramIn
 }
 
 Result<std::string> histogramScript(const HistogramInputs& in) {
-    requirePlainFileName(in.dataFile);
-    requirePlainFileName(in.outputFile);
+    for (const std::string& name : {in.dataFile, in.outputFile}) {
+        const Result<> plain = checkPlainFileName(name);
+        if (const Failure* failure = failureOf(plain)) return *failure;
+    }
     const Result<std::string> title = gnuplotString(
         in.partName + ", " + in.designType + " design: " + std::to_string(in.samples) +
         " boards, resistors " + threeDigits(in.tolerances.resistorPercent) + "%, C1 " +

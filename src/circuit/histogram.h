@@ -40,8 +40,7 @@ std::string histogramData(const std::vector<double>& sortedHz, const HistogramIn
 // Writes the gnuplot script: the bins as boxes, the four lines dashed, each named in the legend
 // with its frequency, frequencies in Hz, kHz or MHz by the nominal one, and a title naming the
 // design, the number of boards and the tolerances, shown as it is (no enhanced-text markup).
-// Fails for a title that gnuplotString refuses; throws std::invalid_argument for a file name
-// that is not plain.
+// Fails for a title that gnuplotString refuses and for a file name that is not plain.
 Result<std::string> histogramScript(const HistogramInputs& inputs);
 
 }  // namespace astable

@@ -136,9 +136,13 @@ void setTimingParts(NetlistInputs& inputs, const CircuitValues& values) {
     inputs.c1Farads = values.c1Farads;
 }
 
-std::string spiceNetlist(const NetlistInputs& inputs) {
-    requirePlainFileName(inputs.resultsFile);
-    if (!inputs.waveformFile.empty()) requirePlainFileName(inputs.waveformFile);
+Result<std::string> spiceNetlist(const NetlistInputs& inputs) {
+    const Result<> results = checkPlainFileName(inputs.resultsFile);
+    if (const Failure* failure = failureOf(results)) return *failure;
+    if (!inputs.waveformFile.empty()) {
+        const Result<> waveform = checkPlainFileName(inputs.waveformFile);
+        if (const Failure* failure = failureOf(waveform)) return *failure;
+    }
     return header(inputs) + behaviouralOpAmp + partSubcircuit(inputs) + circuit(inputs) +
            analysis(inputs) + control(inputs) + ".end\n";
 }

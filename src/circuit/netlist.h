@@ -9,6 +9,7 @@
 
 #include "circuit/circuit_model.h"
 #include "circuit/part_figures.h"
+#include "common/failure.h"
 
 namespace astable {
 
@@ -53,7 +54,7 @@ void setTimingParts(NetlistInputs& inputs, const CircuitValues& values);
 // Writes the netlist. The control block runs the transient and writes the results file as
 // lines `freq = `, `duty = `, `vpp = `, `periods = `, `start = ` (the time of the first
 // measured rise), or `oscillation = none` when v(out) did not cross zero often enough, then
-// ends ngspice with `quit 0`. Throws std::invalid_argument for a file name that is not plain.
-std::string spiceNetlist(const NetlistInputs& inputs);
+// ends ngspice with `quit 0`. Fails for a file name that is not plain (checkPlainFileName).
+Result<std::string> spiceNetlist(const NetlistInputs& inputs);
 
 }  // namespace astable

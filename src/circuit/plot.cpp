@@ -132,8 +132,10 @@ std::string waveformData(const Waveform& waveform) {
 }
 
 Result<std::string> gnuplotScript(const PlotInputs& in) {
-    requirePlainFileName(in.dataFile);
-    requirePlainFileName(in.outputFile);
+    for (const std::string& name : {in.dataFile, in.outputFile}) {
+        const Result<> plain = checkPlainFileName(name);
+        if (const Failure* failure = failureOf(plain)) return *failure;
+    }
     const Result<std::string> title =
         gnuplotString(in.partName + ", " + in.designType + " design: asked " +
                       roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +

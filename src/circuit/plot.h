@@ -53,7 +53,7 @@ std::string waveformData(const Waveform& waveform);
 // Writes the gnuplot script: v(out) and v(C1) over plottedPeriods, +-threshold as dashed lines,
 // time in ms or us (whichever reads the period in units of at least 1), volts, a legend and a
 // title naming the design, shown as it is (no enhanced-text markup). Fails for a title that
-// gnuplotString refuses; throws std::invalid_argument for a file name that is not plain.
+// gnuplotString refuses and for a file name that is not plain.
 Result<std::string> gnuplotScript(const PlotInputs& inputs);
 
 }  // namespace astable

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <stdexcept>
 
 namespace astable {
 
@@ -28,12 +27,13 @@ std::optional<double> parseGivenDecimal(std::string_view token) {
     return value;
 }
 
-void requirePlainFileName(std::string_view name) {
+Result<> checkPlainFileName(std::string_view name) {
     constexpr std::string_view plain =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-";
     if (name.empty() || name.find_first_not_of(plain) != std::string_view::npos) {
-        throw std::invalid_argument("not a plain file name: \"" + std::string(name) + "\"");
+        return Failure{"not a plain file name: \"" + std::string(name) + "\""};
     }
+    return {};
 }
 
 }  // namespace astable

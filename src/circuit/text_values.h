@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/failure.h"
+
 namespace astable {
 
 // Writes `value` for a reader, to `digits` significant digits ("138.5", "0.00722", "1.385e+04").
@@ -19,8 +21,9 @@ std::optional<double> parseDecimal(std::string_view token);
 // worked out from it, would leave the doubles' range.
 std::optional<double> parseGivenDecimal(std::string_view token);
 
-// Throws std::invalid_argument unless `name` is a plain file name (letters, digits, '.', '_',
-// '-'), one that a netlist or a gnuplot script can hold unquoted or in single quotes.
-void requirePlainFileName(std::string_view name);
+// Fails with "not a plain file name: \"NAME\"" unless `name` is a plain file name (letters,
+// digits, '.', '_', '-'), one that a netlist or a gnuplot script can hold unquoted or in single
+// quotes.
+Result<> checkPlainFileName(std::string_view name);
 
 }  // namespace astable

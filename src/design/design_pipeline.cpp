@@ -23,12 +23,11 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
 
-std::variant<DesignInputs, std::string> designInputsOf(const std::string& command,
-                                                       const DesignInputTexts& texts) {
-    if (!texts.type) return command + " needs bipolar or bifet";
-    if (!texts.frequency) return command + " needs --frequency HZ";
-    if (!texts.output) return command + " needs --output VPP";
-    if (!texts.supply) return command + " needs --supply VOLTS";
+Result<DesignInputs> designInputsOf(const std::string& command, const DesignInputTexts& texts) {
+    if (!texts.type) return Failure{command + " needs bipolar or bifet"};
+    if (!texts.frequency) return Failure{command + " needs --frequency HZ"};
+    if (!texts.output) return Failure{command + " needs --output VPP"};
+    if (!texts.supply) return Failure{command + " needs --supply VOLTS"};
     return DesignInputs{*texts.type == "bipolar" ? DesignType::bipolar : DesignType::bifet,
                         *texts.frequency, *texts.output, *texts.supply, texts.tolerance};
 }

@@ -38,10 +38,9 @@ struct DesignInputTexts {
     std::optional<std::string> tolerance;
 };
 
-// The inputs of `texts`, or the reason naming what `command` lacks: "design needs bipolar or
+// The inputs of `texts`, or the failure naming what `command` lacks: "design needs bipolar or
 // bifet", "design needs --frequency HZ", ...
-std::variant<DesignInputs, std::string> designInputsOf(const std::string& command,
-                                                       const DesignInputTexts& texts);
+Result<DesignInputs> designInputsOf(const std::string& command, const DesignInputTexts& texts);
 
 // A value the dialogue refused.
 struct Refused {

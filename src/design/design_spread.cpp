@@ -34,7 +34,7 @@ std::optional<double> capacitorToleranceOf(const std::string& text) {
     return percent;
 }
 
-std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& options) {
+Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options) {
     SpreadSettings settings;
     const std::pair<const char*, const std::optional<std::string>*> given[] = {
         {"--cap-tolerance", &options.capTolerance},
@@ -42,29 +42,29 @@ std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& 
         {"--seed", &options.seed},
     };
     for (const auto& [option, text] : given) {
-        if (*text && !options.spread) return std::string(option) + " needs --spread";
+        if (*text && !options.spread) return Failure{std::string(option) + " needs --spread"};
     }
     if (options.capTolerance) {
         const std::optional<double> percent = capacitorToleranceOf(*options.capTolerance);
         if (!percent) {
-            return "--cap-tolerance needs a number of percent from 0 to 50, not " +
-                   quoted(*options.capTolerance);
+            return Failure{"--cap-tolerance needs a number of percent from 0 to 50, not " +
+                           quoted(*options.capTolerance)};
         }
         settings.capacitorTolerancePercent = *percent;
     }
     if (options.samples) {
         const std::optional<std::uint64_t> samples = wholeNumberOf(*options.samples);
         if (!samples || *samples < 1 || *samples > maxSamples) {
-            return "--samples needs a whole number from 1 to " + std::to_string(maxSamples) +
-                   ", not " + quoted(*options.samples);
+            return Failure{"--samples needs a whole number from 1 to " +
+                           std::to_string(maxSamples) + ", not " + quoted(*options.samples)};
         }
         settings.samples = *samples;
     }
     if (options.seed) {
         const std::optional<std::uint64_t> seed = wholeNumberOf(*options.seed);
         if (!seed) {
-            return "--seed needs a whole number from 0 to 18446744073709551615, not " +
-                   quoted(*options.seed);
+            return Failure{"--seed needs a whole number from 0 to 18446744073709551615, not " +
+                           quoted(*options.seed)};
         }
         settings.seed = *seed;
     }

@@ -34,11 +34,11 @@ struct SpreadSettings {
 // The capacitor's tolerance of a text, a number of percent from 0 to 50, or none.
 std::optional<double> capacitorToleranceOf(const std::string& text);
 
-// The settings of `options`, or a one-line reason naming the option: --cap-tolerance a number
+// The settings of `options`, or the failure naming the option: --cap-tolerance a number
 // from 0 to 50, --samples a whole number from 1 to maxSamples, --seed a whole number from 0 to
 // 2^64 - 1, each as plain digits. A setting without --spread is refused: it would change
 // nothing.
-std::variant<SpreadSettings, std::string> spreadSettingsOf(const SpreadOptions& options);
+Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options);
 
 struct SimulatedCorner {
     Corner corner;  // all 0 for the design as rounded

@@ -130,7 +130,9 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
-    auto written = writeFileAtomically(folder.path() / netlistFile, spiceNetlist(netlist));
+    const Result<std::string> text = spiceNetlist(netlist);
+    if (const Failure* failure = failureOf(text)) return engineFailure(failure->message);
+    auto written = writeFileAtomically(folder.path() / netlistFile, std::get<std::string>(text));
     if (auto* failure = std::get_if<Failure>(&written)) return engineFailure(failure->message);
     if (auto ran = runEngine("ngspice", "ngspice", {"-n", "-b", netlistFile}, folder.path(),
                              timeLimitSeconds, signals);

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include "os/files.h"
+#include "screen/device.h"
 #include "screen/raster.h"
 
 namespace astable {
@@ -48,17 +49,25 @@ Result<> writePng(const Screen& screen, const std::filesystem::path& path) {
     return writeFileAtomically(path, bytesOf(bytes));
 }
 
-Snapshots::Snapshots(std::filesystem::path folder) : folder_(std::move(folder)) {
-    auto made = makeFolder(folder_);
-    if (auto* failure = std::get_if<Failure>(&made)) throw SnapshotFailed(failure->message);
+Result<Snapshots> Snapshots::make(std::filesystem::path folder) {
+    const Result<> made = makeFolder(folder);
+    if (const Failure* failure = failureOf(made)) return *failure;
+    return Snapshots(std::move(folder));
 }
 
-std::string Snapshots::take(const Screen& screen) {
+Result<std::string> Snapshots::take(const Screen& screen) {
     const std::vector<std::uint8_t> bytes = encodePng(screen);
-    if (bytes.empty()) throw SnapshotFailed("cannot write a snapshot in " + folder_.string());
+    if (bytes.empty()) return Failure{"cannot write a snapshot in " + folder_.string()};
     auto written = writeNumberedFile(folder_, ".png", bytesOf(bytes));
-    if (auto* failure = std::get_if<Failure>(&written)) throw SnapshotFailed(failure->message);
+    if (const Failure* failure = failureOf(written)) return *failure;
     return std::get<std::filesystem::path>(written).string();
+}
+
+void Snapshots::takeOrEndSession(const Screen& screen) {
+    const Result<std::string> taken = take(screen);
+    if (const Failure* failure = failureOf(taken)) {
+        throw SessionEnded(failure->status, failure->message);
+    }
 }
 
 }  // namespace astable

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,23 +24,23 @@ std::vector<std::uint8_t> encodePng(const Raster& raster);
 // or left as it was when the picture cannot be written.
 Result<> writePng(const Screen& screen, const std::filesystem::path& path);
 
-struct SnapshotFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // The numbered pictures of one run: DIR/0001.png, DIR/0002.png, ... in the order taken, each
 // under the lowest number no file has yet (writeNumberedFile), so that runs sharing a folder
 // never write over each other's pictures.
 class Snapshots {
 public:
-    // Makes the folder when it is missing (its parent must exist); throws SnapshotFailed when it
-    // cannot.
-    explicit Snapshots(std::filesystem::path folder);
-    // Writes the next picture of the run and returns its path; throws SnapshotFailed when the
-    // file cannot be written.
-    std::string take(const Screen& screen);
+    // Makes the folder when it is missing (its parent must exist), or fails when it cannot.
+    static Result<Snapshots> make(std::filesystem::path folder);
+    // Writes the next picture of the run and returns its path, or fails when the file cannot be
+    // written.
+    Result<std::string> take(const Screen& screen);
+    // take for a device inside the console's loop: a picture that cannot be written ends the
+    // session (SessionEnded) with the failure.
+    void takeOrEndSession(const Screen& screen);
 
 private:
+    explicit Snapshots(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
     std::filesystem::path folder_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The one place that tells the user of a fault, or warns.
 
+#include <functional>
 #include <iostream>
 
 #include "common/failure.h"
@@ -15,5 +16,10 @@ int reportFailure(const Failure& failure, std::ostream& err = std::cerr);
 // Prints "astable: <message>" as one line on `err`, for something the user should know that
 // does not stop the work.
 void reportWarning(const std::string& message, std::ostream& err = std::cerr);
+
+// Runs a program's `main` and returns its status. An exception that reaches it, which only a fault
+// no Result carries throws (the signals' pipe that cannot be made, memory run out), is reported
+// as one line with status 1 instead of ending the program with an abort.
+int runReportingExceptions(const std::function<int()>& main, std::ostream& err = std::cerr);
 
 }  // namespace astable

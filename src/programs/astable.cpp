@@ -69,11 +69,10 @@ int run(const Options& options, char** argv, std::ostream& out) {
     return runInTerminal(tablesDir, options.snapshotsDir);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program on its command line; its exit status.
+int runProgram(int argc, char** argv) {
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto* reason = std::get_if<std::string>(&parsed)) return fail(*reason);
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure);
     // Every write to standard output is checked, the last flush and the close too: output that
     // could not be written is a failure, never a success.
     CheckedOutput output(STDOUT_FILENO);
@@ -87,4 +86,10 @@ int main(int argc, char** argv) {
     if (ownOutput && status == exitStatus::failed) return status;
     if (auto* failure = std::get_if<Failure>(&finished)) return reportFailure(*failure);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runReportingExceptions([&] { return runProgram(argc, argv); });
 }

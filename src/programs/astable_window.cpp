@@ -9,12 +9,22 @@
 #include "os/report.h"
 #include "window/window.h"
 
-int main(int argc, char** argv) {
-    using namespace astable;
+namespace {
+
+using namespace astable;
+
+// The window program on its command line; its exit status.
+int runProgram(int argc, char** argv) {
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason});
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure);
     const Options& options = std::get<Options>(parsed);
     auto tablesDir = findTablesDir(options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&tablesDir)) return reportFailure(*failure);
     return runInWindow(std::get<std::filesystem::path>(tablesDir), options.snapshotsDir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runReportingExceptions([&] { return runProgram(argc, argv); });
 }

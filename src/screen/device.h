@@ -3,7 +3,8 @@
 // (terminal, script, window) implements it; tests use a recording fake.
 
 #include <cstdint>
-#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "screen.h"
 
@@ -15,12 +16,13 @@ struct Key {
     std::uint8_t character = 0;  // code page 437, 32-255, for Kind::character
 };
 
-// Thrown by a device when the session ends without a key: the input ended, the window was
-// closed, the user interrupted or an ending signal came. runToEnd turns it into the exit status.
-struct SessionEnded : std::runtime_error {
-    explicit SessionEnded(int exitStatus)
-        : std::runtime_error("session ended"), status(exitStatus) {}
+// The end of a session from any depth of the console's loop; the rule of who throws it and who
+// catches it is in common/failure.h.
+struct SessionEnded {
+    explicit SessionEnded(int exitStatus, std::string why = "")
+        : status(exitStatus), reason(std::move(why)) {}
     int status;
+    std::string reason;  // why the session failed; empty for an end with nothing to report
 };
 
 class Device {

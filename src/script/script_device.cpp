@@ -16,64 +16,58 @@ namespace astable {
 ScriptDevice::ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot)
     : keys_(*script.rdbuf()), out_(out), snapshot_(std::move(snapshot)) {}
 
-void ScriptDevice::fail(const std::string& why) {
-    failure_ = why;
-    throw SessionEnded(exitStatus::failed);
-}
-
-void ScriptDevice::emit(const Screen& screen, const int* exitStatus) {
+void ScriptDevice::emit(const Screen& screen, Result<int>* ended) {
     TranscriptNotes notes;
     notes.screenNumber = ++screens_;
     notes.beeps = beeps_;
     // The last object is written even when its picture cannot be: it says why the run failed.
-    if (snapshot_ && !failure_) {
-        try {
-            std::string path = snapshot_(screen);
-            if (!path.empty()) notes.png = path;
-        } catch (const SnapshotFailed& failed) {
-            if (!exitStatus) {
+    if (snapshot_ && !(ended && failureOf(*ended))) {
+        const Result<std::string> path = snapshot_(screen);
+        if (const Failure* failure = failureOf(path)) {
+            if (!ended) {
                 --screens_;  // this wait's object is not written: the last one takes its number
-                fail(failed.what());
+                throw SessionEnded(failure->status, failure->message);
             }
-            failure_ = failed.what();
+            *ended = *failure;
+        } else if (!std::get<std::string>(path).empty()) {
+            notes.png = std::get<std::string>(path);
         }
     }
-    if (exitStatus) {
-        notes.exitStatus = failure_ ? exitStatus::failed : *exitStatus;
-        notes.error = failure_;
+    if (ended) {
+        const Failure* failure = failureOf(*ended);
+        notes.exitStatus = failure ? failure->status : std::get<int>(*ended);
+        if (failure) notes.error = failure->message;
     }
     // A JSON text is UTF-8: a snapshot folder named in another encoding reads U+FFFD.
     out_ << transcriptLine(screen, notes) << std::flush;
     // No one reads the transcript any more: going on would only read the script to its end.
-    if (!out_ && !exitStatus) throw SessionEnded(exitStatus::failed);
+    if (!out_ && !ended) throw SessionEnded(exitStatus::failed);
 }
 
 Key ScriptDevice::nextKey(const Screen& screen, bool lineStart) {
-    try {
-        if (lineStart) {
-            emit(screen, nullptr);
-            if (!keys_.startLine()) throw SessionEnded(exitStatus::inputEnded);
-        }
-        for (;;) {
-            Key key = keys_.next();
-            if (key.kind != Key::Kind::character || key.character != 0) return key;
-            bell();
-        }
-    } catch (const ScriptReadFailed& failed) {
-        fail(failed.what());
+    if (lineStart) {
+        emit(screen, nullptr);
+        if (!keys_.startLine()) throw SessionEnded(exitStatus::inputEnded);
+    }
+    for (;;) {
+        Key key = keys_.next();
+        if (key.kind != Key::Kind::character || key.character != 0) return key;
+        bell();
     }
 }
 
-void ScriptDevice::finish(const Screen& screen, int exitStatus) { emit(screen, &exitStatus); }
+Result<int> ScriptDevice::finish(const Screen& screen, Result<int> ended) {
+    emit(screen, &ended);
+    return ended;
+}
 
 int runScriptSession(std::istream& script, std::ostream& out,
                      const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot) {
     ScriptDevice device(script, out, std::move(snapshot));
     Console console(device);
-    int status = runToEnd(console, tablesDir);
-    device.finish(console.screen(), status);
-    if (device.failure()) status = reportFailure({*device.failure()});
-    return status;
+    const Result<int> ended = device.finish(console.screen(), runToEnd(console, tablesDir));
+    if (const Failure* failure = failureOf(ended)) return reportFailure(*failure);
+    return std::get<int>(ended);
 }
 
 }  // namespace astable
@@ -81,11 +75,15 @@ int runScriptSession(std::istream& script, std::ostream& out,
 namespace astable {
 namespace {
 
-// A picture of each transcript object in `folder`, or none without one.
-ScriptDevice::Snapshot snapshotsIn(const std::optional<std::string>& folder) {
-    if (!folder) return {};
-    auto snapshots = std::make_shared<Snapshots>(*folder);
-    return [snapshots](const Screen& screen) { return snapshots->take(screen); };
+// A picture of each transcript object in `folder`, or none without one; or the failure to make
+// the folder.
+Result<ScriptDevice::Snapshot> snapshotsIn(const std::optional<std::string>& folder) {
+    if (!folder) return ScriptDevice::Snapshot{};
+    Result<Snapshots> made = Snapshots::make(*folder);
+    if (const Failure* failure = failureOf(made)) return *failure;
+    auto snapshots = std::make_shared<Snapshots>(std::get<Snapshots>(std::move(made)));
+    return ScriptDevice::Snapshot(
+        [snapshots](const Screen& screen) { return snapshots->take(screen); });
 }
 
 }  // namespace
@@ -94,12 +92,11 @@ int runScript(const std::string& name, std::ostream& out, const std::filesystem:
               const std::optional<std::string>& snapshotsDir) {
     Result<std::unique_ptr<ScriptFile>> file = ScriptFile::open(name);
     if (auto* failure = std::get_if<Failure>(&file)) return reportFailure(*failure);
+    Result<ScriptDevice::Snapshot> snapshot = snapshotsIn(snapshotsDir);
+    if (const Failure* failure = failureOf(snapshot)) return reportFailure(*failure);
     std::istream script(std::get<std::unique_ptr<ScriptFile>>(file).get());
-    try {
-        return runScriptSession(script, out, tablesDir, snapshotsIn(snapshotsDir));
-    } catch (const SnapshotFailed& failure) {  // the folder cannot be made
-        return reportFailure({failure.what()});
-    }
+    return runScriptSession(script, out, tablesDir,
+                            std::get<ScriptDevice::Snapshot>(std::move(snapshot)));
 }
 
 }  // namespace astable

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "common/failure.h"
 #include "screen/device.h"
 #include "script/script_keys.h"
 
@@ -16,33 +17,33 @@ namespace astable {
 
 class ScriptDevice : public Device {
 public:
-    // Writes a picture of a screen and returns its path; empty when no pictures are taken.
-    using Snapshot = std::function<std::string(const Screen&)>;
+    // Writes a picture of a screen and returns its path (empty when no pictures are taken), or
+    // fails when it cannot.
+    using Snapshot = std::function<Result<std::string>(const Screen&)>;
 
     // Each line of `script` is typed, then Enter, read key by key as the program asks for it
     // (see ScriptKeys). The transcript goes to `out`.
     ScriptDevice(std::istream& script, std::ostream& out, Snapshot snapshot = {});
 
     // Ends the session with status 1 when the transcript cannot be written (the output's own
-    // fault is for its owner to report), or when a snapshot cannot be written or the script
-    // cannot be read (failure() then says why).
+    // fault is for its owner to report), or with the failure when a snapshot cannot be written or
+    // the script cannot be read.
     Key nextKey(const Screen& screen, bool lineStart) override;
     void bell() override { ++beeps_; }
-    // Writes the last transcript object, with the exit status and, after a failure, its "error".
-    void finish(const Screen& screen, int exitStatus);
-    // Why the session ended with status 1, when a snapshot or the script failed.
-    const std::optional<std::string>& failure() const { return failure_; }
+    // Writes the last transcript object of the session that ended as `ended` (runToEnd): its
+    // exit status and, after a failure, its "error". Returns the end, which a picture that
+    // cannot be written turns into a failure.
+    Result<int> finish(const Screen& screen, Result<int> ended);
 
 private:
-    void emit(const Screen& screen, const int* exitStatus);
-    [[noreturn]] void fail(const std::string& why);
+    // Writes the transcript object of `screen`; with `ended`, the last one.
+    void emit(const Screen& screen, Result<int>* ended);
 
     ScriptKeys keys_;
     std::ostream& out_;
     Snapshot snapshot_;
     int screens_ = 0;
     std::int64_t beeps_ = 0;  // a script line can be longer than an int counts
-    std::optional<std::string> failure_;
 };
 
 // Runs the whole program on `script` and writes its transcript to `out`; returns the exit status.

@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <utility>
 
+#include "common/exit_status.h"
+#include "screen/device.h"
+
 namespace astable {
 
 Result<std::unique_ptr<ScriptFile>> ScriptFile::open(const std::string& name) {
@@ -18,7 +21,7 @@ ScriptFile::int_type ScriptFile::underflow() {
     do {
         got = read(input_.fd(), buffer_.data(), buffer_.size());
     } while (got < 0 && errno == EINTR);
-    if (got < 0) throw ScriptReadFailed(cannotRead(input_.shownName(), errno));
+    if (got < 0) throw SessionEnded(exitStatus::failed, cannotRead(input_.shownName(), errno));
     if (got == 0) return traits_type::eof();
     setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
     return traits_type::to_int_type(buffer_[0]);

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <memory>
-#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <utility>
@@ -12,11 +11,6 @@
 #include "os/input_file.h"
 
 namespace astable {
-
-// A read of the script that failed, named with the script and the OS reason.
-struct ScriptReadFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 class ScriptFile : public std::streambuf {
 public:
@@ -27,7 +21,8 @@ public:
     ScriptFile& operator=(const ScriptFile&) = delete;
 
 protected:
-    // The next piece of the script; throws ScriptReadFailed when the read fails.
+    // The next piece of the script. A read that fails ends the session (SessionEnded with status
+    // 1 and the reason, naming the script and the OS's words): it comes inside the console's loop.
     int_type underflow() override;
 
 private:

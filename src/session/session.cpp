@@ -1,7 +1,5 @@
 #include "session/session.h"
 
-#include <stdexcept>
-
 #include "os/report.h"
 #include "screen/console.h"
 #include "shell/main_program.h"
@@ -12,14 +10,19 @@ int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openD
     // The handlers come first: ncurses then leaves these signals to us, and Ctrl-C in the
     // terminal that launched a window is told from a close.
     SessionSignals signals;
-    int status = 0;
-    try {
-        std::unique_ptr<Device> device = openDevice(signals);
-        Console console(*device);
-        status = runToEnd(console, tablesDir);
-    } catch (const std::runtime_error& error) {
-        status = reportFailure({error.what()});
+    Result<int> ended = 0;
+    {
+        const Result<DeviceHandle> device = openDevice(signals);
+        if (const Failure* failure = failureOf(device)) {
+            ended = *failure;
+        } else {
+            Console console(*std::get<DeviceHandle>(device));
+            ended = runToEnd(console, tablesDir);
+        }
     }
+    // The device is closed: the report is not lost to the full-screen terminal.
+    const Failure* failure = failureOf(ended);
+    const int status = failure ? reportFailure(*failure) : std::get<int>(ended);
     signals.raiseFatal();  // the device is closed: the terminal or the window is given back
     return status;
 }

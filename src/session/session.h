@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/failure.h"
 #include "os/session_signals.h"
 #include "screen/device.h"
 
@@ -12,10 +13,12 @@ namespace astable {
 
 // Installs the session's signal handlers, then opens the device with `openDevice` and runs the
 // designer on it to the end (runToEnd); returns the exit status. A device that cannot be opened
-// or a snapshot that cannot be written (std::runtime_error) ends the session with its reason
-// reported and status 1. The device is closed, giving the terminal or the window back, before
-// the handlers go, and before the program dies of a fatal signal that came (raiseFatal).
-using DeviceOpener = std::function<std::unique_ptr<Device>(SessionSignals&)>;
+// (the failure of `openDevice`) or a session that ended with a failure, such as a snapshot that
+// cannot be written, is reported with its status. The device is closed, giving the terminal or the
+// window back, before the handlers go, and before the program dies of a fatal signal that came
+// (raiseFatal).
+using DeviceHandle = std::unique_ptr<Device>;
+using DeviceOpener = std::function<Result<DeviceHandle>(SessionSignals&)>;
 int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice);
 
 }  // namespace astable

@@ -80,10 +80,11 @@ int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
     }
 }
 
-int runToEnd(Console& console, const std::filesystem::path& tablesDir) {
+Result<int> runToEnd(Console& console, const std::filesystem::path& tablesDir) {
     try {
         return runMainProgram(console, tablesDir);
     } catch (const SessionEnded& ended) {
+        if (!ended.reason.empty()) return Failure{ended.reason, ended.status};
         return ended.status;
     }
 }

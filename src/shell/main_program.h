@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "common/failure.h"
 #include "screen/console.h"
 
 namespace astable {
@@ -12,7 +13,8 @@ namespace astable {
 int runMainProgram(Console& console, const std::filesystem::path& tablesDir);
 
 // runMainProgram to the end of the session: its status after Quit, or the status of a session
-// that ended without it (the input ended, the window closed, an interrupt).
-int runToEnd(Console& console, const std::filesystem::path& tablesDir);
+// that ended without it (the input ended, the window closed, an interrupt), or the failure that
+// ended it (SessionEnded with a reason).
+Result<int> runToEnd(Console& console, const std::filesystem::path& tablesDir);
 
 }  // namespace astable

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,19 +110,26 @@ std::optional<Key> keyOfCode(int code) {
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(std::FILE* in, std::FILE* out, SessionSignals& signals,
-                               Snapshot snapshot)
-    : inFd_(fileno(in)),
+Result<std::unique_ptr<TerminalDevice>> TerminalDevice::open(std::FILE* in, std::FILE* out,
+                                                             SessionSignals& signals,
+                                                             Snapshot snapshot) {
+    screen* terminal = drawsFullScreen(fileno(out)) ? newterm(nullptr, out, in) : nullptr;
+    if (terminal == nullptr) {
+        const char* type = std::getenv("TERM");
+        return Failure{std::string("cannot use the terminal of type ") + (type ? type : "")};
+    }
+    return std::unique_ptr<TerminalDevice>(
+        new TerminalDevice(terminal, in, out, signals, std::move(snapshot)));
+}
+
+TerminalDevice::TerminalDevice(screen* terminal, std::FILE* in, std::FILE* out,
+                               SessionSignals& signals, Snapshot snapshot)
+    : terminal_(terminal),
+      inFd_(fileno(in)),
       outFd_(fileno(out)),
       signals_(signals),
       snapshot_(std::move(snapshot)),
       utf8_(utf8Locale()) {
-    terminal_ = drawsFullScreen(outFd_) ? newterm(nullptr, out, in) : nullptr;
-    if (terminal_ == nullptr) {
-        const char* type = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal of type ") +
-                                 (type ? type : ""));
-    }
     raw();
     noecho();
     keypad(stdscr, TRUE);

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "common/failure.h"
 #include "os/session_signals.h"
 #include "screen/device.h"
 #include "screen/raster.h"
@@ -25,9 +27,11 @@ public:
     // screen, keys one at a time, no echo. Ending signals noted by `signals` end the session;
     // Ctrl-Z and SIGTSTP suspend it.
     // Asks the terminal once whether it shows pictures, waiting at most 200 ms for its answer.
-    // Throws std::runtime_error, before anything is written, when the terminal's type is unknown
-    // or cannot move the cursor anywhere or clear the screen.
-    TerminalDevice(std::FILE* in, std::FILE* out, SessionSignals& signals, Snapshot snapshot = {});
+    // Fails, before anything is written, when the terminal's type is unknown or cannot move the
+    // cursor anywhere or clear the screen.
+    static Result<std::unique_ptr<TerminalDevice>> open(std::FILE* in, std::FILE* out,
+                                                        SessionSignals& signals,
+                                                        Snapshot snapshot = {});
     // Gives the terminal back in the modes it had.
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
@@ -45,6 +49,9 @@ public:
     void show(const Screen& screen);
 
 private:
+    TerminalDevice(screen* terminal, std::FILE* in, std::FILE* out, SessionSignals& signals,
+                   Snapshot snapshot);
+
     bool showsPixels(const Screen& screen) const;
     void showPicture(const Screen& screen);
     void hidePicture();

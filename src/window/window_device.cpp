@@ -21,17 +21,26 @@ std::optional<Key> keyOf(SDL_Keycode code) {
 
 }  // namespace
 
-WindowDevice::WindowDevice(SessionSignals& signals, Snapshots* snapshots)
-    : signals_(signals), snapshots_(snapshots) {
+Result<std::unique_ptr<WindowDevice>> WindowDevice::open(SessionSignals& signals,
+                                                         Snapshots* snapshots) {
+    Result<std::unique_ptr<WindowView>> view = WindowView::open();
+    if (const Failure* failure = failureOf(view)) return *failure;
+    return std::unique_ptr<WindowDevice>(new WindowDevice(
+        signals, snapshots, std::get<std::unique_ptr<WindowView>>(std::move(view))));
+}
+
+WindowDevice::WindowDevice(SessionSignals& signals, Snapshots* snapshots,
+                           std::unique_ptr<WindowView> view)
+    : signals_(signals), snapshots_(snapshots), view_(std::move(view)) {
     SDL_StartTextInput();
 }
 
 void WindowDevice::bell() {
-    if (!bell_.ring()) view_.flash();
+    if (!bell_.ring()) view_->flash();
 }
 
 Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
-    if (lineStart && snapshots_) snapshots_->take(screen);
+    if (lineStart && snapshots_) snapshots_->takeOrEndSession(screen);
     const Uint32 since = SDL_GetTicks();
     std::optional<bool> shownOn;  // whether the cursor is on in what the window shows
     for (;;) {
@@ -43,7 +52,7 @@ Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
         // The wait wakes when the cursor's blink is due, to show it.
         const Uint32 elapsed = SDL_GetTicks() - since;
         const bool cursorOn = screen.cursorVisible && elapsed / blinkMilliseconds % 2 == 0;
-        if (shownOn != cursorOn) view_.show(screen, cursorOn);
+        if (shownOn != cursorOn) view_->show(screen, cursorOn);
         shownOn = cursorOn;
         SDL_Event event;
         const bool got = SDL_WaitEventTimeout(

@@ -2,6 +2,7 @@
 // The window as a Device (SDL2): shows the Screen value in a window and reads keys from it.
 
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "os/png_writer.h"
@@ -18,8 +19,9 @@ class WindowDevice : public Device {
 public:
     // Opens the window and the bell. Ending signals noted by `signals` end the session; with
     // `snapshots`, each screen that waits for the first key of a line is also written as a
-    // picture. Throws std::runtime_error when no window can be opened.
-    WindowDevice(SessionSignals& signals, Snapshots* snapshots);
+    // picture. Fails when no window can be opened (WindowView::open).
+    static Result<std::unique_ptr<WindowDevice>> open(SessionSignals& signals,
+                                                      Snapshots* snapshots);
 
     // Shows `screen`, the cursor blinking while it is visible, and waits for a key: a printable
     // character typed (text input, as code page 437; one without a code page 437 form is
@@ -30,11 +32,12 @@ public:
     void bell() override;
 
 private:
+    WindowDevice(SessionSignals& signals, Snapshots* snapshots, std::unique_ptr<WindowView> view);
     std::optional<Key> takeEvent(const SDL_Event& event);
 
     SessionSignals& signals_;
     Snapshots* snapshots_;
-    WindowView view_;
+    std::unique_ptr<WindowView> view_;
     WindowBell bell_;
     std::deque<Key> typed_;  // the characters of one text input event not yet taken
 };

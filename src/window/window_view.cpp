@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +12,7 @@ namespace {
 
 constexpr Uint32 flashMilliseconds = 80;
 
-std::runtime_error sdlFailure(const std::string& what) {
-    return std::runtime_error(what + ": " + SDL_GetError());
-}
+Failure sdlFailure(const std::string& what) { return Failure{what + ": " + SDL_GetError()}; }
 
 // Whether SDL's video driver `name` shows nothing: the drivers SDL falls back to without a
 // display, on which the window would wait, unseen, for keys that cannot come.
@@ -37,28 +34,28 @@ int windowScale(int displayWidth, int displayHeight, int width, int height) {
     return displayWidth >= 2 * width && displayHeight >= 2 * height ? 2 : 1;
 }
 
-WindowView::WindowView() {
+Result<std::unique_ptr<WindowView>> WindowView::open() {
     // SIGINT and SIGTERM belong to the session (SessionSignals): SDL must not turn them into
     // SDL_QUIT, which means that the user closed the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw sdlFailure("cannot open a window");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return sdlFailure("cannot open a window");
     if (!std::getenv("SDL_VIDEODRIVER") && showsNothing(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open a window: no display");
+        return Failure{"cannot open a window: no display"};
     }
-    scale_ = displayScale();
-    window_ = SDL_CreateWindow("astable", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               pixelWidth * scale_, textModeRows * cellHeight * scale_, 0);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (renderer_) {
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     pixelWidth, pixelHeight);
+    std::unique_ptr<WindowView> view(new WindowView);  // from here on it releases what it holds
+    view->scale_ = displayScale();
+    view->window_ =
+        SDL_CreateWindow("astable", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         pixelWidth * view->scale_, textModeRows * cellHeight * view->scale_, 0);
+    if (view->window_) view->renderer_ = SDL_CreateRenderer(view->window_, -1, 0);
+    if (view->renderer_) {
+        view->texture_ = SDL_CreateTexture(view->renderer_, SDL_PIXELFORMAT_RGB24,
+                                           SDL_TEXTUREACCESS_STREAMING, pixelWidth, pixelHeight);
     }
-    if (!texture_) {
-        std::runtime_error failure = sdlFailure("cannot open a window");
-        release();
-        throw failure;
-    }
+    // SDL's reason is read before the view's release can change it.
+    if (!view->texture_) return sdlFailure("cannot open a window");
+    return view;
 }
 
 WindowView::~WindowView() { release(); }

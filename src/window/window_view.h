@@ -2,6 +2,9 @@
 // The window that shows the screen (SDL2): the model's raster in the VGA palette, each pixel
 // scaled to a square of whole window pixels.
 
+#include <memory>
+
+#include "common/failure.h"
 #include "screen/raster.h"
 
 struct SDL_Window;
@@ -16,10 +19,10 @@ int windowScale(int displayWidth, int displayHeight, int width, int height);
 
 class WindowView {
 public:
-    // Opens a window titled "astable" on SDL's video driver. Throws std::runtime_error with
-    // SDL's reason when it cannot, and "cannot open a window: no display" when SDL found no
-    // display and fell back to its offscreen or dummy driver, unless SDL_VIDEODRIVER chose it.
-    WindowView();
+    // Opens a window titled "astable" on SDL's video driver. Fails with SDL's reason when it
+    // cannot, and with "cannot open a window: no display" when SDL found no display and fell
+    // back to its offscreen or dummy driver, unless SDL_VIDEODRIVER chose it.
+    static Result<std::unique_ptr<WindowView>> open();
     ~WindowView();
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
@@ -34,6 +37,7 @@ public:
     SDL_Window* window() const { return window_; }
 
 private:
+    WindowView() = default;
     void present();
     void release();
 

@@ -72,7 +72,9 @@ TEST(TableForTolerance, ChoosesByExactEquality) {
 
 std::vector<double> generatedTable(const char* fileName) {
     auto table = readStandardTable(testing::buildTablesDir() / fileName);
-    if (auto* fault = std::get_if<std::string>(&table)) ADD_FAILURE() << fileName << ": " << *fault;
+    if (const Failure* failure = failureOf(table)) {
+        ADD_FAILURE() << fileName << ": " << failure->message;
+    }
     return std::get_if<std::vector<double>>(&table) ? std::get<std::vector<double>>(table)
                                                     : std::vector<double>{};
 }
@@ -168,8 +170,8 @@ TEST(ReadStandardTable, GivesTheReasonATableCannotBeUsed) {
     TemporaryDirectory directory;
     for (const FaultCase& c : cases) {
         auto table = readStandardTable(directory.write(c.name, c.bytes));
-        ASSERT_TRUE(std::holds_alternative<std::string>(table)) << c.name;
-        EXPECT_EQ(std::get<std::string>(table), c.reason) << c.name;
+        ASSERT_TRUE(failureOf(table)) << c.name;
+        EXPECT_EQ(failureOf(table)->message, c.reason) << c.name;
     }
 }
 
@@ -192,8 +194,8 @@ TEST(ReadStandardTable, RefusesWhatIsNoTableFileWithoutReadingIt) {
     };
     for (const auto& [path, reason] : cases) {
         auto table = readStandardTable(path);
-        ASSERT_TRUE(std::holds_alternative<std::string>(table)) << path;
-        EXPECT_EQ(std::get<std::string>(table), reason) << path;
+        ASSERT_TRUE(failureOf(table)) << path;
+        EXPECT_EQ(failureOf(table)->message, reason) << path;
     }
 }
 
@@ -203,6 +205,12 @@ TEST(ReadStandardTable, ReadsATableOfUpTo1MiB) {
     auto table = readStandardTable(directory.write("largest", tableBytes(values)));
     ASSERT_TRUE(std::holds_alternative<std::vector<double>>(table));
     EXPECT_EQ(std::get<std::vector<double>>(table), values);
+}
+
+// The reason a step failed with, or "(done)".
+std::string reasonOf(const Result<>& step) {
+    const Failure* failure = failureOf(step);
+    return failure ? failure->message : "(done)";
 }
 
 DesignState resistances(float r1, float r2, float r3) {
@@ -218,7 +226,7 @@ TEST(RoundToStandardValues, RoundsEachResistorOnItsOwnAndFlagsTheEnds) {
     TemporaryDirectory directory;
     std::filesystem::path table = directory.write("5RESARY.DAT", tableBytes({1000, 1200, 1500}));
     DesignState state = resistances(1100.5f, -0.2f, 2e7f);
-    EXPECT_EQ(roundToStandardValues(state, table), std::nullopt);
+    EXPECT_EQ(reasonOf(roundToStandardValues(state, table)), "(done)");
     EXPECT_EQ(state.r1Standard, 1200);
     EXPECT_EQ(state.r2Standard, 1000);
     EXPECT_EQ(state.r3Standard, 1500);
@@ -234,14 +242,14 @@ TEST(RoundToStandardValues, ReadsTheTableAfreshEachTime) {
     TemporaryDirectory directory;
     std::filesystem::path table = directory.write("1RESARY.DAT", tableBytes({1000, 1200, 1500}));
     DesignState state = resistances(1000, 1200, 1500);
-    EXPECT_EQ(roundToStandardValues(state, table), std::nullopt);
+    EXPECT_EQ(reasonOf(roundToStandardValues(state, table)), "(done)");
     directory.write("1RESARY.DAT", tableBytes({1100}));
     DesignState second = resistances(1000, 1200, 1500);
-    EXPECT_EQ(roundToStandardValues(second, table), std::nullopt);
+    EXPECT_EQ(reasonOf(roundToStandardValues(second, table)), "(done)");
     EXPECT_EQ(second.r2Standard, 1100);
     std::filesystem::remove(table);
     DesignState removed = second;
-    EXPECT_EQ(roundToStandardValues(removed, table), "file not found");
+    EXPECT_EQ(reasonOf(roundToStandardValues(removed, table)), "file not found");
     EXPECT_EQ(removed.r2Standard, 1100);
 }
 
@@ -249,7 +257,7 @@ TEST(RoundToStandardValues, DoesNothingWhenTheUserLeftTheDialogue) {
     DesignState state = resistances(1000, 1200, 1500);
     state.returnToMenu = true;
     state.r1Standard = 7;
-    EXPECT_EQ(roundToStandardValues(state, "/nonexistent/1RESARY.DAT"), std::nullopt);
+    EXPECT_EQ(reasonOf(roundToStandardValues(state, "/nonexistent/1RESARY.DAT")), "(done)");
     EXPECT_EQ(state.r1Standard, 7);
     EXPECT_EQ(state.r2Standard, 0);
 }

@@ -30,7 +30,9 @@ OperatingConditions roadConditions(std::string_view name = ne531n) {
 
 std::vector<double> generatedTable(const char* fileName) {
     auto table = readStandardTable(testing::buildTablesDir() / fileName);
-    if (auto* fault = std::get_if<std::string>(&table)) ADD_FAILURE() << fileName << ": " << *fault;
+    if (const Failure* failure = failureOf(table)) {
+        ADD_FAILURE() << fileName << ": " << failure->message;
+    }
     auto* values = std::get_if<std::vector<double>>(&table);
     return values ? *values : std::vector<double>{};
 }

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
-#include <stdexcept>
 
 #include "circuit/circuit_model.h"
 #include "circuit/simulation_results.h"
@@ -36,13 +35,23 @@ double predictedPeriod(const DesignValues& design, const PartFigures& part) {
     return 1 / asBuiltFrequencyHz(design.circuit, {part, 1000, 2 * design.vsatVolts});
 }
 
+// The netlist of `in`, whose file names are plain.
+std::string netlistText(const NetlistInputs& in) {
+    const Result<std::string> netlist = spiceNetlist(in);
+    if (const Failure* failure = failureOf(netlist)) {
+        ADD_FAILURE() << failure->message;
+        return "";
+    }
+    return std::get<std::string>(netlist);
+}
+
 bool hasLine(const std::string& text, const std::string& line) {
     const auto lines = linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
-    const std::string netlist = spiceNetlist(roadOfOneDesignNetlist());
+    const std::string netlist = netlistText(roadOfOneDesignNetlist());
     EXPECT_EQ(linesOf(netlist).front(),
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
@@ -75,9 +84,9 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
         ".subckt 7 a b c d e f g h i j\nXQ a b c d e TL072\n.ends 7\n*";
     NetlistInputs in = roadOfOneDesignNetlist();
     in.part.name = name;
-    const std::string netlist = spiceNetlist(in);
-    EXPECT_EQ(linesReadOf(netlist), linesReadOf(spiceNetlist(roadOfOneDesignNetlist()))) << netlist;
-    EXPECT_EQ(linesOf(netlist).size(), linesOf(spiceNetlist(roadOfOneDesignNetlist())).size())
+    const std::string netlist = netlistText(in);
+    EXPECT_EQ(linesReadOf(netlist), linesReadOf(netlistText(roadOfOneDesignNetlist()))) << netlist;
+    EXPECT_EQ(linesOf(netlist).size(), linesOf(netlistText(roadOfOneDesignNetlist())).size())
         << netlist;
     EXPECT_TRUE(hasLine(netlist,
                         "* part TL072 2 3 4 6 7\\x0a.control\\x0ashell touch pwned_ngspice\\x0a"
@@ -94,22 +103,26 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
 TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
     NetlistInputs in = roadOfOneDesignNetlist();
     in.predictedPeriodSeconds = 1e-3;
-    EXPECT_TRUE(hasLine(spiceNetlist(in), ".tran 1e-06 0.007 0 1e-06 uic")) << spiceNetlist(in);
+    EXPECT_TRUE(hasLine(netlistText(in), ".tran 1e-06 0.007 0 1e-06 uic")) << netlistText(in);
 }
 
 TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
     NetlistInputs in = roadOfOneDesignNetlist();
     in.inputsExchanged = true;
-    EXPECT_TRUE(hasLine(spiceNetlist(in), "XIC1 inp inn vee out vcc opamp"));
+    EXPECT_TRUE(hasLine(netlistText(in), "XIC1 inp inn vee out vcc opamp"));
 }
 
 TEST(Netlist, WritesTheWaveformOnlyWhenAskedAndRefusesNamesThatNeedQuoting) {
     NetlistInputs in = roadOfOneDesignNetlist();
     in.waveformFile = "wave.txt";
-    EXPECT_TRUE(hasLine(spiceNetlist(in), "wrdata wave.txt v(out) v(inn)"));
+    EXPECT_TRUE(hasLine(netlistText(in), "wrdata wave.txt v(out) v(inn)"));
     for (const char* name : {"", "a b.txt", "../x", "r;quit", "out>x"}) {
         in.resultsFile = name;
-        EXPECT_THROW(spiceNetlist(in), std::invalid_argument) << name;
+        const Result<std::string> netlist = spiceNetlist(in);
+        ASSERT_TRUE(failureOf(netlist)) << name;
+        EXPECT_EQ(failureOf(netlist)->message,
+                  "not a plain file name: \"" + std::string(name) + "\"");
+        EXPECT_EQ(failureOf(netlist)->status, 1) << name;
     }
 }
 
@@ -138,7 +151,7 @@ TEST(Netlist, ValuesReadBackExactly) {
     for (double value : awkwardValues) {
         in.r1Ohms = value;
         in.c1Farads = value;
-        const std::string netlist = spiceNetlist(in);
+        const std::string netlist = netlistText(in);
         EXPECT_EQ(valueOnLine(netlist, "R1 out inn "), value);
         EXPECT_EQ(valueOnLine(netlist, "C1 inn 0 "), value);
     }
@@ -153,7 +166,7 @@ TEST(NetlistInNgspice, ReadsEveryValueAsTheSameNumber) {
     NetlistInputs in = roadOfOneDesignNetlist();
     for (double value : awkwardValues) {
         in.r1Ohms = value;
-        const std::string line = lineStartingWith(spiceNetlist(in), "R1 out inn ");
+        const std::string line = lineStartingWith(netlistText(in), "R1 out inn ");
         const std::string probe = "* probe\n" + line +
                                   "\nR0 out 0 1\n.control\nset numdgt=15\n"
                                   "op\nprint @r1[resistance] > r.txt\nquit 0\n.endc\n.end\n";
@@ -179,8 +192,8 @@ Simulated simulate(NetlistInputs in) {
     in.resultsFile = "results.txt";
     in.waveformFile = "wave.txt";
     const auto run =
-        testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
-                         {{"astable.cir", spiceNetlist(in)}}, {"results.txt", "wave.txt"});
+        testing::runTool("ngspice", {"-n", "-b", "astable.cir"}, {{"astable.cir", netlistText(in)}},
+                         {"results.txt", "wave.txt"});
     EXPECT_EQ(run.status, 0) << ngspiceHint(run);
     const auto file = [&](const std::string& name) {
         return run.files.count(name) ? run.files.at(name) : std::string();

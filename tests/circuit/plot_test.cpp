@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <vector>
 
 #include "support/markup.h"
@@ -125,7 +124,11 @@ TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
         << script;
     for (const char* name : {"", "it's.svg", "a b.svg", "/tmp/x.svg"}) {
         in.outputFile = name;
-        EXPECT_THROW(gnuplotScript(in), std::invalid_argument) << name;
+        const Result<std::string> script = gnuplotScript(in);
+        ASSERT_TRUE(failureOf(script)) << name;
+        EXPECT_EQ(failureOf(script)->message,
+                  "not a plain file name: \"" + std::string(name) + "\"");
+        EXPECT_EQ(failureOf(script)->status, 1) << name;
     }
 }
 

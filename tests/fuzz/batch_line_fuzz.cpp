@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     auto parsed = astable::parseBatchLine(line);
-    if (const auto* reason = std::get_if<std::string>(&parsed); reason && reason->empty()) {
+    const astable::Failure* failure = astable::failureOf(parsed);
+    if (failure && failure->message.empty()) {
         std::fprintf(stderr, "a malformed line with no reason\n");
         std::abort();
     }

@@ -42,8 +42,8 @@ void checkRounding(const std::vector<double>& values, float target) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     auto table = decodeStandardTable(bytes);
-    if (const auto* reason = std::get_if<std::string>(&table)) {
-        require(!reason->empty(), "a refused table has its reason");
+    if (const Failure* failure = failureOf(table)) {
+        require(!failure->message.empty(), "a refused table has its reason");
         return 0;
     }
     const std::vector<double>& values = std::get<std::vector<double>>(table);

@@ -131,9 +131,13 @@ TEST(Snapshots, NumberThePicturesOfARunInTheirFolder) {
     const auto folder = scratchPath("astable_snapshots_test");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);  // only the last folder is made
-    Snapshots snapshots(folder / "run");
-    EXPECT_EQ(snapshots.take(titleScreen()), (folder / "run" / "0001.png").string());
-    EXPECT_EQ(snapshots.take(schematicScreen()), (folder / "run" / "0002.png").string());
+    Result<Snapshots> made = Snapshots::make(folder / "run");
+    ASSERT_FALSE(failureOf(made)) << failureOf(made)->message;
+    Snapshots& snapshots = std::get<Snapshots>(made);
+    EXPECT_EQ(std::get<std::string>(snapshots.take(titleScreen())),
+              (folder / "run" / "0001.png").string());
+    EXPECT_EQ(std::get<std::string>(snapshots.take(schematicScreen())),
+              (folder / "run" / "0002.png").string());
     std::ifstream file(folder / "run" / "0002.png", std::ios::binary);
     const std::vector<std::uint8_t> written{std::istreambuf_iterator<char>(file), {}};
     EXPECT_EQ(written, encodePng(schematicScreen()));
@@ -168,7 +172,9 @@ TEST(Snapshots, GiveEachTranscriptObjectOfAScriptRunItsPicture) {
 TEST(Snapshots, FailWhenTheFolderCannotBeMade) {
     const auto file = scratchPath("astable_snapshots_file");
     std::ofstream(file) << "not a folder";
-    EXPECT_THROW(Snapshots(file / "run"), SnapshotFailed);
+    const Result<Snapshots> made = Snapshots::make(file / "run");
+    ASSERT_TRUE(failureOf(made));
+    EXPECT_EQ(failureOf(made)->status, 1);
     std::filesystem::remove(file);
 }
 
@@ -176,14 +182,10 @@ TEST(Snapshots, FailWhenTheFolderCannotBeMade) {
 TEST(Snapshots, RefuseAFolderWhoseParentIsMissing) {
     const auto parent = scratchPath("astable_no_such_parent");
     std::filesystem::remove_all(parent);
-    try {
-        Snapshots snapshots(parent / "run");
-        ADD_FAILURE() << "made " << (parent / "run");
-    } catch (const SnapshotFailed& failure) {
-        EXPECT_EQ(std::string(failure.what()), "cannot make the folder " +
-                                                   (parent / "run").string() + ": " +
-                                                   parent.string() + " does not exist");
-    }
+    const Result<Snapshots> made = Snapshots::make(parent / "run");
+    ASSERT_TRUE(failureOf(made)) << "made " << (parent / "run");
+    EXPECT_EQ(failureOf(made)->message, "cannot make the folder " + (parent / "run").string() +
+                                            ": " + parent.string() + " does not exist");
     EXPECT_FALSE(std::filesystem::exists(parent));
 }
 

@@ -103,5 +103,21 @@ TEST(ScriptLine, WithoutANewlineEndsAtTheEndOfTheInput) {
     EXPECT_EQ(std::count(transcript.begin(), transcript.end(), '\n'), 3);  // title, menu, end
 }
 
+// A read of the script that fails after the run started (/proc/self/mem opens, but reading its
+// first page does not) ends the session: the last object carries the exit and the error, and the
+// failure is one line with status 1.
+TEST(Script, ThatCannotBeReadInTheRunEndsItWithTheErrorAndStatus1) {
+    const BinaryRun run = runBinary({"--script", "/proc/self/mem"});
+    const std::string message = "cannot read the script /proc/self/mem: Input/output error";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "astable: " + message + "\n");
+    std::istringstream lines(run.out);
+    std::string line, last;
+    while (std::getline(lines, line)) last = line;
+    const nlohmann::json end = nlohmann::json::parse(last);
+    EXPECT_EQ(end.at("exit"), 1) << last;
+    EXPECT_EQ(end.at("error"), message) << last;
+}
+
 }  // namespace
 }  // namespace astable

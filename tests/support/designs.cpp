@@ -25,8 +25,8 @@ const std::vector<double>& generatedTable(const std::string& fileName) {
     static std::map<std::string, std::vector<double>> tables;
     if (!tables.contains(fileName)) {
         auto read = readStandardTable(tablesDir / fileName);
-        if (auto* fault = std::get_if<std::string>(&read)) {
-            throw std::runtime_error(fileName + " cannot be used: " + *fault);
+        if (const Failure* failure = failureOf(read)) {
+            throw std::runtime_error(fileName + " cannot be used: " + failure->message);
         }
         tables[fileName] = std::get<std::vector<double>>(read);
     }

@@ -101,7 +101,9 @@ TerminalOutput showAll(const std::vector<Screen>& screens, int slave, Recorder& 
     File out(fdopen(dup(slave), "w"), std::fclose);
     if (!in || !out) throw std::runtime_error("cannot open the pseudo-terminal");
     SessionSignals signals;
-    TerminalDevice device(in.get(), out.get(), signals);
+    auto opened = TerminalDevice::open(in.get(), out.get(), signals);
+    if (const Failure* failure = failureOf(opened)) throw std::runtime_error(failure->message);
+    TerminalDevice& device = *std::get<std::unique_ptr<TerminalDevice>>(opened);
     TerminalOutput output;
     writeBytes(slave, stepEnd);
     output.start = recorder.takeStep();

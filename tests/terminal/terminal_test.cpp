@@ -414,11 +414,13 @@ TEST(TerminalFrontEnd, TakesAPictureAtEachWaitForALineAsTheScriptRunDoes) {
     run.session().sendKeys("3 Enter");
     EXPECT_EQ(run.result().status, 0);
 
-    Snapshots snapshots(scripted.path);
+    Result<Snapshots> snapshots = Snapshots::make(scripted.path);
+    ASSERT_FALSE(failureOf(snapshots));
     std::ostringstream transcript;
     std::istringstream script("\n3\n");
-    runScriptSession(script, transcript, testing::buildTablesDir(),
-                     [&](const Screen& screen) { return snapshots.take(screen); });
+    runScriptSession(script, transcript, testing::buildTablesDir(), [&](const Screen& screen) {
+        return std::get<Snapshots>(snapshots).take(screen);
+    });
     for (const char* picture : {"0001.png", "0002.png"}) {
         std::string taken = contentsOf(shown.path / picture);
         EXPECT_FALSE(taken.empty()) << picture;

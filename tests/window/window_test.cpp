@@ -195,7 +195,9 @@ TEST(RasterWithCursor, ShowsTheCursorOfAFullLineInColumn80) {
 }
 
 TEST_F(Window, ShowsTheTextScreenAsTheModelsRasterInTheVgaPalette) {
-    WindowView view;
+    Result<std::unique_ptr<WindowView>> opened = WindowView::open();
+    ASSERT_FALSE(failureOf(opened)) << failureOf(opened)->message;
+    WindowView& view = *std::get<std::unique_ptr<WindowView>>(opened);
     const Screen title = waitsOf({}).front();
     view.show(title, false);
     expectShows(readBack(view), rasterOf(title));
@@ -204,7 +206,9 @@ TEST_F(Window, ShowsTheTextScreenAsTheModelsRasterInTheVgaPalette) {
 }
 
 TEST_F(Window, ShowsTheResultScreenAsTheModelsRasterAndFollowsTheMode) {
-    WindowView view;
+    Result<std::unique_ptr<WindowView>> opened = WindowView::open();
+    ASSERT_FALSE(failureOf(opened)) << failureOf(opened)->message;
+    WindowView& view = *std::get<std::unique_ptr<WindowView>>(opened);
     const std::vector<Screen> waits = waitsOf(oneDesign);
     view.show(waits.front(), false);  // the title at 640x400 first
     const Screen result = resultScreen();

@@ -35,35 +35,37 @@ struct BatchRequest {
     PartOptions part;                      // with --part, for every line
 };
 
-std::variant<BatchRequest, std::string> parseBatchArguments(
-    const std::vector<std::string>& arguments) {
+Result<BatchRequest> parseBatchArguments(const std::vector<std::string>& arguments) {
     BatchRequest request;
     RunOptionTexts texts;
     SpreadOptions spread;
     bool fileGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem) ||
-            takeSpreadOption(arguments, i, spread, problem) ||
-            takePartOption(arguments, i, request.part, problem)) {
-            if (problem) return *problem;
+        Result<> taken;
+        if (auto runOption = takeRunOption(arguments, i, texts)) {
+            taken = *runOption;
+        } else if (auto spreadOption = takeSpreadOption(arguments, i, spread)) {
+            taken = *spreadOption;
+        } else if (auto partOption = takePartOption(arguments, i, request.part)) {
+            taken = *partOption;
         } else if (argument.starts_with("-") && argument != "-") {
-            return "unknown batch option " + argument;
+            taken = Failure{"unknown batch option " + argument};
         } else if (fileGiven) {
-            return "batch reads one file, not also " + argument;
+            taken = Failure{"batch reads one file, not also " + argument};
         } else if (argument.empty()) {
-            return std::string("batch needs a file, not an empty name");
+            taken = Failure{"batch needs a file, not an empty name"};
         } else {
             request.file = argument;
             fileGiven = true;
         }
+        if (const Failure* failure = failureOf(taken)) return *failure;
     }
     auto options = runOptionsOf(texts);
-    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    if (const Failure* failure = failureOf(options)) return *failure;
     request.options = std::get<RunOptions>(options);
     auto settings = spreadSettingsOf(spread);
-    if (auto* reason = std::get_if<std::string>(&settings)) return *reason;
+    if (const Failure* failure = failureOf(settings)) return *failure;
     if (spread.spread) request.spread = std::get<SpreadSettings>(settings);
     return request;
 }
@@ -122,8 +124,8 @@ private:
                 batchErrorLine(number, "longer than " + std::to_string(longestLine) + " bytes"));
         }
         auto parsed = parseBatchLine(line.text);
-        if (auto* error = std::get_if<std::string>(&parsed)) {
-            return done(batchErrorLine(number, *error));
+        if (const Failure* failure = failureOf(parsed)) {
+            return done(batchErrorLine(number, failure->message));
         }
         const BatchDesign& design = std::get<BatchDesign>(parsed);
         const DesignInputs& inputs = design.inputs;
@@ -212,7 +214,7 @@ private:
 
 int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err) {
     auto parsed = parseBatchArguments(arguments);
-    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
     const BatchRequest& request = std::get<BatchRequest>(parsed);
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);

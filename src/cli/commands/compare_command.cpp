@@ -26,36 +26,36 @@ struct CompareRequest {
     RunOptions options;
 };
 
-std::variant<CompareRequest, std::string> parseCompareArguments(
-    const std::vector<std::string>& arguments) {
+Result<CompareRequest> parseCompareArguments(const std::vector<std::string>& arguments) {
     CompareRequest request;
     RunOptionTexts texts;
     DesignInputTexts inputs;
     bool json = false, csv = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem) ||
-            takeDesignInput("compare", arguments, i, inputs, problem)) {
-            // taken, or `problem` says why not
+        Result<> taken;
+        if (auto runOption = takeRunOption(arguments, i, texts)) {
+            taken = *runOption;
+        } else if (auto designInput = takeDesignInput("compare", arguments, i, inputs)) {
+            taken = *designInput;
         } else if (argument == "--parts") {
-            problem = takePath(arguments, i, request.partsFile);
+            taken = takePath(arguments, i, request.partsFile);
         } else if (argument == "--json") {
-            problem = takeFlag(argument, json);
+            taken = takeFlag(argument, json);
         } else if (argument == "--csv") {
-            problem = takeFlag(argument, csv);
+            taken = takeFlag(argument, csv);
         } else {
-            problem = "unknown compare option " + argument;
+            taken = Failure{"unknown compare option " + argument};
         }
-        if (problem) return *problem;
+        if (const Failure* failure = failureOf(taken)) return *failure;
     }
     auto entered = designInputsOf("compare", inputs);
-    if (auto* reason = std::get_if<std::string>(&entered)) return *reason;
+    if (const Failure* failure = failureOf(entered)) return *failure;
     request.inputs = std::get<DesignInputs>(entered);
-    if (json && csv) return std::string("--json and --csv cannot both be the output");
+    if (json && csv) return Failure{"--json and --csv cannot both be the output"};
     request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
     auto options = runOptionsOf(texts);
-    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    if (const Failure* failure = failureOf(options)) return *failure;
     request.options = std::get<RunOptions>(options);
     return request;
 }
@@ -66,24 +66,22 @@ struct Entry {
     std::optional<DesignReport> report;
 };
 
-// The design with every part of the library, in the order of the rows; or the status that ends
-// the run: the frequency refused (for every part alike), or a table that cannot be used.
-std::variant<std::vector<Entry>, int> entriesOf(const CompareRequest& request,
-                                                const PartsLibrary& library,
-                                                const std::filesystem::path& file,
-                                                TableCache& tables, std::ostream& err) {
+// The design with every part of the library, in the order of the rows; or the failure that ends
+// the run: the frequency refused (for every part alike: the refusal's line with status 2), or a
+// table that cannot be used.
+Result<std::vector<Entry>> entriesOf(const CompareRequest& request, const PartsLibrary& library,
+                                     const std::filesystem::path& file, TableCache& tables) {
     const double requestedHz = valueOf(request.inputs.frequency);
     std::vector<Entry> entries;
     for (const LibraryPart& part : library.parts) {
         auto chosen = std::get<ChosenPart>(choosePart(library, file, part.name));
         auto designed = designOf(request.inputs, chosen, tables);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
-            return reportFailure({tableFaultMessage(*fault)}, err);
+            return Failure{tableFaultMessage(*fault)};
         }
         if (auto* refused = std::get_if<Refused>(&designed)) {
             if (std::string_view(refused->step) == "frequency") {
-                err << refused->refusal.oneLine() << '\n';
-                return exitStatus::refused;
+                return Failure{refused->refusal.oneLine(), exitStatus::refused};
             }
             SweepRow row = refusedSweepRow(requestedHz, *refused);
             row.part = part.name;
@@ -126,7 +124,7 @@ int writeEntries(const CompareRequest& request, const std::vector<Entry>& entrie
 
 int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& err) {
     auto parsed = parseCompareArguments(arguments);
-    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
     const CompareRequest& request = std::get<CompareRequest>(parsed);
     const std::filesystem::path file = findPartsFile(request.partsFile);
     Result<PartsLibrary> library = readPartsLibrary(file);
@@ -134,8 +132,15 @@ int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& e
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables, err);
-    if (int* status = std::get_if<int>(&entries)) return *status;
+    auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables);
+    if (const Failure* failure = failureOf(entries)) {
+        // A refused frequency is told in the dialogue's own words, as `design` tells it.
+        if (failure->status == exitStatus::refused) {
+            err << failure->message << '\n';
+            return failure->status;
+        }
+        return reportFailure(*failure, err);
+    }
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
     SessionSignals signals;
     const int status = writeEntries(request, std::get<std::vector<Entry>>(entries), signals, err);

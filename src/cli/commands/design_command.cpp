@@ -54,34 +54,33 @@ bool endsWith(const std::string& path, std::string_view suffix) {
                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-// The combinations of options that cannot work together, or none.
-std::optional<std::string> clashOf(const DesignRequest& request) {
+// Fails on a combination of options that cannot work together.
+Result<> clashOf(const DesignRequest& request) {
     if (request.netlist == "-" && request.json) {
-        return "--netlist - and --json cannot both write to standard output";
+        return Failure{"--netlist - and --json cannot both write to standard output"};
     }
     if (request.netlist == "-" && request.plot == "-") {
-        return "--netlist - and --plot - cannot both write to standard output";
+        return Failure{"--netlist - and --plot - cannot both write to standard output"};
     }
     // The netlist on standard output stands in place of the lines, so the simulation's would be
     // lost.
     if (request.netlist == "-" && request.simulate) {
-        return "--netlist - and --simulate cannot both write to standard output";
+        return Failure{"--netlist - and --simulate cannot both write to standard output"};
     }
     if (request.json && request.plot == "-") {
-        return "--json and --plot - cannot both write to standard output";
+        return Failure{"--json and --plot - cannot both write to standard output"};
     }
     if (request.plot && *request.plot != "-" && !endsWith(*request.plot, ".svg") &&
         !endsWith(*request.plot, ".png")) {
-        return "--plot " + *request.plot +
-               ": the file must end in .svg or .png (or be - for "
-               "this terminal)";
+        return Failure{"--plot " + *request.plot +
+                       ": the file must end in .svg or .png (or be - for "
+                       "this terminal)"};
     }
-    return std::nullopt;
+    return {};
 }
 
-// The request, or a one-line reason naming the option that is wrong or missing.
-std::variant<DesignRequest, std::string> parseDesignArguments(
-    const std::vector<std::string>& arguments) {
+// The request, or the failure naming the option that is wrong or missing.
+Result<DesignRequest> parseDesignArguments(const std::vector<std::string>& arguments) {
     DesignRequest request;
     DesignInputTexts inputs;
     std::optional<std::string> simTimeout;
@@ -92,42 +91,45 @@ std::variant<DesignRequest, std::string> parseDesignArguments(
             return takeValue(arguments, i, into);
         };
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
-        std::optional<std::string> problem;
+        Result<> taken;
         if (argument == "--png") {
-            problem = path(request.png);
+            taken = path(request.png);
         } else if (argument == "--tables") {
-            problem = path(request.tablesDir);
+            taken = path(request.tablesDir);
         } else if (argument == "--json") {
-            problem = takeFlag(argument, request.json);
+            taken = takeFlag(argument, request.json);
         } else if (argument == "--netlist") {
-            problem = path(request.netlist);
+            taken = path(request.netlist);
         } else if (argument == "--simulate") {
-            problem = takeFlag(argument, request.simulate);
+            taken = takeFlag(argument, request.simulate);
         } else if (argument == "--sim-timeout") {
-            problem = value(simTimeout);
+            taken = value(simTimeout);
         } else if (argument == "--plot") {
-            problem = path(request.plot);
-        } else if (takeDesignInput("design", arguments, i, inputs, problem) ||
-                   takeSpreadOption(arguments, i, spread, problem) ||
-                   takePartOption(arguments, i, request.part, problem)) {
-            // taken, or `problem` says why not
+            taken = path(request.plot);
+        } else if (auto designInput = takeDesignInput("design", arguments, i, inputs)) {
+            taken = *designInput;
+        } else if (auto spreadOption = takeSpreadOption(arguments, i, spread)) {
+            taken = *spreadOption;
+        } else if (auto partOption = takePartOption(arguments, i, request.part)) {
+            taken = *partOption;
         } else {
-            problem = "unknown design option " + argument;
+            taken = Failure{"unknown design option " + argument};
         }
-        if (problem) return *problem;
+        if (const Failure* failure = failureOf(taken)) return *failure;
     }
     auto entered = designInputsOf("design", inputs);
-    if (auto* reason = std::get_if<std::string>(&entered)) return *reason;
+    if (const Failure* failure = failureOf(entered)) return *failure;
     request.inputs = std::get<DesignInputs>(entered);
     if (simTimeout) {
         auto seconds = timeLimitOf(*simTimeout);
-        if (auto* reason = std::get_if<std::string>(&seconds)) return *reason;
+        if (const Failure* failure = failureOf(seconds)) return *failure;
         request.simTimeoutSeconds = std::get<double>(seconds);
     }
     auto settings = spreadSettingsOf(spread);
-    if (auto* reason = std::get_if<std::string>(&settings)) return *reason;
+    if (const Failure* failure = failureOf(settings)) return *failure;
     if (spread.spread) request.spread = std::get<SpreadSettings>(settings);
-    if (auto clash = clashOf(request)) return *clash;
+    const Result<> clash = clashOf(request);
+    if (const Failure* failure = failureOf(clash)) return *failure;
     return request;
 }
 
@@ -249,9 +251,7 @@ Result<> writeOut(const std::string& path, const std::string& text, std::string&
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err) {
     auto parsed = parseDesignArguments(arguments);
-    if (auto* reason = std::get_if<std::string>(&parsed)) {
-        return reportFailure({*reason}, err);
-    }
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
     const DesignRequest& request = std::get<DesignRequest>(parsed);
     warnOfIgnoredText(request, err);
 
@@ -298,7 +298,9 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     const bool waveform = request.plot && !request.spread;
     const NetlistInputs netlist = netlistOf(request.inputs.type, report, waveform);
     if (request.netlist) {
-        auto written = writeOut(*request.netlist, spiceNetlist(netlist), standardOutput);
+        const Result<std::string> text = spiceNetlist(netlist);
+        if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
+        auto written = writeOut(*request.netlist, std::get<std::string>(text), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends. A

@@ -95,15 +95,15 @@ int runPartsCommand(const std::vector<std::string>& arguments, std::ostream& out
     bool json = false;
     std::optional<std::string> partsFile;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::optional<std::string> problem;
+        Result<> taken;
         if (arguments[i] == "--json") {
-            problem = takeFlag(arguments[i], json);
+            taken = takeFlag(arguments[i], json);
         } else if (arguments[i] == "--parts") {
-            problem = takePath(arguments, i, partsFile);
+            taken = takePath(arguments, i, partsFile);
         } else {
-            problem = "unknown parts option " + arguments[i];
+            taken = Failure{"unknown parts option " + arguments[i]};
         }
-        if (problem) return reportFailure({*problem}, err);
+        if (const Failure* failure = failureOf(taken)) return reportFailure(*failure, err);
     }
     Result<PartsLibrary> library = readPartsLibrary(findPartsFile(partsFile));
     if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);

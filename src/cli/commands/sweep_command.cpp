@@ -47,39 +47,38 @@ bool endsWithCaseless(const std::string& path, std::string_view suffix) {
                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
 }
 
-std::variant<double, std::string> frequencyOf(const char* option, const std::string& text) {
+Result<double> frequencyOf(const char* option, const std::string& text) {
     const std::optional<double> hertz = parseGivenDecimal(text);
     if (!hertz || !(*hertz > 0)) {
-        return std::string(option) + " needs a frequency in hertz above 0, not \"" + text + "\"";
+        return Failure{std::string(option) + " needs a frequency in hertz above 0, not \"" + text +
+                       "\""};
     }
     return *hertz;
 }
 
 // The request's numbers and the combinations that cannot work, checked.
-std::optional<std::string> checkRequest(SweepRequest& request, const std::string& from,
-                                        const std::string& to,
-                                        const std::optional<std::string>& points) {
+Result<> checkRequest(SweepRequest& request, const std::string& from, const std::string& to,
+                      const std::optional<std::string>& points) {
     for (auto [option, text, into] :
          {std::tuple{"--from", &from, &request.fromHz}, std::tuple{"--to", &to, &request.toHz}}) {
         auto hertz = frequencyOf(option, *text);
-        if (auto* reason = std::get_if<std::string>(&hertz)) return *reason;
+        if (const Failure* failure = failureOf(hertz)) return *failure;
         *into = std::get<double>(hertz);
     }
     if (points) {
         // At least --from and --to.
         auto count = countOf("--points", *points, 2, mostPoints);
-        if (auto* reason = std::get_if<std::string>(&count)) return *reason;
+        if (const Failure* failure = failureOf(count)) return *failure;
         request.points = std::get<std::size_t>(count);
     }
     if (request.plot && !endsWithCaseless(*request.plot, ".svg") &&
         !endsWithCaseless(*request.plot, ".png")) {
-        return "--plot " + *request.plot + ": the file must end in .svg or .png";
+        return Failure{"--plot " + *request.plot + ": the file must end in .svg or .png"};
     }
-    return std::nullopt;
+    return {};
 }
 
-std::variant<SweepRequest, std::string> parseSweepArguments(
-    const std::vector<std::string>& arguments) {
+Result<SweepRequest> parseSweepArguments(const std::vector<std::string>& arguments) {
     SweepRequest request;
     RunOptionTexts texts;
     std::optional<std::string> type, from, to, points, output, supply;
@@ -89,46 +88,49 @@ std::variant<SweepRequest, std::string> parseSweepArguments(
         auto value = [&](std::optional<std::string>& into) {
             return takeValue(arguments, i, into);
         };
-        std::optional<std::string> problem;
-        if (takeRunOption(arguments, i, texts, problem) ||
-            takePartOption(arguments, i, request.part, problem)) {
+        Result<> taken;
+        if (auto runOption = takeRunOption(arguments, i, texts)) {
+            taken = *runOption;
+        } else if (auto partOption = takePartOption(arguments, i, request.part)) {
+            taken = *partOption;
         } else if (argument == "--from") {
-            problem = value(from);
+            taken = value(from);
         } else if (argument == "--to") {
-            problem = value(to);
+            taken = value(to);
         } else if (argument == "--points") {
-            problem = value(points);
+            taken = value(points);
         } else if (argument == "--output") {
-            problem = value(output);
+            taken = value(output);
         } else if (argument == "--supply") {
-            problem = value(supply);
+            taken = value(supply);
         } else if (argument == "--tolerance") {
-            problem = value(request.tolerance);
+            taken = value(request.tolerance);
         } else if (argument == "--json") {
-            problem = takeFlag(argument, json);
+            taken = takeFlag(argument, json);
         } else if (argument == "--csv") {
-            problem = takeFlag(argument, csv);
+            taken = takeFlag(argument, csv);
         } else if (argument == "--plot") {
-            problem = takePath(arguments, i, request.plot);
+            taken = takePath(arguments, i, request.plot);
         } else if (argument.starts_with("-")) {
-            problem = "unknown sweep option " + argument;
+            taken = Failure{"unknown sweep option " + argument};
         } else {
-            problem = takeDesignType("sweep", argument, type);
+            taken = takeDesignType("sweep", argument, type);
         }
-        if (problem) return *problem;
+        if (const Failure* failure = failureOf(taken)) return *failure;
     }
-    if (!type) return std::string("sweep needs bipolar or bifet");
-    if (!from) return std::string("sweep needs --from HZ");
-    if (!to) return std::string("sweep needs --to HZ");
-    if (json && csv) return std::string("--json and --csv cannot both be the output");
+    if (!type) return Failure{"sweep needs bipolar or bifet"};
+    if (!from) return Failure{"sweep needs --from HZ"};
+    if (!to) return Failure{"sweep needs --to HZ"};
+    if (json && csv) return Failure{"--json and --csv cannot both be the output"};
     request.typeName = *type;
     request.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
     request.output = output.value_or(request.output);
     request.supply = supply.value_or(request.supply);
     request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
-    if (auto problem = checkRequest(request, *from, *to, points)) return *problem;
+    const Result<> checked = checkRequest(request, *from, *to, points);
+    if (const Failure* failure = failureOf(checked)) return *failure;
     auto options = runOptionsOf(texts);
-    if (auto* reason = std::get_if<std::string>(&options)) return *reason;
+    if (const Failure* failure = failureOf(options)) return *failure;
     request.options = std::get<RunOptions>(options);
     return request;
 }
@@ -190,7 +192,7 @@ Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& row
 
 int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err) {
     auto parsed = parseSweepArguments(arguments);
-    if (auto* reason = std::get_if<std::string>(&parsed)) return reportFailure({*reason}, err);
+    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
     const SweepRequest& request = std::get<SweepRequest>(parsed);
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);

@@ -49,21 +49,22 @@ json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin)
     });
 }
 
-std::optional<std::string> unknownMember(const json& object) {
+// Fails naming the first member that is none of a design line's.
+Result<> knownMembers(const json& object) {
     for (const auto& [name, value] : object.items()) {
         bool known = false;
         for (const char* member : memberNames) known = known || name == member;
-        if (!known) return "unknown member " + jsonString(name);
+        if (!known) return Failure{"unknown member " + jsonString(name)};
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
+Result<BatchDesign> parseBatchLine(std::string_view line) {
     // The parser takes a NUL byte for the end of its input and would read the line in part.
     if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
-        return "not JSON: a NUL byte at column " + std::to_string(nul + 1);
+        return Failure{"not JSON: a NUL byte at column " + std::to_string(nul + 1)};
     }
     json object;
     std::optional<std::string> twin;
@@ -72,21 +73,22 @@ std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
     } catch (const json::exception& error) {
         // A syntax error, and also a number beyond a double ("1e400"), which the parser reports
         // as out of range.
-        return "not JSON: " + parseErrorText(error);
+        return Failure{"not JSON: " + parseErrorText(error)};
     }
-    if (twin) return jsonString(*twin) + " is given twice";
-    if (!object.is_object()) return std::string("not an object");
-    if (auto unknown = unknownMember(object)) return *unknown;
+    if (twin) return Failure{jsonString(*twin) + " is given twice"};
+    if (!object.is_object()) return Failure{"not an object"};
+    const Result<> known = knownMembers(object);
+    if (const Failure* failure = failureOf(known)) return *failure;
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
         const auto found = object.find(memberNames[i]);
         const std::string quoted = jsonString(memberNames[i]);
         if (found == object.end()) {
-            if (i < 4) return "missing " + quoted;
+            if (i < 4) return Failure{"missing " + quoted};
             continue;
         }
         texts[i] = valueText(*found);
-        if (!texts[i]) return quoted + " must be a number or a string";
+        if (!texts[i]) return Failure{quoted + " must be a number or a string"};
     }
     BatchDesign design;
     if (texts[0] == "bipolar") {
@@ -94,7 +96,7 @@ std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line) {
     } else if (texts[0] == "bifet") {
         design.inputs.type = DesignType::bifet;
     } else {
-        return std::string("\"design\" must be \"bipolar\" or \"bifet\"");
+        return Failure{"\"design\" must be \"bipolar\" or \"bifet\""};
     }
     design.inputs.frequency = *texts[1];
     design.inputs.output = *texts[2];

@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "design/design_pipeline.h"
 
@@ -24,7 +23,7 @@ struct BatchDesign {
 // Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
 // given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
 // be a number or a string".
-std::variant<BatchDesign, std::string> parseBatchLine(std::string_view line);
+Result<BatchDesign> parseBatchLine(std::string_view line);
 
 // The output line of a design: {"line": N, then the members of designJson, and with a
 // simulation that could not be made "simulationError": why} on one line.

@@ -79,12 +79,12 @@ const char* const usageText =
     "             before quit, 4 ngspice or gnuplot failed, is missing or took too long,\n"
     "             130 interrupted, 143 SIGTERM, 129 SIGHUP, 128+N killed by another signal N\n";
 
-std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments) {
+Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
-        std::optional<std::string> problem;
+        Result<> taken;
         if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
                        argument == "compare" || argument == "parts")) {
             options.design = argument == "design";
@@ -99,55 +99,57 @@ std::variant<Options, std::string> parseCommandLine(const std::vector<std::strin
         } else if (argument == "--version") {
             options.version = true;
         } else if (argument == "--window") {
-            problem = takeFlag(argument, options.window);
+            taken = takeFlag(argument, options.window);
         } else if (argument == "--tables") {
-            problem = path(options.tablesDir);
+            taken = path(options.tablesDir);
         } else if (argument == "--script") {
-            problem = path(options.script);
+            taken = path(options.script);
         } else if (argument == "--snapshots") {
-            problem = path(options.snapshotsDir);
+            taken = path(options.snapshotsDir);
         } else {
-            problem = "unknown option " + argument;
+            taken = Failure{"unknown option " + argument};
         }
-        if (problem) return *problem;
+        if (const Failure* failure = failureOf(taken)) return *failure;
     }
-    if (options.window && options.script) return "--window and --script cannot be used together";
+    if (options.window && options.script) {
+        return Failure{"--window and --script cannot be used together"};
+    }
     return options;
 }
 
-std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                     std::optional<std::string>& into) {
+Result<> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
+                   std::optional<std::string>& into) {
     const std::string& option = arguments[i];
-    if (into) return option + " is given twice";
+    if (into) return Failure{option + " is given twice"};
     if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-        return option + " needs a value";
+        return Failure{option + " needs a value"};
     }
     into = arguments[++i];
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> takePath(const std::vector<std::string>& arguments, std::size_t& i,
-                                    std::optional<std::string>& into) {
+Result<> takePath(const std::vector<std::string>& arguments, std::size_t& i,
+                  std::optional<std::string>& into) {
     if (i + 1 < arguments.size() && arguments[i + 1].empty()) {
-        return arguments[i] + " needs a path, not an empty one";
+        return Failure{arguments[i] + " needs a path, not an empty one"};
     }
     return takeValue(arguments, i, into);
 }
 
-std::optional<std::string> takeDesignType(const std::string& command, const std::string& argument,
-                                          std::optional<std::string>& type) {
-    if (type) return command + " takes one design, bipolar or bifet, not also " + argument;
+Result<> takeDesignType(const std::string& command, const std::string& argument,
+                        std::optional<std::string>& type) {
+    if (type) return Failure{command + " takes one design, bipolar or bifet, not also " + argument};
     if (argument != "bipolar" && argument != "bifet") {
-        return "unknown design " + argument + ": use bipolar or bifet";
+        return Failure{"unknown design " + argument + ": use bipolar or bifet"};
     }
     type = argument;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> takeFlag(const std::string& option, bool& into) {
-    if (into) return option + " is given twice";
+Result<> takeFlag(const std::string& option, bool& into) {
+    if (into) return Failure{option + " is given twice"};
     into = true;
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace astable

@@ -3,8 +3,9 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "common/failure.h"
 
 namespace astable {
 
@@ -26,29 +27,29 @@ struct Options {
 // The text of --help: every option and subcommand with one line each, and the exit statuses.
 extern const char* const usageText;
 
-// The options of `arguments` (without the program name), or a one-line reason naming the
-// option that is wrong.
-std::variant<Options, std::string> parseCommandLine(const std::vector<std::string>& arguments);
+// The options of `arguments` (without the program name), or the failure naming the option that
+// is wrong.
+Result<Options> parseCommandLine(const std::vector<std::string>& arguments);
 
 // Takes the argument after option `arguments[i]` into `into` and moves `i` onto it. Otherwise
-// leaves both as they are and returns the reason: "OPTION is given twice", or "OPTION needs a
+// leaves both as they are and fails: "OPTION is given twice", or "OPTION needs a
 // value" when no argument follows or an option ("--...") stands in its place, so that a slip
 // such as `--script --tables DIR` does not read a file named "--tables".
-std::optional<std::string> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
-                                     std::optional<std::string>& into);
+Result<> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
+                   std::optional<std::string>& into);
 
 // takeValue for an option whose value names a file or a folder, which an empty text does not:
 // "OPTION needs a path, not an empty one".
-std::optional<std::string> takePath(const std::vector<std::string>& arguments, std::size_t& i,
-                                    std::optional<std::string>& into);
+Result<> takePath(const std::vector<std::string>& arguments, std::size_t& i,
+                  std::optional<std::string>& into);
 
 // Takes `argument`, a word of `command` ("design", "sweep", "compare") that is not an option, as
-// its design into `type`; or the reason: a design given already, or a word that is neither
-// bipolar nor bifet.
-std::optional<std::string> takeDesignType(const std::string& command, const std::string& argument,
-                                          std::optional<std::string>& type);
+// its design into `type`; or fails: a design given already, or a word that is neither bipolar
+// nor bifet.
+Result<> takeDesignType(const std::string& command, const std::string& argument,
+                        std::optional<std::string>& type);
 
-// Sets the flag `into` for `option`, or returns "OPTION is given twice" when it is set already.
-std::optional<std::string> takeFlag(const std::string& option, bool& into);
+// Sets the flag `into` for `option`, or fails with "OPTION is given twice" when it is set already.
+Result<> takeFlag(const std::string& option, bool& into);
 
 }  // namespace astable

@@ -6,8 +6,9 @@
 
 namespace astable {
 
-bool takeDesignInput(const std::string& command, const std::vector<std::string>& arguments,
-                     std::size_t& i, DesignInputTexts& texts, std::optional<std::string>& problem) {
+std::optional<Result<>> takeDesignInput(const std::string& command,
+                                        const std::vector<std::string>& arguments, std::size_t& i,
+                                        DesignInputTexts& texts) {
     const std::pair<const char*, std::optional<std::string>*> options[] = {
         {"--frequency", &texts.frequency},
         {"--output", &texts.output},
@@ -16,43 +17,27 @@ bool takeDesignInput(const std::string& command, const std::vector<std::string>&
     };
     const std::string& argument = arguments[i];
     for (const auto& [option, into] : options) {
-        if (argument == option) {
-            problem = takeValue(arguments, i, *into);
-            return true;
-        }
+        if (argument == option) return takeValue(arguments, i, *into);
     }
-    if (argument.starts_with("-")) return false;
-    problem = takeDesignType(command, argument, texts.type);
-    return true;
+    if (argument.starts_with("-")) return std::nullopt;
+    return takeDesignType(command, argument, texts.type);
 }
 
-bool takePartOption(const std::vector<std::string>& arguments, std::size_t& i, PartOptions& options,
-                    std::optional<std::string>& problem) {
-    if (arguments[i] == "--part") {
-        problem = takeValue(arguments, i, options.part);
-    } else if (arguments[i] == "--parts") {
-        problem = takePath(arguments, i, options.partsFile);
-    } else {
-        return false;
-    }
-    return true;
+std::optional<Result<>> takePartOption(const std::vector<std::string>& arguments, std::size_t& i,
+                                       PartOptions& options) {
+    if (arguments[i] == "--part") return takeValue(arguments, i, options.part);
+    if (arguments[i] == "--parts") return takePath(arguments, i, options.partsFile);
+    return std::nullopt;
 }
 
-bool takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
-                      SpreadOptions& options, std::optional<std::string>& problem) {
+std::optional<Result<>> takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
+                                         SpreadOptions& options) {
     const std::string& argument = arguments[i];
-    if (argument == "--spread") {
-        problem = takeFlag(argument, options.spread);
-    } else if (argument == "--cap-tolerance") {
-        problem = takeValue(arguments, i, options.capTolerance);
-    } else if (argument == "--samples") {
-        problem = takeValue(arguments, i, options.samples);
-    } else if (argument == "--seed") {
-        problem = takeValue(arguments, i, options.seed);
-    } else {
-        return false;
-    }
-    return true;
+    if (argument == "--spread") return takeFlag(argument, options.spread);
+    if (argument == "--cap-tolerance") return takeValue(arguments, i, options.capTolerance);
+    if (argument == "--samples") return takeValue(arguments, i, options.samples);
+    if (argument == "--seed") return takeValue(arguments, i, options.seed);
+    return std::nullopt;
 }
 
 }  // namespace astable

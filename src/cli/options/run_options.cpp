@@ -17,60 +17,53 @@ constexpr double longestTimeLimitSeconds = 86400;
 
 }  // namespace
 
-bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
-                   std::optional<std::string>& problem) {
+std::optional<Result<>> takeRunOption(const std::vector<std::string>& arguments, std::size_t& i,
+                                      RunOptionTexts& texts) {
     const std::string& argument = arguments[i];
-    if (argument == "--simulate") {
-        problem = takeFlag(argument, texts.simulate);
-    } else if (argument == "--sim-timeout") {
-        problem = takeValue(arguments, i, texts.simTimeout);
-    } else if (argument == "--tables") {
-        problem = takePath(arguments, i, texts.tablesDir);
-    } else if (argument == "--jobs") {
-        problem = takeValue(arguments, i, texts.jobs);
-    } else {
-        return false;
-    }
-    return true;
+    if (argument == "--simulate") return takeFlag(argument, texts.simulate);
+    if (argument == "--sim-timeout") return takeValue(arguments, i, texts.simTimeout);
+    if (argument == "--tables") return takePath(arguments, i, texts.tablesDir);
+    if (argument == "--jobs") return takeValue(arguments, i, texts.jobs);
+    return std::nullopt;
 }
 
-std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts) {
+Result<RunOptions> runOptionsOf(const RunOptionTexts& texts) {
     RunOptions options;
     options.simulate = texts.simulate;
     options.tablesDir = texts.tablesDir;
     if (texts.simTimeout) {
         auto seconds = timeLimitOf(*texts.simTimeout);
-        if (auto* reason = std::get_if<std::string>(&seconds)) return *reason;
+        if (const Failure* failure = failureOf(seconds)) return *failure;
         options.simTimeoutSeconds = std::get<double>(seconds);
     }
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
     if (texts.jobs) {
         auto jobs = countOf("--jobs", *texts.jobs, 1, mostJobs);
-        if (auto* reason = std::get_if<std::string>(&jobs)) return *reason;
+        if (const Failure* failure = failureOf(jobs)) return *failure;
         options.jobs = static_cast<unsigned>(std::get<std::size_t>(jobs));
     }
     return options;
 }
 
-std::variant<double, std::string> timeLimitOf(const std::string& text) {
+Result<double> timeLimitOf(const std::string& text) {
     const std::optional<double> seconds = parseGivenDecimal(text);
     if (!seconds || !(*seconds > 0)) {
-        return "--sim-timeout needs a number of seconds above 0, not \"" + text + "\"";
+        return Failure{"--sim-timeout needs a number of seconds above 0, not \"" + text + "\""};
     }
     if (*seconds > longestTimeLimitSeconds) {
-        return "--sim-timeout is at most 86400 seconds (a day), not \"" + text + "\"";
+        return Failure{"--sim-timeout is at most 86400 seconds (a day), not \"" + text + "\""};
     }
     return *seconds;
 }
 
-std::variant<std::size_t, std::string> countOf(const std::string& option, const std::string& text,
-                                               std::size_t smallest, std::size_t largest) {
+Result<std::size_t> countOf(const std::string& option, const std::string& text,
+                            std::size_t smallest, std::size_t largest) {
     std::size_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
     if (error != std::errc() || end != text.data() + text.size() || count < smallest ||
         count > largest) {
-        return option + " needs a whole number from " + std::to_string(smallest) + " to " +
-               std::to_string(largest) + ", not \"" + text + "\"";
+        return Failure{option + " needs a whole number from " + std::to_string(smallest) + " to " +
+                       std::to_string(largest) + ", not \"" + text + "\""};
     }
     return count;
 }

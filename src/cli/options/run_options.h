@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "common/failure.h"
 
 namespace astable {
 
@@ -26,21 +27,21 @@ struct RunOptionTexts {
 };
 
 // Takes `arguments[i]` into `texts` when it is --simulate, --sim-timeout, --tables or --jobs,
-// moving `i` onto its value, and returns true (the reason in `problem` when it is given twice or
-// its value is missing); false, taking nothing, for any other argument.
-bool takeRunOption(const std::vector<std::string>& arguments, std::size_t& i, RunOptionTexts& texts,
-                   std::optional<std::string>& problem);
+// moving `i` onto its value, and returns the step (failed when it is given twice or its value is
+// missing); none, taking nothing, for any other argument.
+std::optional<Result<>> takeRunOption(const std::vector<std::string>& arguments, std::size_t& i,
+                                      RunOptionTexts& texts);
 
-// The options of `texts`: --jobs defaults to the number of cores. Or the reason naming the
+// The options of `texts`: --jobs defaults to the number of cores. Or the failure naming the
 // option whose value is wrong.
-std::variant<RunOptions, std::string> runOptionsOf(const RunOptionTexts& texts);
+Result<RunOptions> runOptionsOf(const RunOptionTexts& texts);
 
 // The time limit of --sim-timeout, or why it is none: seconds as a plain number above
 // 0 and at most a day (86400).
-std::variant<double, std::string> timeLimitOf(const std::string& text);
+Result<double> timeLimitOf(const std::string& text);
 
-// A whole number from `smallest` to `largest` given to `option`, or the reason it is none.
-std::variant<std::size_t, std::string> countOf(const std::string& option, const std::string& text,
-                                               std::size_t smallest, std::size_t largest);
+// A whole number from `smallest` to `largest` given to `option`, or why it is none.
+Result<std::size_t> countOf(const std::string& option, const std::string& text,
+                            std::size_t smallest, std::size_t largest);
 
 }  // namespace astable

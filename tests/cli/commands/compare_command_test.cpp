@@ -121,5 +121,20 @@ print("parts", len(rows) - 1, "LF351N" in [r[0] for r in designs])
     EXPECT_EQ(run.out, "status 0\nparts 13 True\n") << run.err;
 }
 
+// A frequency that every part refuses ends the run as `design` ends it: the dialogue's line,
+// without the program's name, and status 2.
+TEST(CompareCommand, RefusesAFrequencyInTheDialoguesWordsWithStatus2) {
+    const std::vector<std::string> values = {"bipolar", "--frequency", "0", "--output",
+                                             "10",      "--supply",    "15"};
+    std::vector<std::string> compare = {"compare"}, design = {"design"};
+    compare.insert(compare.end(), values.begin(), values.end());
+    design.insert(design.end(), values.begin(), values.end());
+    const BinaryRun compared = runBinary(compare);
+    EXPECT_EQ(compared.status, 2);
+    EXPECT_EQ(compared.out, "");
+    EXPECT_EQ(compared.err, "Frequeny must be greater then zero.\n");
+    EXPECT_EQ(compared.err, runBinary(design).err);
+}
+
 }  // namespace
 }  // namespace astable

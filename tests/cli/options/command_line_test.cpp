@@ -9,14 +9,14 @@ using Arguments = std::vector<std::string>;
 
 std::string refusal(const Arguments& arguments) {
     auto parsed = parseCommandLine(arguments);
-    const std::string* reason = std::get_if<std::string>(&parsed);
-    return reason ? *reason : "(accepted)";
+    const Failure* failure = failureOf(parsed);
+    return failure ? failure->message : "(accepted)";
 }
 
 Options accepted(const Arguments& arguments) {
     auto parsed = parseCommandLine(arguments);
-    if (const std::string* reason = std::get_if<std::string>(&parsed)) {
-        ADD_FAILURE() << "refused: " << *reason;
+    if (const Failure* failure = failureOf(parsed)) {
+        ADD_FAILURE() << "refused: " << failure->message;
         return {};
     }
     return std::get<Options>(parsed);
