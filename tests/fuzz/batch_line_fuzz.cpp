@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "cli/many/batch_line.h"
+#include "design/batch_line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view line(reinterpret_cast<const char*>(data), size);

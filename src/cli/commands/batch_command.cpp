@@ -9,12 +9,12 @@
 #include <memory>
 #include <variant>
 
-#include "cli/many/batch_line.h"
 #include "cli/options/command_line.h"
 #include "cli/options/design_options.h"
 #include "cli/options/run_options.h"
 #include "cli/output/line_output.h"
 #include "cli/output/progress_line.h"
+#include "design/batch_line.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
 #include "design/design_spread.h"

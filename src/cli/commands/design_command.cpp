@@ -16,6 +16,7 @@
 #include "common/json_writer.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"
+#include "design/design_pictures.h"
 #include "design/design_pipeline.h"
 #include "design/design_spread.h"
 #include "design/engines.h"
@@ -160,36 +161,6 @@ void warnOfIgnoredText(const DesignRequest& request, std::ostream& err) {
     }
 }
 
-// A device for the result screen alone: keeps the screen of each wait for a line and answers
-// every key with Enter.
-class FinalPromptDevice : public Device {
-public:
-    Key nextKey(const Screen& screen, bool lineStart) override {
-        if (lineStart) shown = screen;
-        return {Key::Kind::enter, 0};
-    }
-    void bell() override {}
-    Screen shown;
-};
-
-}  // namespace
-
-Screen resultScreenOf(const DesignState& state, const DesignAsBuilt& asBuilt) {
-    FinalPromptDevice device;
-    Console console(device);
-    drawSchematic(state, console);
-    showDesignSummary(state, console, asBuilt);
-    return device.shown;
-}
-
-namespace {
-
-struct PlotPlace {
-    PlotTerminal terminal;
-    int columns = 80;
-    int rows = 24;
-};
-
 // Where the picture of --plot goes: this terminal as it can show it, or a file by its ending.
 PlotPlace placeOf(const std::string& plotPath) {
     if (plotPath == "-") {
@@ -197,46 +168,6 @@ PlotPlace placeOf(const std::string& plotPath) {
         return {here.terminal, here.columns, here.rows};
     }
     return {endsWith(plotPath, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo};
-}
-
-// The plot of the simulated waveform, or of the ideal op-amp's when there is no simulation; with
-// a spread, the histogram of its boards.
-Result<std::string> plotOf(const DesignRequest& request, const DesignReport& report,
-                           SessionSignals& signals) {
-    const PlotPlace place = placeOf(*request.plot);
-    const std::string designType = request.inputs.type == DesignType::bipolar ? "bipolar" : "bifet";
-    if (report.spread) {
-        return drawHistogram(*report.spread, report.state, designType, place.terminal,
-                             place.columns, place.rows, request.simTimeoutSeconds, signals);
-    }
-    const DesignState& state = report.state;
-    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-    PlotInputs plot{};
-    plot.partName = state.amplifierPart;
-    plot.designType = designType;
-    plot.requestedFrequencyHz = state.frequencyHz;
-    plot.thresholdVolts = circuit.beta * circuit.saturationVolts;
-    Waveform waveform;
-    if (report.simulation) {
-        plot.frequencyHz = report.simulation->result.frequencyHz;
-        plot.frequencySource = "simulated";
-        waveform = report.simulation->waveform;
-    } else {
-        plot.frequencyHz = circuit.idealFrequencyHz;
-        plot.frequencySource = "ideal op-amp";
-        waveform = idealWaveform(state.r1Standard, state.capacitorFarads, circuit.beta,
-                                 circuit.saturationVolts);
-    }
-    plot.periodSeconds = 1 / plot.frequencyHz;
-    plot.terminal = place.terminal;
-    plot.columns = place.columns;
-    plot.rows = place.rows;
-    plot.dataFile = plotDataFile;
-    plot.outputFile = plotOutputFile;
-    const Result<std::string> script = gnuplotScript(plot);
-    if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
-    return drawPlot(std::get<std::string>(script), waveformData(waveform), place.terminal,
-                    request.simTimeoutSeconds, signals);
 }
 
 // Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
@@ -328,7 +259,8 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     }
     std::string picture;
     if (request.plot) {
-        auto drawn = plotOf(request, report, *signals);
+        auto drawn = plotOf(report, request.inputs.type, placeOf(*request.plot),
+                            request.simTimeoutSeconds, *signals);
         if (auto* failure = std::get_if<Failure>(&drawn)) return reportFailure(*failure, err);
         picture = std::get<std::string>(drawn);
         if (*request.plot != "-") {

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "circuit/design_as_built.h"
-#include "common/design_state.h"
-#include "screen/screen.h"
-
 namespace astable {
 
 // Runs `astable design` on the arguments after "design" (the options of --help: the values, the
@@ -27,9 +23,5 @@ namespace astable {
 //   4  a simulation or a plot that could not be made, one line on `err` and nothing on `out`.
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
                      std::ostream& err);
-
-// The result screen of a computed and rounded design, built as `asBuilt`, as it stands at the
-// summary's final prompt: the real drawSchematic and showDesignSummary on a console of its own.
-Screen resultScreenOf(const DesignState& state, const DesignAsBuilt& asBuilt);
 
 }  // namespace astable

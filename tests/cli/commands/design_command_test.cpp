@@ -368,22 +368,6 @@ TEST(DesignCommand, SaysWhenThePictureCannotBeWritten) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST(ResultScreenOf, IsTheScreenAtTheSummarysPrompt) {
-    DesignState state;
-    state.menuSelection = "1";
-    state.frequencyHz = 1000;
-    state.amplifierPart = "NE531N";
-    state.r1Standard = 4700;
-    const Screen screen = resultScreenOf(
-        state,
-        designAsBuilt(state, *figuresOfPart("NE531N"), testing::generatedTable("1RESARY.DAT")));
-    EXPECT_EQ(screen.mode, 12);
-    EXPECT_EQ(screen.cursorRow, 30);
-    EXPECT_EQ(screen.cursorColumn, 63);
-    EXPECT_EQ(screen.cell(19, 12).character, '4');
-    EXPECT_EQ(state.r1Standard, 4700);  // the summary changes nothing
-}
-
 TEST(NetlistOption, RunsUnchangedUnderNgspiceAtTheModelsFrequency) {
     const BinaryRun netlist = runBinary(with(roadOfOneDesignArguments, {"--netlist", "-"}));
     ASSERT_EQ(netlist.status, 0) << netlist.err;

@@ -1,4 +1,4 @@
-#include "cli/many/batch_line.h"
+#include "design/batch_line.h"
 
 #include <algorithm>
 #include <array>
