@@ -1,36 +1,15 @@
 #pragma once
-// The rows of `astable sweep` and `astable compare` and their three forms: a text table, CSV and
-// JSON Lines, and the points of a sweep's plot. Pure functions on values.
+// The three forms of the rows of `astable sweep` and `astable compare`: a text table, CSV and
+// JSON Lines. Pure functions on values.
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "circuit/sweep_plot.h"
-#include "design/design_pipeline.h"
+#include "design/design_rows.h"
 
 namespace astable {
-
-// `points` frequencies from `fromHz` to `toHz` spaced evenly on a log scale, the first exactly
-// `fromHz` and the last exactly `toHz` (points >= 2).
-std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t points);
-
-// One point of a sweep: the design at the frequency asked for, or why it was refused.
-struct SweepRow {
-    double requestedHz = 0;
-    std::optional<std::string> refusedStep;  // "frequency", "output" or "supply"
-    float r1Ohms = 0, r2Ohms = 0, r3Ohms = 0, c1Farads = 0;
-    std::string part;
-    double idealHz = 0, asBuiltHz = 0, errorPercent = 0;  // errors from the frequency asked for
-    std::optional<double> simulatedHz, simulatedErrorPercent;
-    std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
-};
-
-// The row of a design (with its simulation when it has one).
-SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
-// The row of a refused point.
-SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
 // The forms of the rows: a text table, JSON Lines or CSV.
 enum class RowFormat { text, json, csv };
@@ -50,12 +29,5 @@ std::string sweepRowText(RowFormat format, const SweepRow& row);
 // its error, the simulated frequency and its error, the warnings.
 std::string compareHeader(RowFormat format);
 std::string compareRowText(RowFormat format, const SweepRow& row);
-
-// The rows of a comparison in their order: the designs by the size of their error, ties by the
-// part's name, then those whose error is no number by name, then the refused parts by name.
-bool comparedBefore(const SweepRow& a, const SweepRow& b);
-
-// The points of a sweep's plot: its rows that are designs (a refused point has no error).
-std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows);
 
 }  // namespace astable

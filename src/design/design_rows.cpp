@@ -1,0 +1,75 @@
+#include "design/design_rows.h"
+
+#include <cmath>
+
+#include "circuit/circuit_lines.h"
+#include "design/design_output.h"
+
+namespace astable {
+
+std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t points) {
+    std::vector<double> frequencies(points);
+    // In logarithms: the ratio of the ends, and a point's multiple of the first, may leave the
+    // doubles' range where no point does (1e-300 to 1e300).
+    const double logFrom = std::log(fromHz);
+    const double logRatio = std::log(toHz) - logFrom;
+    for (std::size_t i = 0; i < points; ++i) {
+        frequencies[i] =
+            std::exp(logFrom + logRatio * static_cast<double>(i) / static_cast<double>(points - 1));
+    }
+    frequencies.front() = fromHz;
+    frequencies.back() = toHz;
+    return frequencies;
+}
+
+SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
+    const DesignState& state = report.state;
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    SweepRow row;
+    row.requestedHz = requestedHz;
+    row.r1Ohms = state.r1Standard;
+    row.r2Ohms = state.r2Standard;
+    row.r3Ohms = state.r3Standard;
+    row.c1Farads = state.capacitorFarads;
+    row.part = state.amplifierPart;
+    row.idealHz = circuit.idealFrequencyHz;
+    row.asBuiltHz = circuit.frequencyHz;
+    row.errorPercent = circuit.errorPercent;
+    if (report.simulation) {
+        row.simulatedHz = report.simulation->result.frequencyHz;
+        row.simulatedErrorPercent = percentFromModel(*row.simulatedHz, state.frequencyHz);
+    }
+    row.warnings = designWarnings(report);
+    return row;
+}
+
+SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
+    SweepRow row;
+    row.requestedHz = requestedHz;
+    row.refusedStep = refused.step;
+    row.warnings = {refused.refusal.oneLine()};
+    return row;
+}
+
+bool comparedBefore(const SweepRow& a, const SweepRow& b) {
+    if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
+    if (!a.refusedStep) {
+        // An error that is no number compares with nothing: such a row comes after every error.
+        const double aError = std::abs(a.errorPercent), bError = std::abs(b.errorPercent);
+        if (std::isnan(aError) != std::isnan(bError)) return !std::isnan(aError);
+        if (!std::isnan(aError) && aError != bError) return aError < bError;
+    }
+    return a.part < b.part;
+}
+
+std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
+    std::vector<SweepPlotPoint> points;
+    for (const SweepRow& row : rows) {
+        if (!row.refusedStep) {
+            points.push_back({row.requestedHz, row.errorPercent, row.simulatedErrorPercent});
+        }
+    }
+    return points;
+}
+
+}  // namespace astable

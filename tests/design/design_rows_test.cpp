@@ -1,0 +1,60 @@
+// The rows of many designs: the order of a comparison.
+
+#include "design/design_rows.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace astable {
+namespace {
+
+SweepRow designRow(const std::string& part, double errorPercent) {
+    SweepRow row;
+    row.part = part;
+    row.errorPercent = errorPercent;
+    return row;
+}
+
+SweepRow refusedRow(const std::string& part) {
+    SweepRow row = designRow(part, 0);
+    row.refusedStep = "supply";
+    return row;
+}
+
+// A part whose error is no number neither comes first nor leaves the others unsorted: the order
+// stays a strict weak one that std::stable_sort can use.
+TEST(CompareOrder, PutsTheDesignsByTheirErrorThenThoseWithoutANumberThenTheRefused) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<SweepRow> rows = {
+        designRow("NAN2", nan), refusedRow("R2"),    designRow("B", -3), designRow("NAN1", nan),
+        designRow("A", 3),      designRow("C", 0.5), refusedRow("R1"),   designRow("D", -10),
+    };
+    const auto equivalent = [](const SweepRow& a, const SweepRow& b) {
+        return !comparedBefore(a, b) && !comparedBefore(b, a);
+    };
+    for (const SweepRow& a : rows) {
+        EXPECT_FALSE(comparedBefore(a, a)) << a.part;
+        for (const SweepRow& b : rows) {
+            for (const SweepRow& c : rows) {
+                if (comparedBefore(a, b) && comparedBefore(b, c)) {
+                    EXPECT_TRUE(comparedBefore(a, c)) << a.part << " " << b.part << " " << c.part;
+                }
+                if (equivalent(a, b) && equivalent(b, c)) {
+                    EXPECT_TRUE(equivalent(a, c)) << a.part << " " << b.part << " " << c.part;
+                }
+            }
+        }
+    }
+    std::vector<SweepRow> sorted = rows;
+    std::stable_sort(sorted.begin(), sorted.end(), comparedBefore);
+    std::vector<std::string> parts;
+    for (const SweepRow& row : sorted) parts.push_back(row.part);
+    EXPECT_EQ(parts, (std::vector<std::string>{"C", "A", "B", "D", "NAN1", "NAN2", "R1", "R2"}));
+}
+
+}  // namespace
+}  // namespace astable
