@@ -24,6 +24,7 @@ using testing::columns;
 using testing::FakeDevice;
 using testing::pixelAt;
 using testing::rangeEndsDesign;
+using testing::rangeEndsPanel;
 using testing::roadOfOneDesign;
 using testing::roadOfOneDesignPanel;
 using testing::runLines;
@@ -148,16 +149,7 @@ TEST(DesignSummary, LeavesThePanelsDividerWhole) {
 TEST(DesignSummary, ShowsTheEndsOfTheRangesAtTheirColumns) {
     DesignState state = rangeEndsDesign();
     const Screen screen = summaryOf(state).atPrompt;
-    EXPECT_EQ(panelOf(screen), paddedPanel({
-                                   "R1       2.21E+07 Ω",
-                                   "R2       .9990001 KΩ",
-                                   "R3       998 Ω",
-                                   "C1       5 pf",
-                                   "IC1      OP-42FZ",
-                                   "Freq     36 MHz",
-                                   "Vdd/ss  +- 5 Vdc",
-                                   "Vout     .5 Vpk-pk",
-                               }));
+    EXPECT_EQ(panelOf(screen), paddedPanel(rangeEndsPanel));
     EXPECT_FALSE(screen.cell(23, 11).written);  // IC1's part starts one column further right
     EXPECT_EQ(screen.cell(23, 12).character, 'O');
     EXPECT_EQ(screen.cell(19, 21).character, 0xEA);  // Ω after " 2.21E+07 "

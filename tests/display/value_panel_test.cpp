@@ -12,6 +12,7 @@ namespace astable {
 namespace {
 
 using testing::rangeEndsDesign;
+using testing::rangeEndsPanel;
 using testing::roadOfOneDesign;
 using testing::roadOfOneDesignPanel;
 
@@ -66,16 +67,7 @@ TEST(PanelRows, WriteEachValueWithItsUnit) {
 
 TEST(PanelRows, ShowTheEndsOfTheRangesAndTheBifetSupply) {
     DesignState state = rangeEndsDesign();
-    EXPECT_EQ(panelTexts(state), (std::vector<std::string>{
-                                     "R1       2.21E+07 Ω",
-                                     "R2       .9990001 KΩ",
-                                     "R3       998 Ω",
-                                     "C1       5 pf",
-                                     "IC1      OP-42FZ",
-                                     "Freq     36 MHz",
-                                     "Vdd/ss  +- 5 Vdc",
-                                     "Vout     .5 Vpk-pk",
-                                 }));
+    EXPECT_EQ(panelTexts(state), rangeEndsPanel);
     const std::array<PanelRow, 8> rows = panelRows(state);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].row, 19 + static_cast<int>(i));

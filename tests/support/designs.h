@@ -44,4 +44,10 @@ const std::vector<double>& generatedTable(const std::string& fileName);
 // (shown in ohms again), R2 of 999 ohms (already kilohms) and R3 of 998 (still ohms).
 DesignState rangeEndsDesign();
 
+// Its value panel.
+inline const std::vector<std::string> rangeEndsPanel = {
+    "R1       2.21E+07 Ω", "R2       .9990001 KΩ", "R3       998 Ω",   "C1       5 pf",
+    "IC1      OP-42FZ",    "Freq     36 MHz",      "Vdd/ss  +- 5 Vdc", "Vout     .5 Vpk-pk",
+};
+
 }  // namespace astable::testing
