@@ -77,5 +77,31 @@ TEST(Histogram, BinsEveryBoardAndDrawsItsFourLines) {
     }
 }
 
+// The part's name reaches gnuplot only inside the title's quoted string: a quote doubled, and a
+// name that could end the script's line (a line end, a control character) refused.
+TEST(Histogram, QuotesThePartsNameInItsTitleAndRefusesAControlCharacter) {
+    HistogramInputs in{};
+    in.terminal = PlotTerminal::svg;
+    in.dataFile = "histogram.dat";
+    in.outputFile = "plot.out";
+    in.designType = "bipolar";
+    in.samples = 10000;
+    in.requestedHz = 1000;
+    in.nominalHz = 1386;
+    in.partName = "O'Neil";
+    const Result<std::string> script = histogramScript(in);
+    ASSERT_TRUE(std::holds_alternative<std::string>(script));
+    EXPECT_NE(
+        std::get<std::string>(script).find("set title 'O''Neil, bipolar design: 10000 boards"),
+        std::string::npos)
+        << std::get<std::string>(script);
+    for (const char* name : {"TL071\nset output '/tmp/x'", "TL071\x1b]0;x\x07", "TL071\r"}) {
+        in.partName = name;
+        const Result<std::string> refused = histogramScript(in);
+        ASSERT_TRUE(std::holds_alternative<Failure>(refused)) << name;
+        EXPECT_EQ(std::get<Failure>(refused).status, exitStatus::simulationFailed);
+    }
+}
+
 }  // namespace
 }  // namespace astable

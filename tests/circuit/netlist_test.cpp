@@ -100,6 +100,19 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
     EXPECT_EQ(run.files.count("pwned_ngspice"), 0u) << "ngspice ran the name's shell command";
 }
 
+// A quote means nothing in a comment, and a control character is shown by its code: the
+// netlist keeps its lines whatever the name holds.
+TEST(Netlist, ShowsTheControlCharactersOfThePartsNameInItsComments) {
+    NetlistInputs in = roadOfOneDesignNetlist();
+    in.part.name = "O'Neil\x1b]0;x\x07\r";
+    const std::string netlist = netlistText(in);
+    EXPECT_EQ(linesReadOf(netlist), linesReadOf(netlistText(roadOfOneDesignNetlist()))) << netlist;
+    EXPECT_EQ(linesOf(netlist).size(), linesOf(netlistText(roadOfOneDesignNetlist())).size());
+    EXPECT_NE(netlist.find("* part O'Neil\\x1b]0;x\\x07\\x0d: GBW"), std::string::npos) << netlist;
+    EXPECT_EQ(netlist.find('\x1b'), std::string::npos);
+    EXPECT_EQ(netlist.find('\r'), std::string::npos);
+}
+
 TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
     NetlistInputs in = roadOfOneDesignNetlist();
     in.predictedPeriodSeconds = 1e-3;
