@@ -1,0 +1,113 @@
+#include "common/engineering.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "common/decimal.h"
+#include "common/utf8_text.h"
+
+namespace astable {
+namespace {
+
+struct Prefix {
+    std::string_view symbol;
+    int power;
+};
+
+// "u" and both micro signs (U+00B5, U+03BC) are micro; "K" is taken for kilo as often written.
+constexpr std::array<Prefix, 10> prefixes{{{"p", -12},
+                                           {"n", -9},
+                                           {"u", -6},
+                                           {"\u00b5", -6},
+                                           {"\u03bc", -6},
+                                           {"m", -3},
+                                           {"k", 3},
+                                           {"K", 3},
+                                           {"M", 6},
+                                           {"G", 9}}};
+
+// The prefixes written, one for each power of a thousand from pico to giga.
+constexpr std::array<std::string_view, 8> writtenPrefixes{"p", "n", "u", "m", "", "k", "M", "G"};
+
+std::optional<Prefix> prefixAt(std::string_view text) {
+    for (const Prefix& prefix : prefixes) {
+        if (text.substr(0, prefix.symbol.size()) == prefix.symbol) return prefix;
+    }
+    return std::nullopt;
+}
+
+bool isUnit(std::string_view text, Unit unit) {
+    switch (unit) {
+        case Unit::none:
+            return false;
+        case Unit::hertz:
+            return text == "Hz";
+        case Unit::volt:
+            return text == "V";
+        case Unit::farad:
+            return text == "F";
+        case Unit::ohm:
+            return text == "Ohm" || text == "\u03a9" || text == "\u2126";
+        case Unit::percent:
+            return text == "%";
+    }
+    return false;
+}
+
+Failure notUnderstood(std::string_view text, std::string_view rest) {
+    return Failure{"\"" + escapeControls(text) + "\" is not a number: \"" + escapeControls(rest) +
+                   "\" is not understood"};
+}
+
+}  // namespace
+
+Result<double> readEngineering(std::string_view text, Unit unit) {
+    double number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    // from_chars also reads "inf" and "nan", which no engineer writes for a part or a frequency.
+    if (error != std::errc() || !std::isfinite(number)) return notUnderstood(text, text);
+    const std::string_view whole = text.substr(0, static_cast<std::size_t>(stop - text.data()));
+    std::string_view rest = text.substr(whole.size());
+    if (const std::optional<Prefix> prefix = prefixAt(rest)) {
+        rest.remove_prefix(prefix->symbol.size());
+        // "4k7": the digits after the prefix are the fraction of a number written without a point.
+        const std::size_t fraction = std::min(rest.find_first_not_of("0123456789"), rest.size());
+        if (fraction > 0 && whole.find_first_of(".eE") == std::string_view::npos) {
+            const std::string joined =
+                std::string(whole) + "." + std::string(rest.substr(0, fraction));
+            std::from_chars(joined.data(), joined.data() + joined.size(), number);
+            rest.remove_prefix(fraction);
+        }
+        number *= std::pow(10.0, prefix->power);
+    }
+    if (!rest.empty() && !isUnit(rest, unit)) return notUnderstood(text, rest);
+    return number;
+}
+
+std::string engineeringText(double value, int significantDigits) {
+    if (value == 0 || !std::isfinite(value)) return shortestDecimal(value);
+    // Rounded first, so that 999.96 becomes 1k rather than 1000.
+    char rounded[40];
+    std::snprintf(rounded, sizeof rounded, "%.*e", significantDigits - 1, value);
+    const double exact = std::strtod(rounded, nullptr);
+    const int power = std::atoi(std::strchr(rounded, 'e') + 1);
+    const int group = std::clamp(power >= 0 ? power / 3 : -((2 - power) / 3), -4, 3);
+    const int decimals = std::max(0, significantDigits - 1 - (power - 3 * group));
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*f", decimals, exact / std::pow(10.0, 3 * group));
+    std::string digits = text;
+    if (digits.find('.') != std::string::npos) {
+        digits.erase(digits.find_last_not_of('0') + 1);
+        if (digits.back() == '.') digits.pop_back();
+    }
+    return digits + std::string(writtenPrefixes[static_cast<std::size_t>(group + 4)]);
+}
+
+}  // namespace astable

@@ -1,0 +1,25 @@
+#pragma once
+// Numbers as engineers write them: "4.7k", "4k7", "150n", "1kHz", "10 %" without the space. An SI
+// prefix (p n u µ m k K M G) scales the number, a unit named by the reader may follow it, and
+// nothing else may: a text that is not wholly understood is refused, never read in part.
+
+#include <string>
+#include <string_view>
+
+#include "common/failure.h"
+
+namespace astable {
+
+// The unit a reader allows after a number (none: only the number and its prefix).
+enum class Unit { none, hertz, volt, farad, ohm, percent };
+
+// The value of `text` ("4.7k", "4k7", "10nF", "1kHz", "4.7kΩ", "5%"), or a Failure (status 1)
+// that quotes what was not understood. A finite number only; the sign is the reader's to judge.
+Result<double> readEngineering(std::string_view text, Unit unit = Unit::none);
+
+// `value` in engineering form, rounded to `significantDigits`, with the prefix that leaves from 1
+// to below 1000 before it and no trailing zeros: "4.7k", "330k", "150n", "1u", "10n", "0". It
+// reads back by readEngineering to the value at that precision.
+std::string engineeringText(double value, int significantDigits = 3);
+
+}  // namespace astable
