@@ -1,0 +1,261 @@
+#include "design/solve/solve_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace astable {
+namespace {
+
+// The period's op-amp part D = 4 t_d / (1 + beta) and how it moves, at the R1 C1 that hits the
+// target for one beta. The search reads it between the points of a grid over ln(beta).
+struct TargetPoint {
+    double lnBeta;
+    double delay;   // D, seconds
+    double byRc;    // dD / d ln(R1 C1)
+    double byGbw;   // dD / d ln(gain-bandwidth)
+    double bySlew;  // dD / d ln(slew rate)
+};
+
+constexpr int gridPoints = 17;
+constexpr double step = 0.01;  // the relative step of the finite differences
+
+double delayTerm(const PartFigures& part, double beta, double vsat, double rc) {
+    return 4 * edgeDelaySeconds(part, beta, vsat, rc) / (1 + beta);
+}
+
+double logOfRatio(double beta) { return std::log((1 + beta) / (1 - beta)); }
+
+// The grid of target points from betaMin to betaMax; a point whose delay alone exceeds the
+// target period is NaN, as no R1 C1 reaches the target there.
+std::vector<TargetPoint> targetGrid(const SolveProblem& problem) {
+    const double period = 1 / problem.requestedHz;
+    const double vsat = searchSaturationVolts(problem);
+    const PartFigures& part = problem.conditions.part;
+    const double from = std::log(problem.limits.betaMin), to = std::log(problem.limits.betaMax);
+    std::vector<TargetPoint> grid;
+    for (int i = 0; i < gridPoints; ++i) {
+        const double lnBeta = from + (to - from) * i / (gridPoints - 1);
+        const double beta = std::exp(lnBeta);
+        double rc = period / (2 * logOfRatio(beta));
+        double delay = 0;
+        for (int round = 0; round < 4 && std::isfinite(rc); ++round) {
+            delay = delayTerm(part, beta, vsat, rc);
+            rc = period > delay ? (period - delay) / (2 * logOfRatio(beta)) : NAN;
+        }
+        PartFigures faster = part;
+        faster.gainBandwidthHz *= 1 + step;
+        PartFigures slewier = part;
+        slewier.slewRateVoltsPerSecond *= 1 + step;
+        const double lnStep = std::log1p(step);
+        grid.push_back({lnBeta, delay,
+                        (delayTerm(part, beta, vsat, rc * (1 + step)) - delay) / lnStep,
+                        (delayTerm(faster, beta, vsat, rc) - delay) / lnStep,
+                        (delayTerm(slewier, beta, vsat, rc) - delay) / lnStep});
+        if (!std::isfinite(rc)) grid.back().delay = NAN;
+    }
+    return grid;
+}
+
+// The target point at ln(beta), linear between the grid's points, with dD / d ln(beta).
+std::pair<TargetPoint, double> pointAt(const std::vector<TargetPoint>& grid, double lnBeta) {
+    const double span = grid.back().lnBeta - grid.front().lnBeta;
+    const double place = span > 0 ? (lnBeta - grid.front().lnBeta) / span * (gridPoints - 1) : 0;
+    const int i = std::clamp(static_cast<int>(std::floor(place)), 0, gridPoints - 2);
+    const double w = place - i;
+    const TargetPoint& a = grid[i];
+    const TargetPoint& b = grid[i + 1];
+    auto mix = [w](double x, double y) { return x + w * (y - x); };
+    const TargetPoint point{lnBeta, mix(a.delay, b.delay), mix(a.byRc, b.byRc),
+                            mix(a.byGbw, b.byGbw), mix(a.bySlew, b.bySlew)};
+    const double byBeta = b.lnBeta > a.lnBeta ? (b.delay - a.delay) / (b.lnBeta - a.lnBeta) : 0;
+    return {point, byBeta};
+}
+
+// The variance of a factor drawn evenly between `low` and `high`.
+double evenVariance(double low, double high) { return (high - low) * (high - low) / 12; }
+
+// sigma of ln T for the values of one candidate, T the target period: the linear estimate
+// from the sensitivities of the period to R1 C1, beta and the op-amp's figures.
+double relativeSigma(const SolveProblem& problem, const TargetPoint& point, double byBeta,
+                     double beta) {
+    const double period = 1 / problem.requestedHz;
+    const double ideal = period - point.delay;
+    // d ln T0 / d ln beta: beta 2 / (1 - beta^2) / ln((1 + beta) / (1 - beta)).
+    const double idealByBeta = beta * 2 / (1 - beta * beta) / logOfRatio(beta);
+    const double a = (ideal + point.byRc) / period;
+    const double b = (ideal * idealByBeta + byBeta) / period;
+    const double r = problem.tolerances.resistorPercent / 300;
+    const double c = problem.tolerances.capacitorPercent / 300;
+    const OpampSpread& opamp = problem.opamp;
+    const double g = point.byGbw / period, s = point.bySlew / period;
+    const double beta1 = b * (1 - beta);
+    return std::sqrt(r * r * (a * a + 2 * beta1 * beta1) + c * c * a * a +
+                     evenVariance(opamp.gainBandwidthLow, opamp.gainBandwidthHigh) * g * g +
+                     evenVariance(opamp.slewRateLow, opamp.slewRateHigh) * s * s);
+}
+
+// How many of the space's resistors equal `value`: unlimited when the space has no counts.
+int countOf(const SolveSpace& space, double value) {
+    if (space.resistorCounts.empty()) return 3;
+    const auto at = std::lower_bound(space.resistors.begin(), space.resistors.end(), value);
+    if (at == space.resistors.end() || *at != value) return 0;
+    return space.resistorCounts[static_cast<std::size_t>(at - space.resistors.begin())];
+}
+
+bool inStock(const SolveSpace& space, const CircuitValues& v) {
+    for (double r : {v.r1Ohms, v.r2Ohms, v.r3Ohms}) {
+        const int needed = (r == v.r1Ohms) + (r == v.r2Ohms) + (r == v.r3Ohms);
+        if (countOf(space, r) < needed) return false;
+    }
+    return true;
+}
+
+bool roughlyBefore(const RoughCandidate& a, const RoughCandidate& b) {
+    auto key = [](const RoughCandidate& c) {
+        return std::tie(c.estimatedMerit, c.values.c1Farads, c.values.r1Ohms, c.values.r2Ohms,
+                        c.values.r3Ohms);
+    };
+    return key(a) < key(b);
+}
+
+}  // namespace
+
+std::vector<double> capacitorSeries(int perDecade) {
+    constexpr double e24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
+                              3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+    const int every = 24 / std::clamp(perDecade, 6, 24);
+    std::vector<double> values;
+    // Divided by an exact power of ten, each value is the double nearest its decimal.
+    for (int decade = -10; decade < -5; ++decade) {
+        for (int i = 0; i < 24; i += every) values.push_back(e24[i] / std::pow(10.0, -decade));
+    }
+    values.push_back(10e-6);
+    return values;
+}
+
+SolveSpace stockSpace(const Stock& stock, const std::vector<double>& resistors,
+                      const std::vector<double>& capacitors) {
+    SolveSpace space;
+    auto merged = [](std::vector<StockValue> values) {
+        std::sort(values.begin(), values.end(),
+                  [](const StockValue& a, const StockValue& b) { return a.value < b.value; });
+        std::vector<StockValue> out;
+        for (const StockValue& v : values) {
+            if (!out.empty() && out.back().value == v.value) {
+                out.back().count += v.count;
+            } else {
+                out.push_back(v);
+            }
+        }
+        return out;
+    };
+    if (stock.resistors.empty()) {
+        space.resistors = resistors;
+    } else {
+        for (const StockValue& v : merged(stock.resistors)) {
+            space.resistors.push_back(v.value);
+            space.resistorCounts.push_back(v.count);
+        }
+    }
+    if (stock.capacitors.empty()) {
+        space.capacitors = capacitors;
+    } else {
+        for (const StockValue& v : merged(stock.capacitors)) space.capacitors.push_back(v.value);
+    }
+    return space;
+}
+
+double lowFactorOf(double typical, std::optional<double> datasheetMinimum, double spreadPercent) {
+    if (datasheetMinimum && *datasheetMinimum > 0 && typical > 0) {
+        return *datasheetMinimum / typical;
+    }
+    return 1 - spreadPercent / 100;
+}
+
+OpampSpread opampSpreadOf(const PartFigures& part, std::optional<double> gainBandwidthMinHz,
+                          std::optional<double> slewRateMinVoltsPerSecond, double spreadPercent) {
+    const double high = 1 + spreadPercent / 100;
+    return {lowFactorOf(part.gainBandwidthHz, gainBandwidthMinHz, spreadPercent), high,
+            lowFactorOf(part.slewRateVoltsPerSecond, slewRateMinVoltsPerSecond, spreadPercent),
+            high};
+}
+
+double searchSaturationVolts(const SolveProblem& problem) {
+    return saturationVolts(problem.conditions);
+}
+
+bool keepsLimits(const CircuitValues& v, const SolveProblem& problem) {
+    const SolveLimits& limits = problem.limits;
+    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+    const double threshold = beta * searchSaturationVolts(problem);
+    auto inRange = [&](double r) {
+        return r >= limits.resistorMinOhms && r <= limits.resistorMaxOhms;
+    };
+    return inRange(v.r1Ohms) && inRange(v.r2Ohms) && inRange(v.r3Ohms) &&
+           v.r1Ohms >= limits.r1MinOhms && v.r1Ohms <= limits.r1MaxOhms &&
+           v.r2Ohms + v.r3Ohms >= limits.dividerMinOhms && beta >= limits.betaMin &&
+           beta <= limits.betaMax &&
+           (!problem.inputBiasAmps ||
+            *problem.inputBiasAmps * v.r1Ohms <= limits.biasDropFraction * threshold) &&
+           (!problem.commonModeMaxVolts || threshold <= *problem.commonModeMaxVolts);
+}
+
+std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::size_t count) {
+    const std::vector<TargetPoint> grid = targetGrid(problem);
+    const SolveSpace& space = problem.space;
+    const std::vector<double>& rs = space.resistors;
+    const double period = 1 / problem.requestedHz;
+    std::vector<RoughCandidate> found;
+
+    // The R1 values nearest `exact` on each side that the stock has, when they keep the limits.
+    auto addNeighbours = [&](CircuitValues values, double exact, const TargetPoint& point,
+                             double byBeta, double beta) {
+        const double logRatio = std::log1p(2 * values.r3Ohms / values.r2Ohms);
+        const double sigma = relativeSigma(problem, point, byBeta, beta);
+        const auto split = std::lower_bound(rs.begin(), rs.end(), exact);
+        auto consider = [&](double r1) {
+            values.r1Ohms = r1;
+            // Past a limit (the R ranges, the bias rule) the values farther out fail it too.
+            if (!keepsLimits(values, problem)) return true;
+            if (!inStock(space, values)) return false;
+            const double rc = r1 * values.c1Farads;
+            const double estimated = 2 * rc * logRatio + point.delay +
+                                     point.byRc * std::log(rc / (exact * values.c1Farads));
+            const double error = period / estimated - 1;
+            found.push_back({values, error, std::abs(error) + 3 * sigma});
+            return true;
+        };
+        for (auto at = split; at != rs.begin();) {
+            if (consider(*--at)) break;
+        }
+        for (auto at = split; at != rs.end(); ++at) {
+            if (consider(*at)) break;
+        }
+    };
+
+    for (double r2 : rs) {
+        for (double r3 : rs) {
+            const double beta = r3 / (r2 + r3);
+            if (beta < problem.limits.betaMin || beta > problem.limits.betaMax) continue;
+            const auto [point, byBeta] = pointAt(grid, std::log(beta));
+            if (!std::isfinite(point.delay)) continue;
+            const double rc = (period - point.delay) / (2 * std::log1p(2 * r3 / r2));
+            // Only the capacitors that put R1 near its range.
+            const double cLow = rc / (problem.limits.r1MaxOhms * 1.5);
+            const double cHigh = rc / (problem.limits.r1MinOhms / 1.5);
+            const auto& cs = space.capacitors;
+            for (auto c = std::lower_bound(cs.begin(), cs.end(), cLow);
+                 c != cs.end() && *c <= cHigh; ++c) {
+                addNeighbours({0, r2, r3, *c}, rc / *c, point, byBeta, beta);
+            }
+        }
+    }
+    const std::size_t kept = std::min(count, found.size());
+    std::partial_sort(found.begin(), found.begin() + static_cast<long>(kept), found.end(),
+                      roughlyBefore);
+    found.resize(kept);
+    return found;
+}
+
+}  // namespace astable
