@@ -67,6 +67,19 @@ void writeCorner(JsonWriter& json, std::string_view name, const Corner& corner) 
     json.member("r3", corner.r3).closeObject();
 }
 
+void writeChosenPart(JsonWriter& json, const ChosenPart& chosen) {
+    const bool own = chosen.designersOwn;
+    json.name("part").openObject();
+    json.member("name", chosen.part.name)
+        .member("library", chosen.library.string())
+        .member("outputLimitFrom", own ? "swing table" : "slew rate and headroom")
+        .member("supplyRangeFrom", own ? "designer" : "library")
+        .member("figuresFrom", own ? "built-in" : "library")
+        .closeObject();
+}
+
+}  // namespace
+
 void writeSpread(JsonWriter& json, const SpreadReport& spread) {
     const SpreadStatistics& s = spread.statistics;
     json.name("spread").openObject();
@@ -96,19 +109,6 @@ void writeSpread(JsonWriter& json, const SpreadReport& spread) {
     }
     json.closeObject();
 }
-
-void writeChosenPart(JsonWriter& json, const ChosenPart& chosen) {
-    const bool own = chosen.designersOwn;
-    json.name("part").openObject();
-    json.member("name", chosen.part.name)
-        .member("library", chosen.library.string())
-        .member("outputLimitFrom", own ? "swing table" : "slew rate and headroom")
-        .member("supplyRangeFrom", own ? "designer" : "library")
-        .member("figuresFrom", own ? "built-in" : "library")
-        .closeObject();
-}
-
-}  // namespace
 
 std::vector<std::string> designWarnings(const DesignReport& report) {
     std::vector<std::string> warnings = beyondTableWarnings(report.state);

@@ -25,6 +25,9 @@ std::vector<std::string> designWarnings(const DesignReport& report);
 // Reals the program keeps in single precision are written as singles.
 void writeDesignMembers(JsonWriter& json, const DesignReport& report);
 
+// The member "spread" of `spread`, as `design --spread` writes it, into the open object.
+void writeSpread(JsonWriter& json, const SpreadReport& spread);
+
 // The design as one JSON object of writeDesignMembers, a member a line, ending with a line end.
 std::string designJson(const DesignReport& report);
 

@@ -5,6 +5,7 @@
 
 #include "circuit/design_as_built.h"
 #include "design/solve/solve_plan.h"
+#include "design/solve/stock.h"
 #include "support/designs.h"
 #include "support/parts.h"
 
@@ -191,6 +192,24 @@ TEST(Solve, TheOpampsLowCornerIsItsDatasheetMinimumOrThirtyPercentBelowTypical) 
     EXPECT_DOUBLE_EQ(spread.gainBandwidthLow, 0.7);
     EXPECT_DOUBLE_EQ(spread.slewRateLow, 20.0 / 35);
     EXPECT_DOUBLE_EQ(spread.slewRateHigh, 1.3);
+}
+
+TEST(Solve, StockLinesTellResistorsFromCapacitorsByWordUnitOrSize) {
+    Stock stock;
+    for (const char* line : {"4.7k 3", "R 10", "150n", "C 2.2 2", "10uF", "1kΩ", "", "# a note",
+                             "  68k   # the last"}) {
+        EXPECT_FALSE(failureOf(addStockLine(line, stock))) << line;
+    }
+    ASSERT_EQ(stock.resistors.size(), 4u);
+    EXPECT_EQ(stock.resistors[0].value, 4.7e3);
+    EXPECT_EQ(stock.resistors[0].count, 3);
+    EXPECT_EQ(stock.resistors[1].value, 10);
+    ASSERT_EQ(stock.capacitors.size(), 3u);
+    EXPECT_EQ(stock.capacitors[1].value, 2.2);  // a capacitor by its word
+    EXPECT_EQ(stock.capacitors[1].count, 2);
+    for (const char* line : {"4.7k three", "4.7k 0", "R 10nF", "4.7q", "1k 2 3", "-1k", "C"}) {
+        EXPECT_TRUE(failureOf(addStockLine(line, stock))) << line;
+    }
 }
 
 }  // namespace
