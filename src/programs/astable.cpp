@@ -11,6 +11,7 @@
 #include "cli/commands/compare_command.h"
 #include "cli/commands/design_command.h"
 #include "cli/commands/parts_command.h"
+#include "cli/commands/solve_command.h"
 #include "cli/commands/sweep_command.h"
 #include "cli/options/command_line.h"
 #include "common/exit_status.h"
@@ -47,6 +48,7 @@ int run(const Options& options, char** argv, std::ostream& out) {
     if (options.sweep) return runSweepCommand(options.designArguments, std::cerr);
     if (options.compare) return runCompareCommand(options.designArguments, std::cerr);
     if (options.parts) return runPartsCommand(options.designArguments, out, std::cerr);
+    if (options.solve) return runSolveCommand(options.designArguments, out, std::cerr);
     if (options.help) {
         out << usageText;
         return exitStatus::quit;

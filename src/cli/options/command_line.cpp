@@ -22,6 +22,12 @@ const char* const usageText =
     "               [--tolerance PCT] [--parts FILE] [--json|--csv] [--simulate]\n"
     "               [--sim-timeout S] [--jobs N] [--tables DIR]\n"
     "       astable parts [--json] [--parts FILE]\n"
+    "       astable solve bipolar|bifet --frequency HZ --supply VOLTS [--tolerance PCT]\n"
+    "               [--cap-tolerance PCT] [--cap VALUE | --cap-series E6|E12|E24]\n"
+    "               [--r-range MIN..MAX] [--stock FILE|-] [--part NAME] [--parts FILE]\n"
+    "               [--top N] [--within PCT] [--opamp-spread PCT] [--samples N] [--seed S]\n"
+    "               [--json|--csv] [--simulate] [--sim-timeout S] [--bom FILE.csv|-]\n"
+    "               [--netlist FILE|-] [--tables DIR]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
     "  --window             the designer in a 640x480 window (when built with SDL2)\n"
@@ -71,6 +77,19 @@ const char* const usageText =
     "    --json, --csv      as for sweep\n"
     "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
     "  parts                list the parts library (--json: as one JSON document)\n"
+    "  solve                the stock values whose boards land nearest the frequency, ranked\n"
+    "                       by the worst end of their 99.7% band (R1 1k to 1M, R2 + R3 at\n"
+    "                       least 10k, beta 0.05 to 0.5, thresholds inside the inputs' range,\n"
+    "                       a bias current x R1 at most 1% of the threshold):\n"
+    "    --cap VALUE        the one C1 you have (10n); --cap-series E6|E12|E24 (E6) otherwise\n"
+    "    --r-range MIN..MAX every resistor within it (10k..470k)\n"
+    "    --stock FILE|-     only the values of FILE, a line each (4.7k 3, R 10k, C 150n)\n"
+    "    --top N            the candidates shown, 1 to 100 (5)\n"
+    "    --within PCT       the cheapest tolerance classes that keep the band within PCT\n"
+    "    --opamp-spread PCT the op-amp's figures drawn within PCT of typical (30)\n"
+    "    --samples N, --seed S   the Monte Carlo of each candidate (4000, 1)\n"
+    "    --bom FILE.csv|-   the best one's bill of materials; --netlist FILE|- its netlist\n"
+    "    --simulate         simulate every candidate shown in ngspice\n"
     "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -86,12 +105,13 @@ Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         Result<> taken;
         if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
-                       argument == "compare" || argument == "parts")) {
+                       argument == "compare" || argument == "parts" || argument == "solve")) {
             options.design = argument == "design";
             options.batch = argument == "batch";
             options.sweep = argument == "sweep";
             options.compare = argument == "compare";
             options.parts = argument == "parts";
+            options.solve = argument == "solve";
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {
