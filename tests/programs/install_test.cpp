@@ -271,8 +271,9 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         documented.insert(it->str());
     }
     std::set<std::string> offered;
-    for (const char* line : {"astable --", "astable design bipolar --", "astable batch --",
-                             "astable sweep bifet --", "astable compare bipolar --"}) {
+    for (const char* line :
+         {"astable --", "astable design bipolar --", "astable batch --", "astable sweep bifet --",
+          "astable compare bipolar --", "astable solve bipolar --"}) {
         for (const std::string& word : completions(work.path(), line)) offered.insert(word);
     }
     EXPECT_EQ(offered, documented);
