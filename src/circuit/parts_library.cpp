@@ -338,7 +338,7 @@ std::string partsLibraryJson(const PartsLibrary& library) {
     JsonWriter json(text, partsFileJson);
     json.openObject().name("parts").openArray();
     for (const LibraryPart& part : library.parts) writePart(json, part);
-    json.closeArray().closeObject();
+    json.closeArray().closeDocument();
     return text + "\n";
 }
 
@@ -364,7 +364,13 @@ Result<PartsLibrary> parsePartsLibrary(std::string_view text) {
     if (!document.is_object() || !document.contains("parts")) {
         return Failure{"the file must be an object with the member \"parts\""};
     }
-    if (document.size() != 1) return Failure{"the file must have no member but \"parts\""};
+    const auto format = document.find("format");
+    if (format != document.end() && *format != jsonFormat) {
+        return Failure{"format: must be " + jsonString(jsonFormat)};
+    }
+    if (document.size() != 1u + (format != document.end())) {
+        return Failure{"the file must have no member but \"parts\" and \"format\""};
+    }
     const Json& list = document["parts"];
     if (!list.is_array() || list.empty()) return Failure{"parts: must be a list of parts"};
     PartsLibrary library;

@@ -57,12 +57,13 @@ struct PartsLibrary {
 
 // The library of the text of a parts.json file, or the first fault: "not JSON: ...", or one
 // naming the entry and the member ("part 3 (LF411), gainBandwidthMHz.value: must be from 0.001
-// to 10000"). Every name is 1 to 32 letters, digits, "_", "-", "+" or ".", the first a letter or
-// a digit, and every figure within what an op-amp can have. Never throws.
+// to 10000"). The file holds "parts" and may hold "format", which must then be jsonFormat (the
+// format partsLibraryJson writes). Every name is 1 to 32 letters, digits, "_", "-", "+" or ".", the
+// first a letter or a digit, and every figure within what an op-amp can have. Never throws.
 Result<PartsLibrary> parsePartsLibrary(std::string_view text);
 
 // The library as the text of a parts.json file, in its units, that parsePartsLibrary reads
-// back: one JSON document, two blanks of indent, ending with a line end.
+// back: one JSON document, "parts" then "format", two blanks of indent, ending with a line end.
 std::string partsLibraryJson(const PartsLibrary& library);
 
 // The part named `name` (exactly), or none.

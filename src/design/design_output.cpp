@@ -26,7 +26,9 @@ void writeTableR1(JsonWriter& json, std::string_view name, const TableR1& r1) {
     json.member("r1Ohms", r1.r1Ohms).member("frequencyHz", r1.frequencyHz).closeObject();
 }
 
-void writeCircuit(JsonWriter& json, const DesignAsBuilt& asBuilt) {
+}  // namespace
+
+void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt) {
     const CircuitAsBuilt& c = asBuilt.circuit;
     const R1Trim& trim = asBuilt.trim;
     json.name("circuit").openObject();
@@ -49,7 +51,7 @@ void writeCircuit(JsonWriter& json, const DesignAsBuilt& asBuilt) {
     json.closeObject().closeObject();
 }
 
-void writeSimulation(JsonWriter& json, const Simulation& simulation, double modelHz) {
+void writeSimulationMember(JsonWriter& json, const Simulation& simulation, double modelHz) {
     const SimulationResult& r = simulation.result;
     json.name("simulation").openObject();
     json.member("frequencyHz", r.frequencyHz)
@@ -60,6 +62,8 @@ void writeSimulation(JsonWriter& json, const Simulation& simulation, double mode
         .member("engine", simulation.engine)
         .closeObject();
 }
+
+namespace {
 
 void writeCorner(JsonWriter& json, std::string_view name, const Corner& corner) {
     json.name(name).openObject();
@@ -166,9 +170,9 @@ void writeDesignMembers(JsonWriter& json, const DesignReport& report) {
         .member("table", tableForTolerance(state.tolerancePercent).fileName);
     writeTexts(json, "panel", panelLines(state));
     writeTexts(json, "warnings", designWarnings(report));
-    writeCircuit(json, report.asBuilt);
+    writeCircuitMember(json, report.asBuilt);
     if (report.simulation) {
-        writeSimulation(json, *report.simulation, report.asBuilt.circuit.frequencyHz);
+        writeSimulationMember(json, *report.simulation, report.asBuilt.circuit.frequencyHz);
     }
     if (report.spread) writeSpread(json, *report.spread);
     if (report.chosenPart) writeChosenPart(json, *report.chosenPart);
@@ -179,7 +183,7 @@ std::string designJson(const DesignReport& report) {
     JsonWriter json(text, indentedJson);
     json.openObject();
     writeDesignMembers(json, report);
-    json.closeObject();
+    json.closeDocument();
     return text + "\n";
 }
 

@@ -20,11 +20,12 @@ std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t poi
 // One point of a sweep: the design at the frequency asked for, or why it was refused.
 struct SweepRow {
     double requestedHz = 0;
-    std::optional<std::string> refusedStep;  // "frequency", "output" or "supply"
-    float r1Ohms = 0, r2Ohms = 0, r3Ohms = 0, c1Farads = 0;
+    std::optional<std::string> refusedStep;                  // "frequency", "output" or "supply"
+    float r1Ohms = 0, r2Ohms = 0, r3Ohms = 0, c1Farads = 0;  // R1, R2 and R3 as rounded, C1
     std::string part;
-    double idealHz = 0, asBuiltHz = 0, errorPercent = 0;  // errors from the frequency asked for
-    std::optional<double> simulatedHz, simulatedErrorPercent;
+    DesignAsBuilt asBuilt;  // its error is from the frequency asked for
+    std::optional<Simulation> simulation;
+    std::optional<double> simulatedErrorPercent;  // from the frequency asked for
     std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
 };
 

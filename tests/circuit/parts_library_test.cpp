@@ -101,7 +101,12 @@ TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
          "not JSON: parse error at line 1, column 12: syntax error while parsing "
          "value - unexpected end of input; expected '[', '{', or a literal"},
         {"[]", "the file must be an object with the member \"parts\""},
-        {"{\"parts\": [], \"more\": 1}", "the file must have no member but \"parts\""},
+        {"{\"parts\": [], \"more\": 1}",
+         "the file must have no member but \"parts\" and \"format\""},
+        {"{\"parts\": [], \"format\": \"astable/1\", \"more\": 1}",
+         "the file must have no member but \"parts\" and \"format\""},
+        {"{\"parts\": [], \"format\": \"astable/2\"}", "format: must be \"astable/1\""},
+        {"{\"parts\": [], \"format\": 1}", "format: must be \"astable/1\""},
         {"{\"parts\": {}}", "parts: must be a list of parts"},
         {"{\"parts\": [7]}", "part 1: must be an object"},
         {tl071With("/name", nullptr), "part 1, name: missing"},

@@ -15,7 +15,7 @@ namespace {
 SweepRow designRow(const std::string& part, double errorPercent) {
     SweepRow row;
     row.part = part;
-    row.errorPercent = errorPercent;
+    row.asBuilt.circuit.errorPercent = errorPercent;
     return row;
 }
 

@@ -198,7 +198,7 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
                 .openObject()
                 .member("refused", refusal->step)
                 .member("message", refusal->refusal.oneLine())
-                .closeObject();
+                .closeDocument();
             out << text << '\n';
         } else {
             err << refusal->refusal.oneLine() << '\n';

@@ -199,7 +199,7 @@ std::string solveJson(const SolveResult& result) {
     }
     json.closeArray();
     if (result.cost) writeCost(json, *result.cost);
-    json.member("format", "astable/1").closeObject();
+    json.closeDocument();
     return text + "\n";
 }
 

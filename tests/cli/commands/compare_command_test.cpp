@@ -81,10 +81,13 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
             refusedSeen = true;
             EXPECT_EQ(alone.status, 2) << name;
             EXPECT_EQ(json::parse(alone.out).at("message"), row.at("message")) << name;
+            EXPECT_EQ(row.at("amplifierPart"), name);
             continue;
         }
         EXPECT_FALSE(refusedSeen) << name << ": a design after a refused part";
         const json circuit = json::parse(alone.out).at("circuit");
+        EXPECT_EQ(row.at("circuit"), circuit) << name;
+        EXPECT_EQ(row.at("r1Standard"), json::parse(alone.out).at("r1Standard")) << name;
         EXPECT_EQ(row.at("asBuiltFrequencyHz"), circuit.at("frequencyHz")) << name;
         EXPECT_EQ(row.at("errorPercent"), circuit.at("errorPercent")) << name;
         EXPECT_EQ(row.at("warnings"), json::parse(alone.out).at("warnings")) << name;

@@ -76,6 +76,7 @@ TEST(DesignCommand, PrintsEveryFieldAsJson) {
         {"table", "5RESARY.DAT"},
         {"panel", roadOfOneDesignPanel},
         {"warnings", nlohmann::ordered_json::array()},
+        {"format", "astable/1"},
     };
     nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
     design.erase("circuit");  // the circuit as built, below
@@ -92,7 +93,8 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
     const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--json"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
-    ASSERT_EQ(design.back(), design["circuit"]);  // after the members of the design
+    // After the members of the design, before the format.
+    ASSERT_EQ(std::prev(design.end(), 2).value(), design["circuit"]);
     const nlohmann::ordered_json& circuit = design["circuit"];
     std::vector<std::string> members;
     for (const auto& [name, value] : circuit.items()) members.push_back(name);
@@ -182,8 +184,9 @@ TEST(DesignCommand, EndsAtTheFirstRefusalWithStatus2) {
         const BinaryRun json = runBinary(with(c.arguments, {"--json"}));
         EXPECT_EQ(json.status, 2) << c.message;
         EXPECT_EQ(json.err, c.warning);
-        EXPECT_EQ(nlohmann::json::parse(json.out),
-                  (nlohmann::json{{"refused", c.step}, {"message", c.message}}));
+        EXPECT_EQ(nlohmann::ordered_json::parse(json.out),
+                  (nlohmann::ordered_json{
+                      {"refused", c.step}, {"message", c.message}, {"format", "astable/1"}}));
     }
 }
 
