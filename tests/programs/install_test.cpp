@@ -100,9 +100,10 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
           "share/astable/schema/design.schema.json", "share/astable/schema/batch.schema.json",
           "share/astable/schema/sweep.schema.json", "share/astable/schema/compare.schema.json",
           "share/astable/schema/parts.schema.json", "share/astable/schema/transcript.schema.json",
-          "share/man/man1/astable.1.gz", "share/doc/astable/README.md",
-          "share/doc/astable/changelog.gz", "share/doc/astable/copyright",
-          "share/bash-completion/completions/astable", "share/lintian/overrides/astable"}) {
+          "share/astable/schema/solve.schema.json", "share/man/man1/astable.1.gz",
+          "share/doc/astable/README.md", "share/doc/astable/changelog.gz",
+          "share/doc/astable/copyright", "share/bash-completion/completions/astable",
+          "share/lintian/overrides/astable"}) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
 
