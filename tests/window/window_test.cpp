@@ -22,7 +22,6 @@
 #include <thread>
 
 #include "os/png_writer.h"
-#include "shell/main_program.h"
 #include "support/fake_device.h"
 #include "support/in_child.h"
 #include "support/table_files.h"
@@ -38,8 +37,8 @@ extern char** environ;
 namespace astable {
 namespace {
 
-using testing::FakeDevice;
 using testing::TemporaryDirectory;
+using testing::waitsOf;
 
 const std::vector<std::string> oneDesign = {"", "1", "1000", "10", "15", "5", "", "3"};
 
@@ -50,17 +49,6 @@ void useOffscreenDrivers() {
     // GL library loaded (whose thread-local storage the leak checker cannot follow).
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-}
-
-// The screens at each wait for a line of the program run on `lines`.
-std::vector<Screen> waitsOf(const std::vector<std::string>& lines) {
-    FakeDevice device(lines);
-    Console console(device);
-    try {
-        runMainProgram(console, testing::buildTablesDir());
-    } catch (const SessionEnded&) {
-    }
-    return device.waits;
 }
 
 Screen resultScreen() {
