@@ -435,8 +435,11 @@ TEST(WindowProgram, SaysNothingOnStandardErrorOnAnXDisplayWithoutAskingForSound)
     testing::XvfbDisplay display;
     TemporaryDirectory folder;
     const std::filesystem::path snapshots = folder.path() / "snapshots";
-    const WindowRun run = startWindow(folder.path(), {"--snapshots", snapshots.string()},
-                                      environmentWithoutDisplay({"DISPLAY=" + display.name()}));
+    // On a real display SDL starts D-Bus, whose library keeps memory to the end of the process;
+    // a sanitized build's leak checker would report it here, on standard error.
+    const WindowRun run = startWindow(
+        folder.path(), {"--snapshots", snapshots.string()},
+        environmentWithoutDisplay({"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0"}));
     const bool waiting = testing::waitForFile(snapshots / "0001.png").has_value();
     if (waiting) kill(run.pid, SIGTERM);
     EXPECT_EQ(exitStatusOf(run.pid), 128 + SIGTERM);
