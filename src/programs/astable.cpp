@@ -27,8 +27,17 @@ using namespace astable;
 
 int fail(const std::string& reason) { return reportFailure({reason}); }
 
-// The window front end is a program of its own, astable-window beside this one, so that only a
-// run with --window loads SDL; it takes the same arguments. Returns only when it cannot start.
+// The window program for this one at `self`: beside it in the build tree, else where the
+// install puts it.
+std::filesystem::path windowProgram(const std::filesystem::path& self) {
+    const std::filesystem::path beside = self.parent_path() / "astable-window";
+    std::error_code error;
+    if (std::filesystem::exists(beside, error)) return beside;
+    return (self.parent_path() / ASTABLE_WINDOW_FROM_BIN).lexically_normal();
+}
+
+// The window front end is a program of its own, astable-window, so that only a run with
+// --window loads SDL; it takes the same arguments. Returns only when it cannot start.
 int runWindowProgram(char** argv) {
     if (!ASTABLE_HAS_WINDOW)
         return fail("--window: this astable is built without the window front end (SDL2)");
@@ -36,9 +45,12 @@ int runWindowProgram(char** argv) {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     // Without its own folder the program would be looked for in the working directory.
     if (error) return fail("--window: cannot find this program's folder: " + error.message());
-    const std::filesystem::path program = self.parent_path() / "astable-window";
+    const std::filesystem::path program = windowProgram(self);
     execv(program.c_str(), argv);
-    return fail("--window: cannot start " + program.string() + ": " + std::strerror(errno));
+    const int reason = errno;
+    // The window is a package of its own, which an install of the terminal tool may lack.
+    const std::string hint = reason == ENOENT ? " (the package astable-window holds it)" : "";
+    return fail("--window: cannot start " + program.string() + ": " + std::strerror(reason) + hint);
 }
 
 // The run of `options`, everything for standard output written to `out`.

@@ -1,5 +1,6 @@
-// The program as a user meets it: installed into a temporary prefix, packaged, checked by
-// lintian, started with a good or a bad command line, and completed by bash.
+// The program as a user meets it: installed into a temporary prefix, packaged (the terminal tool
+// and the window apart), checked by lintian, started with a good or a bad command line, and
+// completed by bash.
 
 #include <sys/wait.h>
 
@@ -66,18 +67,44 @@ std::vector<std::string> manifestFiles(const std::filesystem::path& prefix) {
     return files;
 }
 
-// The files and links (not the folders) that the package installs, relative to /usr.
+// The files and links (not the folders) that the package installs, relative to /usr, as
+// dpkg-deb -c lists them: modes, owner, size, date, time, then the path (and a link's target).
 std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
-    const Ran listing = run("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -t");
+    const Ran listing = run("dpkg-deb -c " + quoted(deb));
     EXPECT_EQ(listing.status, 0) << listing.output;
     std::vector<std::string> files;
-    for (const std::string& path : nonEmptyLinesOf(listing.output)) {
-        if (path.ends_with('/')) continue;
-        EXPECT_TRUE(path.starts_with("./usr/")) << path;
+    for (const std::string& line : nonEmptyLinesOf(listing.output)) {
+        std::istringstream fields(line);
+        std::string modes, owner, size, date, time, path;
+        fields >> modes >> owner >> size >> date >> time >> path;
+        if (modes.starts_with('d')) continue;
+        EXPECT_TRUE(path.starts_with("./usr/")) << line;
         files.push_back(path.substr(6));
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The complaints in lintian's report on `deb`: every error, every warning its overrides file
+// does not name a reason for, and the hardening flags missing from a binary (some of those tags
+// are only information, shown by -I).
+std::vector<std::string> lintianComplaints(const std::filesystem::path& deb) {
+    const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
+    std::vector<std::string> complaints;
+    for (const std::string& line : nonEmptyLinesOf(lintian.output)) {
+        const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
+        if (line.starts_with("E: ") || line.starts_with("W: ") ||
+            (line.find(" hardening-") != std::string::npos &&
+             (ASTABLE_FORTIFIED || !unfortified))) {
+            complaints.push_back(line);
+        }
+    }
+    return complaints;
+}
+
+// The field `name` of the package `deb`.
+std::string packageField(const std::filesystem::path& deb, const std::string& name) {
+    return run("dpkg-deb -f " + quoted(deb) + " " + name).output;
 }
 
 // The road of one design: the arguments of `design` and the value panel it prints.
@@ -106,6 +133,11 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
           "share/lintian/overrides/astable"}) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
+    // The window program is a helper that users do not run by name.
+    EXPECT_EQ(std::ranges::find(installed, "bin/astable-window"), installed.end());
+#ifdef ASTABLE_WINDOW_BINARY
+    EXPECT_NE(std::ranges::find(installed, "libexec/astable/astable-window"), installed.end());
+#endif
 
     // Run from a folder that holds no tables.
     const std::string program =
@@ -135,40 +167,57 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     const Ran help = run(program + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output, usageText);
+#ifdef ASTABLE_WINDOW_BINARY
+    // --window starts the helper from its place in the install: here it finds no display.
+    const Ran noDisplay =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+            quoted(prefix / "bin" / "astable") + " --window 2>&1 </dev/null");
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_EQ(noDisplay.output, "astable: cannot open a window: no display\n");
+#endif
 
-    // The package: the same files as the install, under /usr, depending on the shared libraries
-    // the binary links and on the terminal database.
+    // The packages: together the same files as the install, under /usr. The terminal tool
+    // depends on the shared libraries its binary links and on the terminal database, and on
+    // nothing of the window's; the window depends on it.
     const std::filesystem::path packages = work.path() / "packages";
     const Ran cpack = run("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
                           quoted(packages) + " 2>&1");
     ASSERT_EQ(cpack.status, 0) << cpack.output;
-    std::vector<std::filesystem::path> debs;
+    std::set<std::string> debs;
     for (const auto& entry : std::filesystem::directory_iterator(packages)) {
-        if (entry.path().extension() == ".deb") debs.push_back(entry.path());
+        if (entry.path().extension() == ".deb") debs.insert(entry.path().filename().string());
     }
-    ASSERT_EQ(debs.size(), 1u) << cpack.output;
-    const std::filesystem::path deb = debs.front();
-    EXPECT_TRUE(deb.filename().string().starts_with("astable_" ASTABLE_VERSION "_")) << deb;
-    EXPECT_EQ(packageFiles(deb), installed);
-    const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
+    const std::string arch = run("dpkg --print-architecture").output;
+    const std::string suffix = "_" ASTABLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb";
+    std::set<std::string> expected = {"astable" + suffix};
+#ifdef ASTABLE_WINDOW_BINARY
+    expected.insert("astable-window" + suffix);
+#endif
+    ASSERT_EQ(debs, expected) << cpack.output;
+    const std::filesystem::path tool = packages / ("astable" + suffix);
+    std::vector<std::string> packaged = packageFiles(tool);
+    const std::string depends = packageField(tool, "Depends");
     for (const char* package :
          {"libc6 ", "ncurses-base (>= ", "libncursesw6 ", "libtinfo6 ", "libpng16-16 "}) {
-        EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
+        EXPECT_NE(depends.find(package), std::string::npos) << depends;
     }
-
-    // lintian: no error, no warning its overrides file does not name a reason for, and the
-    // hardening flags in every binary (some of those tags are only information, shown by -I).
-    const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
-    std::vector<std::string> complaints;
-    for (const std::string& line : nonEmptyLinesOf(lintian.output)) {
-        const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
-        if (line.starts_with("E: ") || line.starts_with("W: ") ||
-            (line.find(" hardening-") != std::string::npos &&
-             (ASTABLE_FORTIFIED || !unfortified))) {
-            complaints.push_back(line);
-        }
-    }
-    EXPECT_EQ(complaints, std::vector<std::string>{}) << lintian.output;
+    EXPECT_EQ(depends.find("libsdl2"), std::string::npos) << depends;
+    EXPECT_EQ(packageField(tool, "Recommends"), "ngspice, gnuplot-nox\n");
+    EXPECT_EQ(lintianComplaints(tool), std::vector<std::string>{});
+#ifdef ASTABLE_WINDOW_BINARY
+    const std::filesystem::path window = packages / ("astable-window" + suffix);
+    const std::vector<std::string> windowFiles = packageFiles(window);
+    EXPECT_EQ(windowFiles, (std::vector<std::string>{"libexec/astable/astable-window",
+                                                     "share/doc/astable-window",
+                                                     "share/lintian/overrides/astable-window"}));
+    packaged.insert(packaged.end(), windowFiles.begin(), windowFiles.end());
+    std::sort(packaged.begin(), packaged.end());
+    const std::string windowDepends = packageField(window, "Depends");
+    EXPECT_TRUE(windowDepends.starts_with("astable (= " ASTABLE_VERSION ")")) << windowDepends;
+    EXPECT_NE(windowDepends.find("libsdl2-2.0-0 "), std::string::npos) << windowDepends;
+    EXPECT_EQ(lintianComplaints(window), std::vector<std::string>{});
+#endif
+    EXPECT_EQ(packaged, installed);
 }
 
 TEST(Program, ShowsItsVersionAndRefusesABadCommandLineOrScriptInOneLineWithStatusOne) {

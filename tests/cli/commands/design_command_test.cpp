@@ -413,8 +413,10 @@ TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
     }
 }
 
-// Runs as nobody when root, for whom a read-only folder would be no obstacle.
+// Runs as nobody when root, for whom a read-only folder would be no obstacle, the program
+// copied where the user nobody can reach it.
 TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
+    const testing::ProgramCopy copy;
     TemporaryDirectory folder;
     const fs::path old = folder.write("old.cir", "* the old netlist\n");
     fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
@@ -423,8 +425,8 @@ TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
     fs::permissions(old, fs::perms::all);
     const std::string outcome = testing::inChild([&] {
         if (!testing::dropRoot()) return std::string("cannot give up root");
-        const BinaryRun run =
-            runBinary(with(roadOfOneDesignArguments, {"--netlist", old.string()}));
+        const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--netlist", old.string()}),
+                                        "/dev/null", copy.program());
         return std::to_string(run.status) + " " + run.err + run.out;
     });
     EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");
