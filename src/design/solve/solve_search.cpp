@@ -185,77 +185,92 @@ double searchSaturationVolts(const SolveProblem& problem) {
     return saturationVolts(problem.conditions);
 }
 
-bool keepsLimits(const CircuitValues& v, const SolveProblem& problem) {
-    const SolveLimits& limits = problem.limits;
-    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
-    const double threshold = beta * searchSaturationVolts(problem);
-    auto inRange = [&](double r) {
-        return r >= limits.resistorMinOhms && r <= limits.resistorMaxOhms;
-    };
-    return inRange(v.r1Ohms) && inRange(v.r2Ohms) && inRange(v.r3Ohms) &&
-           v.r1Ohms >= limits.r1MinOhms && v.r1Ohms <= limits.r1MaxOhms &&
-           v.r2Ohms + v.r3Ohms >= limits.dividerMinOhms && beta >= limits.betaMin &&
-           beta <= limits.betaMax &&
-           (!problem.inputBiasAmps ||
-            *problem.inputBiasAmps * v.r1Ohms <= limits.biasDropFraction * threshold) &&
-           (!problem.commonModeMaxVolts || threshold <= *problem.commonModeMaxVolts);
-}
-
 std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::size_t count) {
     const std::vector<TargetPoint> grid = targetGrid(problem);
     const SolveSpace& space = problem.space;
+    const SolveLimits& limits = problem.limits;
     const std::vector<double>& rs = space.resistors;
     const double period = 1 / problem.requestedHz;
-    std::vector<RoughCandidate> found;
-
-    // The R1 values nearest `exact` on each side that the stock has, when they keep the limits.
-    auto addNeighbours = [&](CircuitValues values, double exact, const TargetPoint& point,
-                             double byBeta, double beta) {
-        const double logRatio = std::log1p(2 * values.r3Ohms / values.r2Ohms);
-        const double sigma = relativeSigma(problem, point, byBeta, beta);
-        const auto split = std::lower_bound(rs.begin(), rs.end(), exact);
-        auto consider = [&](double r1) {
-            values.r1Ohms = r1;
-            // Past a limit (the R ranges, the bias rule) the values farther out fail it too.
-            if (!keepsLimits(values, problem)) return true;
-            if (!inStock(space, values)) return false;
-            const double rc = r1 * values.c1Farads;
-            const double estimated = 2 * rc * logRatio + point.delay +
-                                     point.byRc * std::log(rc / (exact * values.c1Farads));
-            const double error = period / estimated - 1;
-            found.push_back({values, error, std::abs(error) + 3 * sigma});
-            return true;
-        };
-        for (auto at = split; at != rs.begin();) {
-            if (consider(*--at)) break;
+    const double vsat = searchSaturationVolts(problem);
+    // The best `count` so far, the worst of them on top.
+    std::vector<RoughCandidate> best;
+    auto keep = [&](const RoughCandidate& candidate) {
+        if (best.size() == count) {
+            if (!roughlyBefore(candidate, best.front())) return;
+            std::pop_heap(best.begin(), best.end(), roughlyBefore);
+            best.pop_back();
         }
-        for (auto at = split; at != rs.end(); ++at) {
-            if (consider(*at)) break;
-        }
+        best.push_back(candidate);
+        std::push_heap(best.begin(), best.end(), roughlyBefore);
+    };
+    auto inRange = [&](double r) {
+        return r >= limits.resistorMinOhms && r <= limits.resistorMaxOhms;
     };
 
+    // The divider's R3 for one R2: those whose beta may lie in its range, each checked exactly.
+    constexpr double margin = 1e-9;
     for (double r2 : rs) {
-        for (double r3 : rs) {
-            const double beta = r3 / (r2 + r3);
-            if (beta < problem.limits.betaMin || beta > problem.limits.betaMax) continue;
+        if (!inRange(r2) || count == 0) continue;
+        const double lowest = r2 * limits.betaMin / (1 - limits.betaMin) * (1 - margin);
+        const double highest = r2 * limits.betaMax / (1 - limits.betaMax) * (1 + margin);
+        for (auto r3 = std::lower_bound(rs.begin(), rs.end(), lowest);
+             r3 != rs.end() && *r3 <= highest; ++r3) {
+            // The limits that do not depend on R1: past them no R1 keeps them either.
+            const double beta = *r3 / (r2 + *r3);
+            if (!inRange(*r3) || beta < limits.betaMin || beta > limits.betaMax ||
+                r2 + *r3 < limits.dividerMinOhms ||
+                (problem.commonModeMaxVolts && beta * vsat > *problem.commonModeMaxVolts)) {
+                continue;
+            }
             const auto [point, byBeta] = pointAt(grid, std::log(beta));
             if (!std::isfinite(point.delay)) continue;
-            const double rc = (period - point.delay) / (2 * std::log1p(2 * r3 / r2));
+            const double sigma = relativeSigma(problem, point, byBeta, beta);
+            // Every candidate of this divider estimates at least 3 sigma.
+            if (best.size() == count && 3 * sigma > best.front().estimatedMerit) continue;
+            const double logRatio = std::log1p(2 * *r3 / r2);
+            const double rc = (period - point.delay) / (2 * logRatio);
+            const double threshold = beta * vsat;
+            auto r1Keeps = [&](double r1) {
+                return inRange(r1) && r1 >= limits.r1MinOhms && r1 <= limits.r1MaxOhms &&
+                       (!problem.inputBiasAmps ||
+                        *problem.inputBiasAmps * r1 <= limits.biasDropFraction * threshold);
+            };
+            // The R1 nearest `exact` on each side that the stock has, when it keeps the
+            // limits: past a limit (the R ranges, the bias rule) the values farther out fail it
+            // too.
+            auto addNeighbours = [&](double c1) {
+                const double exact = rc / c1;
+                const auto split = std::lower_bound(rs.begin(), rs.end(), exact);
+                auto consider = [&](double r1) {
+                    if (!r1Keeps(r1)) return true;
+                    const CircuitValues values{r1, r2, *r3, c1};
+                    if (!inStock(space, values)) return false;
+                    const double r1c1 = r1 * c1;
+                    const double estimated = 2 * r1c1 * logRatio + point.delay +
+                                             point.byRc * std::log(r1c1 / (exact * c1));
+                    const double error = period / estimated - 1;
+                    keep({values, error, std::abs(error) + 3 * sigma});
+                    return true;
+                };
+                for (auto at = split; at != rs.begin();) {
+                    if (consider(*--at)) break;
+                }
+                for (auto at = split; at != rs.end(); ++at) {
+                    if (consider(*at)) break;
+                }
+            };
             // Only the capacitors that put R1 near its range.
-            const double cLow = rc / (problem.limits.r1MaxOhms * 1.5);
-            const double cHigh = rc / (problem.limits.r1MinOhms / 1.5);
+            const double cLow = rc / (limits.r1MaxOhms * 1.5);
+            const double cHigh = rc / (limits.r1MinOhms / 1.5);
             const auto& cs = space.capacitors;
             for (auto c = std::lower_bound(cs.begin(), cs.end(), cLow);
                  c != cs.end() && *c <= cHigh; ++c) {
-                addNeighbours({0, r2, r3, *c}, rc / *c, point, byBeta, beta);
+                addNeighbours(*c);
             }
         }
     }
-    const std::size_t kept = std::min(count, found.size());
-    std::partial_sort(found.begin(), found.begin() + static_cast<long>(kept), found.end(),
-                      roughlyBefore);
-    found.resize(kept);
-    return found;
+    std::sort_heap(best.begin(), best.end(), roughlyBefore);
+    return best;
 }
 
 }  // namespace astable

@@ -87,15 +87,12 @@ struct RoughCandidate {
     double estimatedMerit;          // |error| + 3 sigma of the linear spread estimate
 };
 
-// Whether `values` keep every constraint of `problem` (the R ranges, the divider, beta, the
-// bias rule and the common-mode range).
-bool keepsLimits(const CircuitValues& values, const SolveProblem& problem);
-
 // The saturation voltage the search works with.
 double searchSaturationVolts(const SolveProblem& problem);
 
 // The `count` candidates of the space with the smallest estimated merit, best first (ties by
-// the values, so that the order is fixed), each within the constraints and the stock's counts.
+// the values, so that the order is fixed), each within the constraints (the R ranges, the
+// divider, beta, the bias rule and the common-mode range) and the stock's counts.
 std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::size_t count);
 
 }  // namespace astable
