@@ -81,6 +81,7 @@ const char* const usageText =
     "                       by the worst end of their 99.7% band (R1 1k to 1M, R2 + R3 at\n"
     "                       least 10k, beta 0.05 to 0.5, thresholds inside the inputs' range,\n"
     "                       a bias current x R1 at most 1% of the threshold):\n"
+    "    --tolerance PCT    the resistors' table as for design, left out 5 (E24 values)\n"
     "    --cap VALUE        the one C1 you have (10n); --cap-series E6|E12|E24 (E6) otherwise\n"
     "    --r-range MIN..MAX every resistor within it (10k..470k)\n"
     "    --stock FILE|-     only the values of FILE, a line each (4.7k 3, R 10k, C 150n)\n"

@@ -48,7 +48,7 @@ Result<> checked(SolveRequest& request, const SolveTexts& t) {
     in.type = *t.design.type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
     in.frequency = *t.design.frequency;
     in.supply = *t.design.supply;
-    in.tolerance = t.design.tolerance;
+    if (t.design.tolerance) in.tolerance = *t.design.tolerance;
     if (t.capTolerance) {
         auto p = percentOf("--cap-tolerance", *t.capTolerance, 50);
         if (const Failure* f = failureOf(p)) return *f;

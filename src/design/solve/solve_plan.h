@@ -17,7 +17,7 @@ struct SolveInputs {
     DesignType type = DesignType::bipolar;
     std::string frequency;
     std::string supply;
-    std::optional<std::string> tolerance;
+    std::string tolerance = "5";  // the E24 table unless given: the values most people stock
     double capacitorTolerancePercent = 10;
     std::optional<double> capacitorFarads;  // the one C1 of --cap
     int capacitorSeries = 6;                // E6, E12 or E24

@@ -34,6 +34,16 @@ TEST(SolveCommand, JsonHoldsTheRequestTheConstraintsAndEachCandidatesSpread) {
     EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
 }
 
+TEST(SolveCommand, WithoutAToleranceTheValuesComeFromTheE24Table) {
+    const auto given = runBinary(with({"--json"}));
+    const std::vector<std::string> left = {"solve",    "bipolar", "--frequency", "1000",
+                                           "--supply", "15",      "--json"};
+    const auto leftOut = runBinary(left);
+    ASSERT_EQ(leftOut.status, 0) << leftOut.err;
+    EXPECT_EQ(leftOut.out, given.out);
+    EXPECT_EQ(nlohmann::json::parse(leftOut.out)["request"]["resistorTolerancePercent"], 5);
+}
+
 TEST(SolveCommand, TheBillOfMaterialsNamesEachPartInEngineeringForm) {
     const auto run = runBinary(with({"--cap", "150n", "--bom", "-"}));
     ASSERT_EQ(run.status, 0) << run.err;
