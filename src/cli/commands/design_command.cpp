@@ -170,13 +170,6 @@ PlotPlace placeOf(const std::string& plotPath) {
     return {endsWith(plotPath, ".svg") ? PlotTerminal::svg : PlotTerminal::pngcairo};
 }
 
-// Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
-Result<> writeOut(const std::string& path, const std::string& text, std::string& standardOutput) {
-    if (path != "-") return writeFileAtomically(path, text);
-    standardOutput += text;
-    return {};
-}
-
 }  // namespace
 
 int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -231,7 +224,8 @@ int runDesignCommand(const std::vector<std::string>& arguments, std::ostream& ou
     if (request.netlist) {
         const Result<std::string> text = spiceNetlist(netlist);
         if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
-        auto written = writeOut(*request.netlist, std::get<std::string>(text), standardOutput);
+        auto written =
+            writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends. A

@@ -52,12 +52,6 @@ Result<std::optional<PartsLibrary>> libraryOf(const PartOptions& options) {
     return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
 }
 
-Result<> writeOut(const std::string& path, const std::string& text, std::string& standardOutput) {
-    if (path != "-") return writeFileAtomically(path, text);
-    standardOutput += text;
-    return {};
-}
-
 }  // namespace
 
 int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -125,11 +119,12 @@ int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out
     if (request.netlist) {
         const Result<std::string> text = spiceNetlist(bestNetlist);
         if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
-        auto written = writeOut(*request.netlist, std::get<std::string>(text), standardOutput);
+        auto written =
+            writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);
         if (const Failure* failure = failureOf(written)) return reportFailure(*failure, err);
     }
     if (request.bom) {
-        auto written = writeOut(*request.bom, billOfMaterials(result), standardOutput);
+        auto written = writeFileOrKeep(*request.bom, billOfMaterials(result), standardOutput);
         if (const Failure* failure = failureOf(written)) return reportFailure(*failure, err);
     }
     if (request.json) {
