@@ -86,8 +86,7 @@ int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out
     const std::vector<SolvedCandidate> best = solve(plan.problem, request.settings);
     if (best.empty()) {
         return reportFailure(
-            {request.inputs.stock ? "the stock gives no oscillator inside the constraints"
-                                  : "no values give an oscillator inside the constraints",
+            {nearestMissText(plan, nearestMiss(plan.problem), request.inputs.stock.has_value()),
              exitStatus::refused},
             err);
     }

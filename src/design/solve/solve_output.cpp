@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "circuit/circuit_lines.h"
 #include "circuit/text_values.h"
 #include "common/decimal.h"
 #include "common/engineering.h"
@@ -30,17 +31,26 @@ std::string padded(std::string text, std::size_t width) {
     return text;
 }
 
+// A percentage with its sign, to 3 significant digits and to the unit from 1000 up: "-10.6",
+// "+12.2", "+3880".
+std::string signedPercent(double percent) {
+    const double size = std::abs(percent);
+    const int digits =
+        std::isfinite(size) && size >= 1000 ? static_cast<int>(std::log10(size)) + 1 : 3;
+    return (percent >= 0 ? "+" : "") + roundedDecimal(percent, digits);
+}
+
 std::string costLine(const AccuracyCost& cost) {
     const std::string within = "within +-" + roundedDecimal(cost.withinPercent, 3) + "%";
     if (!cost.classes) {
         return "No tolerance class keeps 99.7% of boards " + within + ": " + cost.limitedBy +
-               " (at 1% and 1%: " + roundedDecimal(cost.bandLowPercent, 3) + "% to +" +
-               roundedDecimal(cost.bandHighPercent, 3) + "%).";
+               " (at 1% and 1%: " + signedPercent(cost.bandLowPercent) + "% to " +
+               signedPercent(cost.bandHighPercent) + "%).";
     }
     return "Resistors " + roundedDecimal(cost.classes->resistorPercent, 3) + "% and C1 " +
            roundedDecimal(cost.classes->capacitorPercent, 3) + "% keep 99.7% of boards " + within +
-           " (" + roundedDecimal(cost.bandLowPercent, 3) + "% to +" +
-           roundedDecimal(cost.bandHighPercent, 3) + "%).";
+           " (" + signedPercent(cost.bandLowPercent) + "% to " +
+           signedPercent(cost.bandHighPercent) + "%).";
 }
 
 void writeCost(JsonWriter& json, const AccuracyCost& cost) {
@@ -115,6 +125,34 @@ void writeRequest(JsonWriter& json, const SolveResult& result) {
         .closeObject();
 }
 
+// The constraint of the bit `constraint` as --help states it, with the plan's figures.
+std::string constraintText(unsigned constraint, const SolveProblem& problem) {
+    const SolveLimits& l = problem.limits;
+    switch (constraint) {
+        case r1Range:
+            return "R1 from " + engineeringText(l.r1MinOhms) + " to " +
+                   engineeringText(l.r1MaxOhms);
+        case resistorRange:
+            return "every resistor within " + engineeringText(l.resistorMinOhms) + ".." +
+                   engineeringText(l.resistorMaxOhms);
+        case dividerSum:
+            return "R2 + R3 at least " + engineeringText(l.dividerMinOhms);
+        case betaRange:
+            return "beta from " + roundedDecimal(l.betaMin, 3) + " to " +
+                   roundedDecimal(l.betaMax, 3);
+        case commonMode:
+            return "the thresholds inside the inputs' range (+-" +
+                   roundedDecimal(problem.commonModeMaxVolts.value_or(0), 3) + " V)";
+        default:
+            return "bias current x R1 at most " + roundedDecimal(100 * l.biasDropFraction, 3) +
+                   "% of the threshold";
+    }
+}
+
+std::string countOf(std::size_t count, const std::string& what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
 }  // namespace
 
 bool simulationDiffers(const SolveRow& row) {
@@ -141,9 +179,7 @@ std::vector<std::string> solveText(const SolveResult& result) {
             padded(roundedDecimal(c.nominalHz, 4), 10) +
             padded(roundedDecimal(c.errorPercent, 2), 9) +
             padded(roundedDecimal(band.lowHz, 4) + " to " + roundedDecimal(band.highHz, 4), 20) +
-            padded(
-                roundedDecimal(band.lowPercent, 3) + " to +" + roundedDecimal(band.highPercent, 3),
-                17) +
+            padded(signedPercent(band.lowPercent) + " to " + signedPercent(band.highPercent), 17) +
             roundedDecimal(100 * c.merit, 3);
         if (row.simulatedHz) {
             line = padded(line, header.size() - 21) + "  " +
@@ -239,6 +275,44 @@ std::string billOfMaterials(const SolveResult& result) {
             (v.c1Farads <= 10e-9 ? "C0G/NP0" : "film") + "\r\n";
     text += "IC1," + plan.base.state.amplifierPart + ",,,\r\n";
     return text;
+}
+
+}  // namespace astable
+
+namespace astable {
+
+std::string nearestMissText(const SolvePlan& plan, const NearestMiss& miss, bool fromStock) {
+    const SolveProblem& problem = plan.problem;
+    const std::string start = fromStock ? "the stock gives no oscillator inside the constraints"
+                                        : "no values give an oscillator inside the constraints";
+    if (!miss.values) {
+        const SolveSpace& space = problem.space;
+        std::size_t resistors = 0;
+        for (int count : space.resistorCounts) resistors += static_cast<std::size_t>(count);
+        if (!space.resistorCounts.empty() && (resistors < 3 || space.capacitors.empty())) {
+            return start + ", nor outside them: it has " + countOf(resistors, "resistor") +
+                   " and " + countOf(space.capacitors.size(), "capacitor") +
+                   ", and the circuit takes 3 resistors (a value used twice listed twice) and 1 "
+                   "capacitor";
+        }
+        return start + ", nor outside them, at " + frequencyText(problem.requestedHz) +
+               " with this op-amp";
+    }
+    std::string broken;
+    for (unsigned constraint = 1; constraint < everyConstraint; constraint <<= 1) {
+        if (!(miss.breaks & constraint)) continue;
+        broken += (broken.empty() ? "" : " and ") + constraintText(constraint, problem);
+    }
+    const CircuitValues& v = *miss.values;
+    const double hz = asBuiltFrequencyHz(v, problem.conditions);
+    const double error = percentOf(hz, problem.requestedHz);
+    const bool one = (miss.breaks & (miss.breaks - 1)) == 0;
+    return start + ": " + broken + (one ? " stops it" : " stop it") +
+           "; the nearest it could do is R1 " + engineeringText(v.r1Ohms) + ", R2 " +
+           engineeringText(v.r2Ohms) + ", R3 " + engineeringText(v.r3Ohms) + ", C1 " +
+           engineeringText(v.c1Farads) + ": beta " +
+           roundedDecimal(v.r3Ohms / (v.r2Ohms + v.r3Ohms), 3) + ", " + frequencyText(hz) +
+           " as built (" + signedPercent(error) + "%)";
 }
 
 }  // namespace astable

@@ -38,6 +38,11 @@ std::string solveJson(const SolveResult& result);
 // A header row and a row per candidate (RFC 4180, a dot as the decimal point).
 std::string solveCsv(const SolveResult& result);
 
+// Why no values keep every constraint, for a search of the stock (`fromStock`) or of the table
+// and series: the constraints that the nearest values break and those values with their
+// frequency as built, or, when none oscillate at all, what the space lacks.
+std::string nearestMissText(const SolvePlan& plan, const NearestMiss& miss, bool fromStock);
+
 // The bill of materials of the best candidate as CSV: designator, value, tolerance, series,
 // and for C1 its dielectric (C0G/NP0 up to 10 nF, film above).
 std::string billOfMaterials(const SolveResult& result);

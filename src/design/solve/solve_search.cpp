@@ -111,6 +111,13 @@ bool inStock(const SolveSpace& space, const CircuitValues& v) {
     return true;
 }
 
+bool inResistorRange(double r, const SolveLimits& limits) {
+    return r >= limits.resistorMinOhms && r <= limits.resistorMaxOhms;
+}
+
+// `constraint` unless `kept`.
+unsigned unless(bool kept, Constraint constraint) { return kept ? 0u : constraint; }
+
 bool roughlyBefore(const RoughCandidate& a, const RoughCandidate& b) {
     auto key = [](const RoughCandidate& c) {
         return std::tie(c.estimatedMerit, c.values.c1Farads, c.values.r1Ohms, c.values.r2Ohms,
@@ -185,13 +192,77 @@ double searchSaturationVolts(const SolveProblem& problem) {
     return saturationVolts(problem.conditions);
 }
 
+unsigned dividerBreaks(double r2, double r3, const SolveProblem& problem) {
+    const SolveLimits& limits = problem.limits;
+    const double beta = r3 / (r2 + r3);
+    const double threshold = beta * searchSaturationVolts(problem);
+    return unless(inResistorRange(r2, limits) && inResistorRange(r3, limits), resistorRange) |
+           unless(r2 + r3 >= limits.dividerMinOhms, dividerSum) |
+           unless(beta >= limits.betaMin && beta <= limits.betaMax, betaRange) |
+           unless(!problem.commonModeMaxVolts || threshold <= *problem.commonModeMaxVolts,
+                  commonMode);
+}
+
+unsigned r1Breaks(double r1, double beta, const SolveProblem& problem) {
+    const SolveLimits& limits = problem.limits;
+    const double threshold = beta * searchSaturationVolts(problem);
+    return unless(inResistorRange(r1, limits), resistorRange) |
+           unless(r1 >= limits.r1MinOhms && r1 <= limits.r1MaxOhms, r1Range) |
+           unless(!problem.inputBiasAmps ||
+                      *problem.inputBiasAmps * r1 <= limits.biasDropFraction * threshold,
+                  biasRule);
+}
+
+unsigned brokenConstraints(const CircuitValues& v, const SolveProblem& problem) {
+    return dividerBreaks(v.r2Ohms, v.r3Ohms, problem) |
+           r1Breaks(v.r1Ohms, v.r3Ohms / (v.r2Ohms + v.r3Ohms), problem);
+}
+
+SolveProblem withoutConstraints(SolveProblem problem, unsigned relaxed) {
+    SolveLimits& limits = problem.limits;
+    const SolveLimits open{0, HUGE_VAL, 0, HUGE_VAL, 0, 1e-3, 0.999, 0};
+    if (relaxed & r1Range) {
+        limits.r1MinOhms = open.r1MinOhms;
+        limits.r1MaxOhms = open.r1MaxOhms;
+    }
+    if (relaxed & resistorRange) {
+        limits.resistorMinOhms = open.resistorMinOhms;
+        limits.resistorMaxOhms = open.resistorMaxOhms;
+    }
+    if (relaxed & dividerSum) limits.dividerMinOhms = open.dividerMinOhms;
+    if (relaxed & betaRange) {
+        limits.betaMin = open.betaMin;
+        limits.betaMax = open.betaMax;
+    }
+    if (relaxed & commonMode) problem.commonModeMaxVolts.reset();
+    if (relaxed & biasRule) problem.inputBiasAmps.reset();
+    return problem;
+}
+
+NearestMiss nearestMiss(const SolveProblem& problem) {
+    std::optional<RoughCandidate> nearest;
+    for (unsigned constraint = 1; constraint < everyConstraint; constraint <<= 1) {
+        for (const RoughCandidate& c :
+             roughCandidates(withoutConstraints(problem, constraint), 1)) {
+            if (!nearest || c.estimatedMerit < nearest->estimatedMerit) nearest = c;
+        }
+    }
+    if (!nearest) {
+        for (const RoughCandidate& c :
+             roughCandidates(withoutConstraints(problem, everyConstraint), 1)) {
+            nearest = c;
+        }
+    }
+    if (!nearest) return {};
+    return {nearest->values, brokenConstraints(nearest->values, problem)};
+}
+
 std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::size_t count) {
     const std::vector<TargetPoint> grid = targetGrid(problem);
     const SolveSpace& space = problem.space;
     const SolveLimits& limits = problem.limits;
     const std::vector<double>& rs = space.resistors;
     const double period = 1 / problem.requestedHz;
-    const double vsat = searchSaturationVolts(problem);
     // The best `count` so far, the worst of them on top.
     std::vector<RoughCandidate> best;
     auto keep = [&](const RoughCandidate& candidate) {
@@ -203,25 +274,18 @@ std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::si
         best.push_back(candidate);
         std::push_heap(best.begin(), best.end(), roughlyBefore);
     };
-    auto inRange = [&](double r) {
-        return r >= limits.resistorMinOhms && r <= limits.resistorMaxOhms;
-    };
 
     // The divider's R3 for one R2: those whose beta may lie in its range, each checked exactly.
     constexpr double margin = 1e-9;
     for (double r2 : rs) {
-        if (!inRange(r2) || count == 0) continue;
+        if (!inResistorRange(r2, limits) || count == 0) continue;
         const double lowest = r2 * limits.betaMin / (1 - limits.betaMin) * (1 - margin);
         const double highest = r2 * limits.betaMax / (1 - limits.betaMax) * (1 + margin);
         for (auto r3 = std::lower_bound(rs.begin(), rs.end(), lowest);
              r3 != rs.end() && *r3 <= highest; ++r3) {
             // The limits that do not depend on R1: past them no R1 keeps them either.
+            if (dividerBreaks(r2, *r3, problem)) continue;
             const double beta = *r3 / (r2 + *r3);
-            if (!inRange(*r3) || beta < limits.betaMin || beta > limits.betaMax ||
-                r2 + *r3 < limits.dividerMinOhms ||
-                (problem.commonModeMaxVolts && beta * vsat > *problem.commonModeMaxVolts)) {
-                continue;
-            }
             const auto [point, byBeta] = pointAt(grid, std::log(beta));
             if (!std::isfinite(point.delay)) continue;
             const double sigma = relativeSigma(problem, point, byBeta, beta);
@@ -229,12 +293,6 @@ std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::si
             if (best.size() == count && 3 * sigma > best.front().estimatedMerit) continue;
             const double logRatio = std::log1p(2 * *r3 / r2);
             const double rc = (period - point.delay) / (2 * logRatio);
-            const double threshold = beta * vsat;
-            auto r1Keeps = [&](double r1) {
-                return inRange(r1) && r1 >= limits.r1MinOhms && r1 <= limits.r1MaxOhms &&
-                       (!problem.inputBiasAmps ||
-                        *problem.inputBiasAmps * r1 <= limits.biasDropFraction * threshold);
-            };
             // The R1 nearest `exact` on each side that the stock has, when it keeps the
             // limits: past a limit (the R ranges, the bias rule) the values farther out fail it
             // too.
@@ -242,7 +300,7 @@ std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::si
                 const double exact = rc / c1;
                 const auto split = std::lower_bound(rs.begin(), rs.end(), exact);
                 auto consider = [&](double r1) {
-                    if (!r1Keeps(r1)) return true;
+                    if (r1Breaks(r1, beta, problem)) return true;
                     const CircuitValues values{r1, r2, *r3, c1};
                     if (!inStock(space, values)) return false;
                     const double r1c1 = r1 * c1;

@@ -87,6 +87,38 @@ struct RoughCandidate {
     double estimatedMerit;          // |error| + 3 sigma of the linear spread estimate
 };
 
+// The constraints, as bits of a set.
+enum Constraint : unsigned {
+    r1Range = 1,        // R1 from r1MinOhms to r1MaxOhms
+    resistorRange = 2,  // every resistor within --r-range
+    dividerSum = 4,     // R2 + R3 at least dividerMinOhms
+    betaRange = 8,      // beta from betaMin to betaMax
+    commonMode = 16,    // the thresholds inside the inputs' common-mode range
+    biasRule = 32,      // bias current x R1 against the threshold
+};
+inline constexpr unsigned everyConstraint = 63;
+
+// The constraints of `problem` that a divider R2, R3 breaks, whatever R1 is.
+unsigned dividerBreaks(double r2Ohms, double r3Ohms, const SolveProblem& problem);
+
+// The constraints of `problem` that R1 breaks with a divider of `beta`.
+unsigned r1Breaks(double r1Ohms, double beta, const SolveProblem& problem);
+
+// The constraints of `problem` that `values` break.
+unsigned brokenConstraints(const CircuitValues& values, const SolveProblem& problem);
+
+// `problem` without the constraints of the set `relaxed`.
+SolveProblem withoutConstraints(SolveProblem problem, unsigned relaxed);
+
+// The values nearest the target when no values keep every constraint: the search's best with
+// one constraint left out (the first of those that give any, in the order of their bits, by
+// the estimated merit), else with all of them left out; none when even that finds no values.
+struct NearestMiss {
+    std::optional<CircuitValues> values;
+    unsigned breaks = 0;  // the constraints that the values break
+};
+NearestMiss nearestMiss(const SolveProblem& problem);
+
 // The saturation voltage the search works with.
 double searchSaturationVolts(const SolveProblem& problem);
 

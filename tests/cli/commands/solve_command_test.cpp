@@ -54,6 +54,7 @@ TEST(SolveCommand, TheBillOfMaterialsNamesEachPartInEngineeringForm) {
 TEST(SolveCommand, RefusesWhatItCannotDo) {
     testing::TemporaryDirectory dir;
     const auto stock = dir.write("stock.txt", "4.7k\n10n\n");
+    const auto small = dir.write("small.txt", "1k 3\nC 10n\n");
     const struct {
         std::vector<std::string> arguments;
         int status;
@@ -63,6 +64,8 @@ TEST(SolveCommand, RefusesWhatItCannotDo) {
         {with({"--r-range", "470k..10k"}), 1, "--r-range needs MIN..MAX"},
         {with({"--json", "--csv"}), 1, "cannot both"},
         {with({"--stock", stock.string()}), 2, "the stock gives no oscillator"},
+        {with({"--stock", small.string()}), 2,
+         "R2 + R3 at least 10k stops it; the nearest it could do is R1 1k, R2 1k, R3 1k, C1 10n"},
         {{"solve", "bipolar", "--frequency", "1000", "--supply", "30"}, 2, "Supply voltage"},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "circuit/design_as_built.h"
+#include "design/solve/solve_output.h"
 #include "design/solve/solve_plan.h"
 #include "design/solve/stock.h"
 #include "support/designs.h"
@@ -81,6 +82,47 @@ TEST(Solve, AStockGivesOnlyItsValuesAndNoneMoreOftenThanItHasThem) {
         }
         EXPECT_TRUE(c.values.c1Farads == 47e-9 || c.values.c1Farads == 100e-9 ||
                     c.values.c1Farads == 220e-9);
+    }
+}
+
+TEST(Solve, AStockThatGivesNoOscillatorNamesWhatStopsItAndTheNearestItCouldDo) {
+    const struct {
+        Stock stock;
+        unsigned breaks;
+        std::optional<CircuitValues> nearest;
+        const char* says;
+    } cases[] = {
+        {{{{4.7e3, 1}}, {{10e-9, 1}}},
+         0,
+         std::nullopt,
+         "nor outside them: it has 1 resistor and 1 capacitor, and the circuit takes 3"},
+        {{{{1e3, 3}}, {{10e-9, 1}}},
+         dividerSum,
+         CircuitValues{1e3, 1e3, 1e3, 10e-9},
+         ": R2 + R3 at least 10k stops it; the nearest it could do is R1 1k, R2 1k, R3 1k, C1 "
+         "10n: beta 0.5, 39.8 kHz as built (+3880%)"},
+        {{{{100, 3}}, {{1e-6, 1}}},
+         r1Range | dividerSum,
+         CircuitValues{100, 100, 100, 1e-6},
+         ": R1 from 1k to 1M and R2 + R3 at least 10k stop it"},
+    };
+    for (const auto& c : cases) {
+        SolveInputs inputs = readmeRequest();
+        inputs.stock = c.stock;
+        const SolvePlan plan = planOf(inputs);
+        ASSERT_TRUE(solve(plan.problem, {}).empty()) << c.says;
+        const NearestMiss miss = nearestMiss(plan.problem);
+        EXPECT_EQ(miss.breaks, c.breaks) << c.says;
+        ASSERT_EQ(miss.values.has_value(), c.nearest.has_value()) << c.says;
+        if (c.nearest) {
+            EXPECT_EQ(miss.values->r1Ohms, c.nearest->r1Ohms) << c.says;
+            EXPECT_EQ(miss.values->r3Ohms, c.nearest->r3Ohms) << c.says;
+            EXPECT_EQ(miss.values->c1Farads, c.nearest->c1Farads) << c.says;
+            EXPECT_EQ(brokenConstraints(*miss.values, plan.problem), c.breaks) << c.says;
+        }
+        const std::string text = nearestMissText(plan, miss, true);
+        EXPECT_EQ(text.rfind("the stock gives no oscillator inside the constraints", 0), 0u);
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
     }
 }
 
