@@ -4,6 +4,7 @@
 #include <map>
 
 #include "circuit/design_as_built.h"
+#include "design/engines.h"
 #include "design/solve/solve_output.h"
 #include "design/solve/solve_plan.h"
 #include "design/solve/stock.h"
@@ -46,6 +47,20 @@ TEST(Solve, TheReadmeRequestHitsTheFrequencyWithANarrowerBandThanTheTrimmedDesig
     for (std::size_t i = 1; i < best.size(); ++i) {
         EXPECT_LE(best[i - 1].merit, best[i].merit + 0.001) << i;
     }
+}
+
+// The model's frequency of the best values is what a real ngspice measures of their netlist.
+TEST(Solve, TheReadmeRequestsBestValuesSimulateWithinOnePercentOfTheModel) {
+    const SolvePlan plan = planOf(readmeRequest());
+    const std::vector<SolvedCandidate> best = solve(plan.problem, {});
+    ASSERT_FALSE(best.empty());
+    SessionSignals signals;
+    const auto simulated =
+        simulate(netlistOf(DesignType::bipolar, reportOf(plan, best.front().values), false), 30,
+                 false, signals);
+    ASSERT_FALSE(failureOf(simulated)) << failureOf(simulated)->message;
+    const double hz = std::get<Simulation>(simulated).result.frequencyHz;
+    EXPECT_NEAR(hz, best.front().nominalHz, best.front().nominalHz / 100);
 }
 
 TEST(Solve, OneCapacitorGivesEveryCandidateThatCapacitor) {
