@@ -19,6 +19,7 @@
 #include "os/output.h"
 #include "os/report.h"
 #include "script/script_device.h"
+#include "serve/page_server.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -61,6 +62,7 @@ int run(const Options& options, char** argv, std::ostream& out) {
     if (options.compare) return runCompareCommand(options.designArguments, std::cerr);
     if (options.parts) return runPartsCommand(options.designArguments, out, std::cerr);
     if (options.solve) return runSolveCommand(options.designArguments, out, std::cerr);
+    if (options.serve) return runServeCommand(options.designArguments, std::cerr);
     if (options.help) {
         out << usageText;
         return exitStatus::quit;

@@ -28,6 +28,7 @@ const char* const usageText =
     "               [--top N] [--within PCT] [--opamp-spread PCT] [--samples N] [--seed S]\n"
     "               [--json|--csv] [--simulate] [--sim-timeout S] [--bom FILE.csv|-]\n"
     "               [--netlist FILE|-] [--tables DIR]\n"
+    "       astable serve [--host ADDR] [--port N] [--jobs N]\n"
     "\n"
     "  (no option)          the interactive designer in this terminal\n"
     "  --window             the designer in a 640x480 window (when built with SDL2)\n"
@@ -91,6 +92,10 @@ const char* const usageText =
     "    --samples N, --seed S   the Monte Carlo of each candidate (4000, 1)\n"
     "    --bom FILE.csv|-   the best one's bill of materials; --netlist FILE|- its netlist\n"
     "    --simulate         simulate every candidate shown in ngspice\n"
+    "  serve                the designer as a page in a browser, at http://127.0.0.1:8431/\n"
+    "    --host ADDR        listen on ADDR (no authentication: keep it on loopback)\n"
+    "    --port N           listen on port N (0: any free one)\n"
+    "    --jobs N           ngspice processes at once (the number of cores)\n"
     "  --help, -h           show this text\n"
     "  --version            show the version\n"
     "\n"
@@ -106,13 +111,15 @@ Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         Result<> taken;
         if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
-                       argument == "compare" || argument == "parts" || argument == "solve")) {
+                       argument == "compare" || argument == "parts" || argument == "solve" ||
+                       argument == "serve")) {
             options.design = argument == "design";
             options.batch = argument == "batch";
             options.sweep = argument == "sweep";
             options.compare = argument == "compare";
             options.parts = argument == "parts";
             options.solve = argument == "solve";
+            options.serve = argument == "serve";
             options.designArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {

@@ -23,6 +23,7 @@ struct Options {
     bool compare = false;  // `compare`, with designArguments as its own
     bool parts = false;    // `parts`, with designArguments as its own
     bool solve = false;    // `solve`, with designArguments as its own
+    bool serve = false;    // `serve`, with designArguments as its own
 };
 
 // The text of --help: every option and subcommand with one line each, and the exit statuses.
