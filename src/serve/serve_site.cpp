@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* jsonType = "application/json";
 constexpr int histogramBins = 40;
+constexpr std::size_t mostWaveformPoints = 800;
 
 bool sameWithoutCase(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -39,14 +40,34 @@ void writeBoards(JsonWriter& json, const SpreadReport& spread) {
     json.closeArray().closeObject();
 }
 
-// The design's object of `design --json`, and with a spread its boards; with a simulation that
-// could not be made, "simulationError": why.
+// The simulated waveform, every so many samples for at most mostWaveformPoints:
+// {"seconds": [...], "outputVolts": [...], "capacitorVolts": [...]}.
+void writeWaveform(JsonWriter& json, const Waveform& waveform) {
+    const std::size_t step = waveform.size() / mostWaveformPoints + 1;
+    json.name("waveform").openObject();
+    for (auto [name, member] : {std::pair{"seconds", &WaveformPoint::seconds},
+                                std::pair{"outputVolts", &WaveformPoint::outputVolts},
+                                std::pair{"capacitorVolts", &WaveformPoint::capacitorVolts}}) {
+        json.name(name).openArray();
+        for (std::size_t i = 0; i < waveform.size(); i += step) json.value(waveform[i].*member);
+        json.closeArray();
+    }
+    json.closeObject();
+}
+
+// The design's object of `design --json`, then for the page the lines `design` prints ("text"),
+// with a spread its boards, with a simulation its waveform, and with a simulation that could not
+// be made "simulationError": why.
 HttpResponse designResponse(const DesignReport& report, const std::string& simulationError = {}) {
     std::string body;
     JsonWriter json(body, indentedJson);
     json.openObject();
     writeDesignMembers(json, report);
+    json.name("text").openArray();
+    for (const std::string& line : designText(report)) json.value(line);
+    json.closeArray();
     if (report.spread && !report.spread->sortedHz.empty()) writeBoards(json, *report.spread);
+    if (report.simulation) writeWaveform(json, report.simulation->waveform);
     if (!simulationError.empty()) json.member("simulationError", simulationError);
     json.closeObject();
     return {200, jsonType, body + "\n", {}};
@@ -147,11 +168,12 @@ HttpResponse ServeSite::simulate(const HttpRequest& request) {
         busy.headers.emplace_back("Retry-After", "2");
         return busy;
     }
-    auto simulated =
-        simulateDesign(web.design.inputs.type, report, setup_.simTimeoutSeconds, signals_);
+    auto simulated = astable::simulate(netlistOf(web.design.inputs.type, report, true),
+                                       setup_.simTimeoutSeconds, true, signals_);
     if (const Failure* failure = failureOf(simulated)) {
         return designResponse(report, failure->message);
     }
+    report.simulation = std::move(std::get<Simulation>(simulated));
     return designResponse(report);
 }
 
