@@ -18,6 +18,11 @@ std::optional<SimulationGate::Turn> SimulationGate::enter() {
     return Turn(*this);
 }
 
+std::size_t SimulationGate::waiting() const {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+}
+
 void SimulationGate::leave() {
     {
         std::lock_guard lock(mutex_);

@@ -29,6 +29,8 @@ public:
 
     // Waits for a turn and returns it; none at once when the queue is full.
     std::optional<Turn> enter();
+    // How many wait for a turn now.
+    std::size_t waiting() const;
 
 private:
     void leave();
@@ -37,7 +39,7 @@ private:
     std::size_t queueLimit_;
     std::size_t running_ = 0;
     std::size_t waiting_ = 0;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable turnFreed_;
 };
 

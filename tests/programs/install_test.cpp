@@ -295,6 +295,8 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable batch t", {"tables", "tfile"}},
         {"astable p", {"parts"}},
         {"astable parts --", {"--json", "--parts"}},
+        {"astable serve --", {"--host", "--jobs", "--port"}},
+        {"astable s", {"serve", "solve", "sweep"}},
         {"astable design bifet --part", {"--part", "--parts"}},
         {"astable parts --parts tf", {"tfile"}},
         {"astable design b", {"bifet", "bipolar"}},
@@ -326,7 +328,7 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
     std::set<std::string> offered;
     for (const char* line :
          {"astable --", "astable design bipolar --", "astable batch --", "astable sweep bifet --",
-          "astable compare bipolar --", "astable solve bipolar --"}) {
+          "astable compare bipolar --", "astable solve bipolar --", "astable serve --"}) {
         for (const std::string& word : completions(work.path(), line)) offered.insert(word);
     }
     EXPECT_EQ(offered, documented);
