@@ -145,6 +145,9 @@ int runServeCommand(const std::vector<std::string>& arguments, std::ostream& err
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server.set_payload_max_length(maxBodyBytes);
     server.set_keep_alive_max_count(requestsPerConnection);
+    // The headers and the body go out in two writes: without this the second waits for the
+    // client's delayed acknowledgement of the first, some 40 ms.
+    server.set_tcp_nodelay(true);
     const int port = options.port == 0
                          ? server.bind_to_any_port(options.host)
                          : (server.bind_to_port(options.host, options.port) ? options.port : -1);

@@ -204,6 +204,8 @@ function showDesign(design) {
   $("simulated").textContent = "";
   drawHistogram(design);
   $("results").dataset.ready = "true";
+  // The time from navigation to the first result on screen, for the benchmarks.
+  if (performance.getEntriesByName("first-result").length === 0) performance.mark("first-result");
 }
 
 function setDownloads(line) {
