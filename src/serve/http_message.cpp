@@ -19,7 +19,7 @@ const HttpFields& securityHeaders() {
 
 HttpResponse errorResponse(int status, const std::string& message) {
     std::string body;
-    JsonWriter(body, spacedJson).openObject().member("error", message).closeObject();
+    JsonWriter(body, spacedJson).openObject().member("error", message).closeDocument();
     return {status, "application/json", body + "\n", {}};
 }
 

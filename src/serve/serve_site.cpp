@@ -69,7 +69,7 @@ HttpResponse designResponse(const DesignReport& report, const std::string& simul
     if (report.spread && !report.spread->sortedHz.empty()) writeBoards(json, *report.spread);
     if (report.simulation) writeWaveform(json, report.simulation->waveform);
     if (!simulationError.empty()) json.member("simulationError", simulationError);
-    json.closeObject();
+    json.closeDocument();
     return {200, jsonType, body + "\n", {}};
 }
 

@@ -1,5 +1,7 @@
 #include "serve/web_design.h"
 
+#include "common/decimal.h"
+#include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_spread.h"
 #include "design/part_choice.h"
@@ -32,6 +34,17 @@ std::string batchLineOf(const HttpFields& members) {
     return line;
 }
 
+// A value as an engineer writes it ("1k", "4k7", "10 V" without the space) as the plain decimal
+// the design reads; any other text as it is, for the dialogue's own reading and refusal.
+void readAsEngineering(std::string& text, Unit unit) {
+    const Result<double> value = readEngineering(text, unit);
+    if (const double* number = std::get_if<double>(&value)) text = shortestDecimal(*number);
+}
+
+void readAsEngineering(std::optional<std::string>& text, Unit unit) {
+    if (text) readAsEngineering(*text, unit);
+}
+
 }  // namespace
 
 Result<WebDesignRequest> webDesignRequestOf(const HttpRequest& request) {
@@ -51,6 +64,12 @@ Result<WebDesignRequest> webDesignRequestOf(const HttpRequest& request) {
     auto parsed = parseBatchLine(line);
     if (const Failure* failure = failureOf(parsed)) return *failure;
     web.design = std::get<BatchDesign>(parsed);
+    DesignInputs& inputs = web.design.inputs;
+    readAsEngineering(inputs.frequency, Unit::hertz);
+    readAsEngineering(inputs.output, Unit::volt);
+    readAsEngineering(inputs.supply, Unit::volt);
+    readAsEngineering(inputs.tolerance, Unit::percent);
+    readAsEngineering(web.design.capacitorTolerance, Unit::percent);
     if (web.design.capacitorTolerance && !web.spread) {
         return Failure{"\"capacitorTolerance\" needs \"spread\""};
     }
@@ -66,7 +85,7 @@ HttpResponse refusedResponse(const std::string& member, const std::string& messa
         .openObject()
         .member("refused", member)
         .member("message", message)
-        .closeObject();
+        .closeDocument();
     return {422, "application/json", body + "\n", {}};
 }
 

@@ -22,7 +22,9 @@ struct WebDesignRequest {
     bool spread = false;
 };
 
-// The request of `request`: from its body when it is a POST, else from its query. A malformed
+// The request of `request`: from its body when it is a POST, else from its query. Each value
+// that reads as an engineering number ("1k", "4k7", "15V") stands for that number; another text
+// is read as the dialogue reads it. A malformed
 // one is a failure saying what is wrong, as a batch line's error says it, or naming the query
 // member ("\"spread\" must be 0 or 1").
 Result<WebDesignRequest> webDesignRequestOf(const HttpRequest& request);

@@ -71,7 +71,8 @@ def wait_for(page, what, condition, seconds=20):
         return WebDriverWait(page, seconds).until(lambda _: condition())
     except Exception:
         sys.exit("waited in vain for " + what + "; the page shows:\n" +
-                 page.find_element(By.TAG_NAME, "body").text)
+                 page.find_element(By.TAG_NAME, "body").text + "\nthe simulated line: " +
+                 text_of(page, "simulated") + "\nthe problem: " + text_of(page, "problem"))
 
 
 def check(truth, what):

@@ -141,7 +141,7 @@ TEST_F(PageServerTest, TheLibrarysOwnRefusalsHaveTheSiteForm) {
     const std::string big =
         answerOf(port_, requestOf("POST /api/design", host_, std::string(1 << 20, 'x')));
     EXPECT_TRUE(big.starts_with("HTTP/1.1 413 ")) << big.substr(0, 200);
-    EXPECT_NE(big.find("{\"error\": \"a request's body may hold at most 64 KiB\"}"),
+    EXPECT_NE(big.find("{\"error\": \"a request's body may hold at most 64 KiB\", \"format\""),
               std::string::npos);
     EXPECT_NE(big.find("Content-Security-Policy: "), std::string::npos);
     const std::string garbage = answerOf(port_, "NONSENSE\r\n\r\n");

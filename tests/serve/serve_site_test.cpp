@@ -78,6 +78,23 @@ TEST_F(ServeSiteTest, ADesignIsTheObjectOfDesignJsonWithTheLinesDesignPrints) {
     EXPECT_EQ(answer, testing::jsonOf(runBinary(testing::with(readmeArguments, {"--json"}))));
 }
 
+TEST_F(ServeSiteTest, ValuesAsEngineersWriteThemAreTheirNumbers) {
+    const std::string plain = post("/api/design", readmeExample).body;
+    for (
+        const char* line :
+        {R"({"design": "bipolar", "frequency": "1k", "output": "10V", "supply": "15 ", "tolerance": "5%"})",
+         R"({"design": "bipolar", "frequency": "1kHz", "output": "10", "supply": "15V", "tolerance": 5})"}) {
+        const HttpResponse response = post("/api/design", line);
+        EXPECT_EQ(response.status, 200) << line << response.body;
+        EXPECT_EQ(json::parse(response.body), json::parse(plain)) << line;
+    }
+    // A text the engineering reader refuses is read as the dialogue reads it: 30 V is too much.
+    EXPECT_EQ(post("/api/design", R"({"design": "bipolar", "frequency": 1000, "output": 10,
+                                      "supply": "30 volts"})")
+                  .status,
+              422);
+}
+
 TEST_F(ServeSiteTest, ASpreadWhenAskedWithItsBoardsCounted) {
     const HttpResponse response = post("/api/design", readmeExample, {{"spread", "1"}});
     ASSERT_EQ(response.status, 200) << response.body;

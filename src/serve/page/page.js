@@ -216,10 +216,14 @@ function setDownloads(line) {
   }
 }
 
-// Posts the form's design to `path`; the answer's JSON and status.
+// Posts the form's design to `path`; the answer's JSON and status. A request that meets a
+// connection the server has just closed as idle fails without an answer, and the browser does
+// not send a POST again by itself: it is sent once more, since asking for a design changes
+// nothing.
 async function post(path, line) {
-  const answer = await fetch(path + "?" + apiQuery().toString(), {
+  const send = () => fetch(path + "?" + apiQuery().toString(), {
     method: "POST", headers: {"Content-Type": "application/json"}, body: JSON.stringify(line)});
+  const answer = await send().catch(send);
   return {status: answer.status, body: await answer.json()};
 }
 
