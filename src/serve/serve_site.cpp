@@ -111,9 +111,9 @@ HttpResponse ServeSite::routed(const HttpRequest& request) {
         std::string_view method;
     };
     static constexpr Route routes[] = {
-        {"/api/parts", "GET"},   {"/api/design", "POST"}, {"/api/simulate", "POST"},
-        {"/api/netlist", "GET"}, {"/api/bom", "GET"},     {"/api/png", "GET"},
-        {"/api/json", "GET"},
+        {"/api/parts", "GET"},  {"/api/design", "POST"}, {"/api/simulate", "POST"},
+        {"/api/solve", "POST"}, {"/api/netlist", "GET"}, {"/api/bom", "GET"},
+        {"/api/png", "GET"},    {"/api/json", "GET"},
     };
     std::string_view method;
     for (const PageAsset& asset : pageAssets()) {
@@ -131,6 +131,11 @@ HttpResponse ServeSite::routed(const HttpRequest& request) {
     if (request.path == "/api/parts") return parts();
     if (request.path == "/api/design") return design(request);
     if (request.path == "/api/simulate") return simulate(request);
+    if (request.path == "/api/solve") {
+        auto asked = webDesignRequestOf(request);
+        if (const Failure* failure = failureOf(asked)) return errorResponse(400, failure->message);
+        return shop_.solve(std::get<WebDesignRequest>(asked));
+    }
     if (request.path.starts_with("/api/")) return download(request);
     for (const PageAsset& asset : pageAssets()) {
         if (asset.path == request.path) {

@@ -5,6 +5,7 @@
 //   GET  /api/parts               the parts library, as `parts --json`
 //   POST /api/design              a batch line's object in, `design --json`'s object out
 //   POST /api/simulate            the same with its "simulation" (or "simulationError")
+//   POST /api/solve               the same object in (its output unused), `solve --json` out
 //   GET  /api/netlist, /api/bom, /api/png, /api/json   downloads of the design in the query
 // The query of the design requests may add part=NAME and spread=1. A refused value is 422
 // {"refused": member, "message": ...}; a malformed request 400 {"error": ...}.

@@ -1,10 +1,15 @@
 #include "serve/web_design.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "common/decimal.h"
 #include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_spread.h"
 #include "design/part_choice.h"
+#include "design/solve/solve_output.h"
+#include "design/solve/solve_plan.h"
 
 namespace astable {
 namespace {
@@ -43,6 +48,11 @@ void readAsEngineering(std::string& text, Unit unit) {
 
 void readAsEngineering(std::optional<std::string>& text, Unit unit) {
     if (text) readAsEngineering(*text, unit);
+}
+
+HttpResponse capacitorToleranceRefused() {
+    return refusedResponse("capacitorTolerance",
+                           "\"capacitorTolerance\" must be a number of percent from 0 to 50");
 }
 
 }  // namespace
@@ -89,26 +99,25 @@ HttpResponse refusedResponse(const std::string& member, const std::string& messa
     return {422, "application/json", body + "\n", {}};
 }
 
+std::variant<std::optional<ChosenPart>, HttpResponse> DesignShop::partOf(
+    const WebDesignRequest& request) {
+    if (!request.part) return std::optional<ChosenPart>();
+    if (const Failure* failure = failureOf(library_)) return errorResponse(500, failure->message);
+    auto chosen = choosePart(std::get<PartsLibrary>(library_), partsFile_, *request.part);
+    if (const Failure* failure = failureOf(chosen))
+        return refusedResponse("part", failure->message);
+    return std::optional<ChosenPart>(std::get<ChosenPart>(chosen));
+}
+
 std::variant<DesignReport, HttpResponse> DesignShop::make(const WebDesignRequest& request) {
-    std::optional<ChosenPart> part;
-    if (request.part) {
-        if (const Failure* failure = failureOf(library_))
-            return errorResponse(500, failure->message);
-        auto chosen = choosePart(std::get<PartsLibrary>(library_), partsFile_, *request.part);
-        if (const Failure* failure = failureOf(chosen)) {
-            return refusedResponse("part", failure->message);
-        }
-        part = std::get<ChosenPart>(chosen);
-    }
+    auto chosen = partOf(request);
+    if (auto* refused = std::get_if<HttpResponse>(&chosen)) return *refused;
+    const std::optional<ChosenPart>& part = std::get<std::optional<ChosenPart>>(chosen);
     SpreadSettings settings;
     if (request.design.capacitorTolerance) {
         const std::optional<double> percent =
             capacitorToleranceOf(*request.design.capacitorTolerance);
-        if (!percent) {
-            return refusedResponse(
-                "capacitorTolerance",
-                "\"capacitorTolerance\" must be a number of percent from 0 to 50");
-        }
+        if (!percent) return capacitorToleranceRefused();
         settings.capacitorTolerancePercent = *percent;
     }
     std::variant<DesignReport, Refused, TableFault> designed;
@@ -131,6 +140,49 @@ std::variant<DesignReport, HttpResponse> DesignShop::make(const WebDesignRequest
         report.spread = std::move(std::get<SpreadReport>(spread));
     }
     return report;
+}
+
+HttpResponse DesignShop::solve(const WebDesignRequest& request) {
+    auto chosen = partOf(request);
+    if (auto* refused = std::get_if<HttpResponse>(&chosen)) return *refused;
+    const BatchDesign& design = request.design;
+    SolveInputs inputs;
+    inputs.type = design.inputs.type;
+    inputs.frequency = design.inputs.frequency;
+    inputs.supply = design.inputs.supply;
+    inputs.tolerance = design.inputs.tolerance;
+    if (design.capacitorTolerance) {
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) return capacitorToleranceRefused();
+        inputs.capacitorTolerancePercent = *percent;
+    }
+    const PartsLibrary* library = std::get_if<PartsLibrary>(&library_);
+    std::variant<SolvePlan, Refused, TableFault> planned;
+    {
+        std::lock_guard lock(tablesMutex_);
+        planned =
+            solvePlanOf(inputs, std::get<std::optional<ChosenPart>>(chosen), library, tables_);
+    }
+    if (auto* refused = std::get_if<Refused>(&planned)) {
+        return refusedResponse(refused->step, refused->refusal.oneLine());
+    }
+    if (auto* fault = std::get_if<TableFault>(&planned)) {
+        return errorResponse(500, tableFaultMessage(*fault));
+    }
+    const SolvePlan& plan = std::get<SolvePlan>(planned);
+    SolveSettings settings;
+    settings.threads = std::max(1u, std::thread::hardware_concurrency());
+    const std::vector<SolvedCandidate> best = astable::solve(plan.problem, settings);
+    if (best.empty()) {
+        return refusedResponse("frequency", "no values give an oscillator inside the constraints");
+    }
+    SolveResult result{&plan,
+                       design.inputs.type == DesignType::bipolar ? "bipolar" : "bifet",
+                       settings,
+                       {},
+                       std::nullopt};
+    for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
+    return {200, "application/json", solveJson(result), {}};
 }
 
 }  // namespace astable

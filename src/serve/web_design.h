@@ -12,6 +12,7 @@
 #include "circuit/parts_library.h"
 #include "design/batch_line.h"
 #include "design/design_pipeline.h"
+#include "design/part_choice.h"
 #include "serve/http_message.h"
 
 namespace astable {
@@ -43,7 +44,14 @@ public:
     // {"refused": ..., "message": ...}, or 500 for tables the server cannot use.
     std::variant<DesignReport, HttpResponse> make(const WebDesignRequest& request);
 
+    // The stock values that hit the frequency of `request` (its output is not used), as
+    // `solve --json` gives them; or the response that says why not, as make's.
+    HttpResponse solve(const WebDesignRequest& request);
+
 private:
+    // The part `request` names, none for the design's own choice, or the response refusing it.
+    std::variant<std::optional<ChosenPart>, HttpResponse> partOf(const WebDesignRequest& request);
+
     std::filesystem::path partsFile_;
     Result<PartsLibrary> library_;
     std::mutex tablesMutex_;

@@ -115,6 +115,10 @@ def main():
         wait_for(page, "the design again", lambda: text_of(page, "supply-refusal") == "" and
                  runs_at in text_of(page, "design-text"))
 
+        page.find_element(By.ID, "solve").click()
+        wait_for(page, "the ranked table", lambda: len(page.find_elements(
+            By.CSS_SELECTOR, "#solve-table tbody tr")) > 0, 60)
+
         page.find_element(By.ID, "simulate").click()
         wait_for(page, "the simulated line",
                  lambda: text_of(page, "simulated").startswith("Simulated:"), 60)

@@ -113,6 +113,18 @@ TEST_F(ServeSiteTest, APartOfTheLibraryBuildsTheDesign) {
     EXPECT_EQ(json::parse(response.body)["part"]["name"], "TL071");
 }
 
+TEST_F(ServeSiteTest, TheStockValuesThatHitTheFrequencyAreThoseSolveGives) {
+    const HttpResponse response = post("/api/solve", readmeExample);
+    ASSERT_EQ(response.status, 200) << response.body;
+    EXPECT_EQ(json::parse(response.body),
+              testing::jsonOf(runBinary({"solve", "bipolar", "--frequency", "1000", "--supply",
+                                         "15", "--tolerance", "5", "--json"})));
+    EXPECT_EQ(post("/api/solve", R"({"design": "bipolar", "frequency": 1000, "output": 10,
+                                     "supply": 30})")
+                  .status,
+              422);
+}
+
 TEST_F(ServeSiteTest, TheParts) {
     const HttpResponse response = get("/api/parts");
     ASSERT_EQ(response.status, 200);

@@ -275,6 +275,41 @@ async function simulate() {
   button.disabled = false;
 }
 
+function percent(value) {
+  return (value >= 0 ? "+" : "") + value.toFixed(2) + "%";
+}
+
+async function solve() {
+  const button = $("solve");
+  button.disabled = true;
+  $("solve-status").textContent = "searching...";
+  const rows = $("solve-table").querySelector("tbody");
+  clear(rows);
+  try {
+    const answer = await post("/api/solve", members());
+    if (answer.status !== 200) {
+      $("solve-status").textContent = answer.body.message || answer.body.error || "";
+    } else {
+      $("solve-status").textContent = "";
+      for (const c of answer.body.candidates) {
+        const row = document.createElement("tr");
+        for (const text of [engineering(c.r1Ohms) + "\u03a9", engineering(c.r2Ohms) + "\u03a9",
+                            engineering(c.r3Ohms) + "\u03a9", engineering(c.capacitorFarads) + "F",
+                            engineering(c.frequencyHz) + "Hz", percent(c.errorPercent),
+                            engineering(c.bandLowHz) + "Hz to " + engineering(c.bandHighHz) + "Hz"]) {
+          const cell = document.createElement("td");
+          cell.textContent = text;
+          row.appendChild(cell);
+        }
+        rows.appendChild(row);
+      }
+    }
+  } catch (error) {
+    $("solve-status").textContent = "the server cannot be reached: " + error.message;
+  }
+  button.disabled = false;
+}
+
 function later() {
   clearTimeout(timer);
   timer = setTimeout(update, 150);
@@ -309,6 +344,7 @@ async function start() {
   }
   $("design-form").addEventListener("submit", (event) => { event.preventDefault(); update(); });
   $("simulate").addEventListener("click", simulate);
+  $("solve").addEventListener("click", solve);
   if (query.has("frequency")) update();
 }
 
