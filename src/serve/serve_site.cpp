@@ -6,8 +6,8 @@
 #include "common/json_writer.h"
 #include "design/design_output.h"
 #include "design/design_pictures.h"
+#include "design/solve/solve_output.h"
 #include "os/png_writer.h"
-#include "serve/bill_of_materials.h"
 #include "serve/page_assets.h"
 
 namespace astable {
@@ -152,29 +152,33 @@ HttpResponse ServeSite::parts() const {
     return {200, jsonType, partsLibraryJson(std::get<PartsLibrary>(shop_.library())), {}};
 }
 
-HttpResponse ServeSite::design(const HttpRequest& request) {
-    auto asked = webDesignRequestOf(request);
-    if (const Failure* failure = failureOf(asked)) return errorResponse(400, failure->message);
-    auto made = shop_.make(std::get<WebDesignRequest>(asked));
-    if (auto* refused = std::get_if<HttpResponse>(&made)) return *refused;
-    return designResponse(std::get<DesignReport>(made));
-}
-
-HttpResponse ServeSite::simulate(const HttpRequest& request) {
+std::variant<ServeSite::Made, HttpResponse> ServeSite::made(const HttpRequest& request) {
     auto asked = webDesignRequestOf(request);
     if (const Failure* failure = failureOf(asked)) return errorResponse(400, failure->message);
     const WebDesignRequest& web = std::get<WebDesignRequest>(asked);
-    auto made = shop_.make(web);
-    if (auto* refused = std::get_if<HttpResponse>(&made)) return *refused;
-    DesignReport& report = std::get<DesignReport>(made);
+    auto report = shop_.make(web);
+    if (auto* refused = std::get_if<HttpResponse>(&report)) return *refused;
+    return Made{web.design.inputs.type, std::move(std::get<DesignReport>(report))};
+}
+
+HttpResponse ServeSite::design(const HttpRequest& request) {
+    auto design = made(request);
+    if (auto* refused = std::get_if<HttpResponse>(&design)) return *refused;
+    return designResponse(std::get<Made>(design).report);
+}
+
+HttpResponse ServeSite::simulate(const HttpRequest& request) {
+    auto design = made(request);
+    if (auto* refused = std::get_if<HttpResponse>(&design)) return *refused;
+    auto& [type, report] = std::get<Made>(design);
     std::optional<SimulationGate::Turn> turn = gate_.enter();
     if (!turn) {
         HttpResponse busy = errorResponse(503, "every simulation place is taken; try again soon");
         busy.headers.emplace_back("Retry-After", "2");
         return busy;
     }
-    auto simulated = astable::simulate(netlistOf(web.design.inputs.type, report, true),
-                                       setup_.simTimeoutSeconds, true, signals_);
+    auto simulated =
+        astable::simulate(netlistOf(type, report, true), setup_.simTimeoutSeconds, true, signals_);
     if (const Failure* failure = failureOf(simulated)) {
         return designResponse(report, failure->message);
     }
@@ -183,15 +187,11 @@ HttpResponse ServeSite::simulate(const HttpRequest& request) {
 }
 
 HttpResponse ServeSite::download(const HttpRequest& request) {
-    auto asked = webDesignRequestOf(request);
-    if (const Failure* failure = failureOf(asked)) return errorResponse(400, failure->message);
-    const WebDesignRequest& web = std::get<WebDesignRequest>(asked);
-    auto made = shop_.make(web);
-    if (auto* refused = std::get_if<HttpResponse>(&made)) return *refused;
-    const DesignReport& report = std::get<DesignReport>(made);
+    auto design = made(request);
+    if (auto* refused = std::get_if<HttpResponse>(&design)) return *refused;
+    const auto& [type, report] = std::get<Made>(design);
     if (request.path == "/api/netlist") {
-        const Result<std::string> netlist =
-            spiceNetlist(netlistOf(web.design.inputs.type, report, false));
+        const Result<std::string> netlist = spiceNetlist(netlistOf(type, report, false));
         if (const Failure* failure = failureOf(netlist)) {
             return refusedResponse("part", failure->message);
         }
@@ -202,7 +202,11 @@ HttpResponse ServeSite::download(const HttpRequest& request) {
         const double capacitorTolerance = report.spread
                                               ? report.spread->settings.capacitorTolerancePercent
                                               : SpreadSettings{}.capacitorTolerancePercent;
-        return attachment("text/csv; charset=utf-8", billOfMaterials(report, capacitorTolerance),
+        const DesignState& state = report.state;
+        return attachment("text/csv; charset=utf-8",
+                          billOfMaterials(standardValuesOf(state), state.tolerancePercent,
+                                          resistorSeriesOf(state.tolerancePercent),
+                                          capacitorTolerance, state.amplifierPart),
                           "astable-bom.csv");
     }
     if (request.path == "/api/png") {

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "os/session_signals.h"
@@ -44,6 +45,12 @@ public:
     HttpResponse respond(const HttpRequest& request);
 
 private:
+    struct Made {
+        DesignType type;
+        DesignReport report;
+    };
+    // The design `request` asks for, made; or the response that says why not.
+    std::variant<Made, HttpResponse> made(const HttpRequest& request);
     HttpResponse routed(const HttpRequest& request);
     HttpResponse design(const HttpRequest& request);
     HttpResponse simulate(const HttpRequest& request);

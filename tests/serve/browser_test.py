@@ -130,9 +130,11 @@ def main():
         wait_for(page, "the BOM download", lambda: os.path.exists(bom))
         with open(bom, newline="") as file:
             rows = list(csv.reader(file))
-        check(rows[0] == ["reference", "part", "value", "unit", "tolerance"], "the BOM's header")
+        check(rows[0] == ["designator", "value", "tolerance", "series", "dielectric"],
+              "the BOM's header")
         check([row[0] for row in rows[1:]] == ["R1", "R2", "R3", "C1", "IC1"], "the BOM's parts")
-        check(rows[1][2] == "4700" and rows[5][1] == "NE531N", "the BOM's values")
+        check(rows[1][1] == "4.7k" and rows[1][3] == "E24" and rows[5][1] == "NE531N",
+              "the BOM's values")
 
         page.set_window_size(360, 800)
         time.sleep(0.3)

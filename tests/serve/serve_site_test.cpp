@@ -319,12 +319,12 @@ TEST_F(ServeSiteTest, TheBillOfMaterials) {
     ASSERT_EQ(response.status, 200) << response.body;
     EXPECT_EQ(response.contentType, "text/csv; charset=utf-8");
     EXPECT_EQ(response.body,
-              "\"reference\",\"part\",\"value\",\"unit\",\"tolerance\"\r\n"
-              "\"R1\",\"resistor\",\"4700\",\"ohm\",\"5%\"\r\n"
-              "\"R2\",\"resistor\",\"330000\",\"ohm\",\"5%\"\r\n"
-              "\"R3\",\"resistor\",\"12000\",\"ohm\",\"5%\"\r\n"
-              "\"C1\",\"capacitor\",\"1e-06\",\"farad\",\"20%\"\r\n"
-              "\"IC1\",\"NE531N\",\"\",\"\",\"\"\r\n");
+              "designator,value,tolerance,series,dielectric\r\n"
+              "R1,4.7k,5%,E24,\r\n"
+              "R2,330k,5%,E24,\r\n"
+              "R3,12k,5%,E24,\r\n"
+              "C1,1u,20%,,film\r\n"
+              "IC1,NE531N,,,\r\n");
 }
 
 // Fake ngspice first on PATH, put there for one test.

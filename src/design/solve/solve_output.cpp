@@ -257,23 +257,32 @@ std::string solveCsv(const SolveResult& result) {
     return text;
 }
 
+std::string resistorSeriesOf(double resistorPercent) {
+    return resistorPercent == 1 ? "E96" : resistorPercent == 5 ? "E24" : "E12";
+}
+
 std::string billOfMaterials(const SolveResult& result) {
     const SolvePlan& plan = *result.plan;
-    const CircuitValues& v = result.rows.front().candidate.values;
     const double r = plan.problem.tolerances.resistorPercent;
-    const std::string series = r == 1 ? "E96" : r == 5 ? "E24" : "E12";
-    const std::string resistorSeries = plan.problem.space.resistorCounts.empty() ? series : "stock";
+    const std::string series =
+        plan.problem.space.resistorCounts.empty() ? resistorSeriesOf(r) : "stock";
+    return billOfMaterials(result.rows.front().candidate.values, r, series,
+                           plan.problem.tolerances.capacitorPercent, plan.base.state.amplifierPart);
+}
+
+std::string billOfMaterials(const CircuitValues& v, double resistorPercent,
+                            const std::string& resistorSeries, double capacitorPercent,
+                            const std::string& part) {
     std::string text = "designator,value,tolerance,series,dielectric\r\n";
     const std::pair<const char*, double> resistors[] = {
         {"R1", v.r1Ohms}, {"R2", v.r2Ohms}, {"R3", v.r3Ohms}};
     for (const auto& [name, ohms] : resistors) {
-        text += std::string(name) + "," + engineeringText(ohms) + "," + roundedDecimal(r, 3) +
-                "%," + resistorSeries + ",\r\n";
+        text += std::string(name) + "," + engineeringText(ohms) + "," +
+                roundedDecimal(resistorPercent, 3) + "%," + resistorSeries + ",\r\n";
     }
-    text += "C1," + engineeringText(v.c1Farads) + "," +
-            roundedDecimal(plan.problem.tolerances.capacitorPercent, 3) + "%,," +
-            (v.c1Farads <= 10e-9 ? "C0G/NP0" : "film") + "\r\n";
-    text += "IC1," + plan.base.state.amplifierPart + ",,,\r\n";
+    text += "C1," + engineeringText(v.c1Farads) + "," + roundedDecimal(capacitorPercent, 3) +
+            "%,," + (v.c1Farads <= 10e-9 ? "C0G/NP0" : "film") + "\r\n";
+    text += "IC1," + part + ",,,\r\n";
     return text;
 }
 

@@ -47,4 +47,13 @@ std::string nearestMissText(const SolvePlan& plan, const NearestMiss& miss, bool
 // and for C1 its dielectric (C0G/NP0 up to 10 nF, film above).
 std::string billOfMaterials(const SolveResult& result);
 
+// The same for the circuit `values` with op-amp `part`: its resistors of `resistorSeries` ("E24",
+// or "stock") at `resistorPercent`, C1 at `capacitorPercent`.
+std::string billOfMaterials(const CircuitValues& values, double resistorPercent,
+                            const std::string& resistorSeries, double capacitorPercent,
+                            const std::string& part);
+
+// The standard series of a resistor tolerance: E96 for 1%, E24 for 5%, E12 otherwise.
+std::string resistorSeriesOf(double resistorPercent);
+
 }  // namespace astable
