@@ -150,7 +150,7 @@ HttpResponse DesignShop::solve(const WebDesignRequest& request) {
     inputs.type = design.inputs.type;
     inputs.frequency = design.inputs.frequency;
     inputs.supply = design.inputs.supply;
-    inputs.tolerance = design.inputs.tolerance;
+    if (design.inputs.tolerance) inputs.tolerance = *design.inputs.tolerance;
     if (design.capacitorTolerance) {
         const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
         if (!percent) return capacitorToleranceRefused();

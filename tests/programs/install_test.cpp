@@ -122,15 +122,15 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     ASSERT_EQ(install.status, 0) << install.output;
     const std::vector<std::string> installed = manifestFiles(prefix);
     for (const char* file :
-         {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT", "share/astable/VOLMERAK/5RESARY.DAT",
-          "share/astable/VOLMERAK/10RESARY.DAT", "share/astable/parts.json",
-          "share/astable/schema/design.schema.json", "share/astable/schema/batch.schema.json",
-          "share/astable/schema/sweep.schema.json", "share/astable/schema/compare.schema.json",
-          "share/astable/schema/parts.schema.json", "share/astable/schema/transcript.schema.json",
-          "share/astable/schema/solve.schema.json", "share/man/man1/astable.1.gz",
-          "share/doc/astable/README.md", "share/doc/astable/changelog.gz",
-          "share/doc/astable/copyright", "share/bash-completion/completions/astable",
-          "share/lintian/overrides/astable"}) {
+         {"bin/astable", "libexec/astable/astable-serve", "share/astable/VOLMERAK/1RESARY.DAT",
+          "share/astable/VOLMERAK/5RESARY.DAT", "share/astable/VOLMERAK/10RESARY.DAT",
+          "share/astable/parts.json", "share/astable/schema/design.schema.json",
+          "share/astable/schema/batch.schema.json", "share/astable/schema/sweep.schema.json",
+          "share/astable/schema/compare.schema.json", "share/astable/schema/parts.schema.json",
+          "share/astable/schema/transcript.schema.json", "share/astable/schema/solve.schema.json",
+          "share/man/man1/astable.1.gz", "share/doc/astable/README.md",
+          "share/doc/astable/changelog.gz", "share/doc/astable/copyright",
+          "share/bash-completion/completions/astable", "share/lintian/overrides/astable"}) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
     // The window program is a helper that users do not run by name.
