@@ -85,7 +85,7 @@ void writeRequest(JsonWriter& json, const SolveResult& result) {
         .member("design", result.designType)
         .member("frequencyHz", plan.problem.requestedHz)
         .member("supplyVolts", static_cast<double>(state.supplyVolts))
-        .member("part", state.amplifierPart)
+        .member("amplifierPart", state.amplifierPart)
         .member("resistorTolerancePercent", plan.problem.tolerances.resistorPercent)
         .member("capacitorTolerancePercent", plan.problem.tolerances.capacitorPercent)
         .member("resistorChoices", static_cast<std::uint64_t>(plan.problem.space.resistors.size()))

@@ -129,13 +129,15 @@ bool roughlyBefore(const RoughCandidate& a, const RoughCandidate& b) {
 }  // namespace
 
 std::vector<double> capacitorSeries(int perDecade) {
-    constexpr double e24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
-                              3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+    // In tenths, so that each value is a whole number over an exact power of ten: their
+    // quotient is the double nearest the decimal (33 / 1e8 is 3.3e-07, 3.3 / 1e7 is not).
+    constexpr double e24Tenths[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                                    33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
     const int every = 24 / std::clamp(perDecade, 6, 24);
     std::vector<double> values;
-    // Divided by an exact power of ten, each value is the double nearest its decimal.
     for (int decade = -10; decade < -5; ++decade) {
-        for (int i = 0; i < 24; i += every) values.push_back(e24[i] / std::pow(10.0, -decade));
+        for (int i = 0; i < 24; i += every)
+            values.push_back(e24Tenths[i] / std::pow(10.0, 1 - decade));
     }
     values.push_back(10e-6);
     return values;
