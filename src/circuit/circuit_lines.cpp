@@ -89,10 +89,28 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
     std::vector<std::string> lines = {"Runs at " + frequencyText(circuit.frequencyHz) + " (" +
                                       percentText(circuit.errorPercent) + "; ideal op-amp " +
                                       frequencyText(circuit.idealFrequencyHz) + ")."};
-    if (std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
+    const std::vector<std::string> warnings = circuitWarnings(circuit);
+    lines.insert(lines.end(), warnings.begin(), warnings.end());
+    if (circuit.oscillates && std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
         lines.push_back("R1 " + resistanceText(trim.r1Ohms) + " brings it to " +
                         frequencyText(trim.frequencyHz) + " (" + percentText(trim.errorPercent) +
                         ").");
+    }
+    return lines;
+}
+
+std::string oscillationReason(const CircuitAsBuilt& circuit) {
+    if (circuit.oscillates) return "";
+    return "May not oscillate: loop gain K " + threeDigits(circuit.loopGain) + ", below " +
+           threeDigits(leastLoopGain) + ".";
+}
+
+std::vector<std::string> circuitWarnings(const CircuitAsBuilt& circuit) {
+    std::vector<std::string> lines;
+    if (!circuit.oscillates) lines.push_back(oscillationReason(circuit));
+    if (circuit.regime == Regime::triangle) {
+        lines.push_back("The output turns back before the rails (" +
+                        threeDigits(circuit.outputVpp) + " V pk-pk).");
     }
     return lines;
 }

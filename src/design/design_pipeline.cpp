@@ -37,6 +37,13 @@ PartFigures figuresOfDesign(const DesignReport& report) {
     return *figuresOfPart(report.state.amplifierPart);
 }
 
+PartInCircuit partInCircuit(const DesignReport& report) {
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    return {report.state.supplyVolts,
+            {circuit.saturationVolts, circuit.saturationLowVolts},
+            circuit.beta};
+}
+
 std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& report) {
     DesignState& state = report.state;
     state.menuSelection = inputs.type == DesignType::bipolar ? "1" : "2";
@@ -66,10 +73,7 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     computeAndRound(type, report.state, values);
     report.asBuilt = designAsBuilt(report.state, figuresOfDesign(report), values);
     if (report.chosenPart) {
-        const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-        report.partWarnings =
-            partWarnings(report.chosenPart->part,
-                         {report.state.supplyVolts, circuit.saturationVolts, circuit.beta});
+        report.partWarnings = partWarnings(report.chosenPart->part, partInCircuit(report));
     }
     return std::nullopt;
 }
@@ -95,9 +99,10 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
                      state.supplyVolts, state.tolerancePercent};
     setTimingParts(netlist, standardValuesOf(state));
     netlist.part = figuresOfDesign(report);
-    netlist.clampedInputs = report.chosenPart && report.chosenPart->part.clampedInputs.value;
+    netlist.clampedInputs =
+        report.chosenPart && inputDiodesConduct(report.chosenPart->part, partInCircuit(report));
     netlist.vsatHighVolts = circuit.saturationVolts;
-    netlist.vsatLowVolts = -circuit.saturationVolts;
+    netlist.vsatLowVolts = circuit.saturationLowVolts;
     netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
     if (withWaveform) netlist.waveformFile = "waveform.txt";
     return netlist;

@@ -29,10 +29,11 @@ struct DesignValues {
     double vsatVolts;
 };
 
-// The model's as-built period for the design: an output limit of 2 Vsat on a supply far above
-// the part's headroom gives the saturation asked for.
+// The model's as-built period for the design: the supply its headroom above the saturation
+// asked for.
 double predictedPeriod(const DesignValues& design, const PartFigures& part) {
-    return 1 / asBuiltFrequencyHz(design.circuit, {part, 1000, 2 * design.vsatVolts});
+    return 1 /
+           asBuiltFrequencyHz(design.circuit, {part, design.vsatVolts + part.headroomHighVolts});
 }
 
 // The netlist of `in`, whose file names are plain.

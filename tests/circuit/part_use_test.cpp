@@ -30,7 +30,7 @@ LibraryPart partWith(double aboveNegative, double belowPositive) {
 
 TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
     // Thresholds +-0.5 x 10 = +-5 V on a 15 V supply: 10 V from each rail.
-    const PartInCircuit circuit{15, 10, 0.5};
+    const PartInCircuit circuit{15, {10, -10}, 0.5};
     const std::string inside = "Figures of the TL071";  // the TL071's only other line
     EXPECT_EQ(partWarnings(partWith(9.9, 0), circuit).size(), 0u);
     EXPECT_EQ(partWarnings(partWith(10, 10), circuit).size(), 0u);  // at the edge: inside
@@ -46,7 +46,7 @@ TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
 
 TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
     const PartsLibrary library = shippedParts();
-    const PartInCircuit circuit{15, 13, 0.01};
+    const PartInCircuit circuit{15, {13, -13}, 0.01};
     const struct {
         const char* part;
         std::vector<std::string> warnings;

@@ -59,7 +59,8 @@ TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
         const PartFigures read = figuresOf(*part);
         EXPECT_EQ(read.gainBandwidthHz, built.gainBandwidthHz) << name;
         EXPECT_EQ(read.slewRateVoltsPerSecond, built.slewRateVoltsPerSecond) << name;
-        EXPECT_EQ(read.headroomVolts, built.headroomVolts) << name;
+        EXPECT_EQ(read.headroomHighVolts, built.headroomHighVolts) << name;
+        EXPECT_EQ(read.headroomLowVolts, built.headroomLowVolts) << name;
         // The designer's own supply limits, at an output that sets no lower bound.
         const SupplyRange designers = supplyRangeFor(name, 2);
         EXPECT_EQ(part->supplyMinVolts.value, designers.minVolts) << name;

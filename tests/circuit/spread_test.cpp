@@ -20,11 +20,11 @@ namespace {
 constexpr CircuitValues example{4700, 330000, 12000, 1e-6};
 
 OperatingConditions conditionsOn(std::string_view part) {
-    return {figuresOfPart(part).value(), 15, 42};
+    return {figuresOfPart(part).value(), 15};
 }
 
 // An op-amp whose edges take no time, so that the model is the closed form.
-const OperatingConditions ideal{{"ideal", 1e15, 1e15, 1}, 15, 42};
+const OperatingConditions ideal{{"ideal", 1e15, 1e15, 1, 1}, 15};
 
 double idealFrequency(const CircuitValues& v) {
     const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
@@ -142,8 +142,9 @@ std::vector<double> sorted(std::vector<double> values) {
 TEST(MonteCarlo, GivesTheSameFiguresForASeedOnEveryRunAndBuild) {
     const OperatingConditions conditions = conditionsOn("NE531N");
     auto figures = [&](std::uint64_t seed) {
-        return spreadStatistics(
-            sorted(monteCarloFrequencies(example, conditions, {5, 10}, 10000, seed, 4)), 1390);
+        return spreadStatistics(sorted(monteCarloFrequencies(example, conditions, {5, 10},
+                                                             Distribution::normal, 10000, seed, 4)),
+                                1390);
     };
     const SpreadStatistics first = figures(1), again = figures(1), other = figures(2);
     const double pinned[] = {1387.5516498676859,
@@ -166,10 +167,12 @@ TEST(MonteCarlo, GivesTheSameFrequenciesOnOneThreadAsOnMany) {
     // Four blocks and a part of a fifth.
     const std::uint64_t samples = 4 * samplesPerBlock + 1234;
     const std::vector<double> one =
-        monteCarloFrequencies(bifet, conditions, {1, 10}, samples, 99, 1);
+        monteCarloFrequencies(bifet, conditions, {1, 10}, Distribution::normal, samples, 99, 1);
     ASSERT_EQ(one.size(), samples);
     for (unsigned threads : {2u, 3u, 15u, 64u}) {
-        EXPECT_EQ(monteCarloFrequencies(bifet, conditions, {1, 10}, samples, 99, threads), one)
+        EXPECT_EQ(monteCarloFrequencies(bifet, conditions, {1, 10}, Distribution::normal, samples,
+                                        99, threads),
+                  one)
             << threads << " threads";
     }
 }
@@ -180,8 +183,8 @@ TEST(MonteCarlo, GivesTheSameFrequenciesOnOneThreadAsOnMany) {
 // sqrt(0.9733) of a full normal's. And no board lies beyond the worst corners.
 TEST(MonteCarlo, DrawsEachPartWithinItsToleranceAtAThirdOfItAsSigma) {
     const Tolerances tolerances{5, 10};
-    const std::vector<double> f =
-        sorted(monteCarloFrequencies(example, ideal, tolerances, 200000, 5, 8));
+    const std::vector<double> f = sorted(
+        monteCarloFrequencies(example, ideal, tolerances, Distribution::normal, 200000, 5, 8));
     const SpreadStatistics s = spreadStatistics(f, 1000);
     const double r = 5.0 / 300, c = 10.0 / 300, ratio = 0.9659;
     const double expected = std::sqrt(0.9733 * (r * r + c * c + 2 * ratio * ratio * r * r));
@@ -197,8 +200,10 @@ TEST(MonteCarlo, DrawsEachPartWithinItsToleranceAtAThirdOfItAsSigma) {
 TEST(MonteCarlo, AMillionBoardsAverageToTheNominalFrequency) {
     const OperatingConditions conditions = conditionsOn("OP-42FZ");
     const double nominal = asBuiltFrequencyHz(bifet, conditions);
-    const SpreadStatistics s = spreadStatistics(
-        sorted(monteCarloFrequencies(bifet, conditions, {1, 1}, 1000000, 3, 15)), 1000);
+    const SpreadStatistics s =
+        spreadStatistics(sorted(monteCarloFrequencies(bifet, conditions, {1, 1},
+                                                      Distribution::normal, 1000000, 3, 15)),
+                         1000);
     EXPECT_NEAR(s.meanHz, nominal, nominal * 0.001);
 }
 
