@@ -131,15 +131,16 @@ HalfCycle halfCycle(const Dynamics& d, double from, double to) {
 }
 
 // The triangle regime: the output never reaches a rail (or only touches it), so no half cycle
-// has a closed form. Whole cycles are integrated at a fixed step, a fiftieth of the time the first
-// half cycle took to turn back, with the output held at the rails as the op-amp's clamp holds
-// it, until a cycle's period repeats the last one's and its swing (read at the steps, so to about
-// a percent) does too. An output and a capacitor that fall to a thousandth of the rails, or a
-// swing that still shrinks after mostCycles, die out: no oscillation.
-constexpr int stepsPerTurn = 50;
-constexpr int mostCycles = 200;
+// has a closed form. Whole cycles are integrated at a fixed step, a two-hundredth of the time the
+// first half cycle took to turn back, with the output held at the rails as the op-amp's clamp
+// holds it, until a cycle's period repeats the last one's and its swing (read at the steps, so to
+// about a percent) does too; the steps leave a jitter of about 0.1% in the period, so mostCycles
+// end it as well. An output and a capacitor that fall to a thousandth of the rails, or a swing
+// that falls to half its first cycle's, die out: no oscillation.
+constexpr int stepsPerTurn = 200;
+constexpr int mostCycles = 50;
 constexpr int mostSteps = 100 * stepsPerTurn * mostCycles;
-constexpr double repeats = 1e-6;  // a cycle's period repeats the last within this share
+constexpr double repeats = 1e-4;  // a cycle's period repeats the last within this share
 constexpr double swingRepeats = 1e-2;
 constexpr double diesAt = 1e-3;  // of the rails' span
 
@@ -162,6 +163,7 @@ Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeco
     double highest = s.vo;
     double lowest = s.vo;
     Oscillation last = none;
+    double firstSwing = notANumber;
     int cycles = 0;
     for (int step = 0; step < mostSteps && cycles < mostCycles; ++step) {
         State next = rk4Step(d, s, clamped(s), h);
@@ -172,13 +174,13 @@ Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeco
             if (!std::isnan(lastRise)) {
                 const Oscillation cycle{rise - lastRise, fall - lastRise, highest - lowest,
                                         Regime::triangle};
-                if (cycle.outputVpp < diesAt * span) return none;
+                if (std::isnan(firstSwing)) firstSwing = cycle.outputVpp;
+                if (cycle.outputVpp < std::max(diesAt * span, firstSwing / 2)) return none;
                 const bool settled =
                     std::abs(cycle.periodSeconds - last.periodSeconds) <=
                         repeats * cycle.periodSeconds &&
                     std::abs(cycle.outputVpp - last.outputVpp) <= swingRepeats * cycle.outputVpp;
-                if (settled) return cycle;
-                if (++cycles == mostCycles && cycle.outputVpp < last.outputVpp) return none;
+                if (settled || ++cycles == mostCycles) return cycle;
                 last = cycle;
             }
             lastRise = rise;

@@ -1,7 +1,9 @@
 #include "design/design_pipeline.h"
 
+#include <cmath>
 #include <utility>
 
+#include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/part_use.h"
 #include "design/engines.h"
@@ -94,16 +96,20 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     const DesignState& state = report.state;
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
     NetlistInputs netlist{};
-    netlist.facts = {ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
-                     state.frequencyHz, state.outputVpp,
-                     state.supplyVolts, state.tolerancePercent};
+    netlist.facts = {
+        ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
+        state.frequencyHz, state.outputVpp,
+        state.supplyVolts, static_cast<double>(tableForTolerance(state.tolerancePercent).percent)};
     setTimingParts(netlist, standardValuesOf(state));
     netlist.part = figuresOfDesign(report);
+    if (report.chosenPart) netlist.pins = report.chosenPart->part.pins.value;
     netlist.clampedInputs =
         report.chosenPart && inputDiodesConduct(report.chosenPart->part, partInCircuit(report));
     netlist.vsatHighVolts = circuit.saturationVolts;
     netlist.vsatLowVolts = circuit.saturationLowVolts;
-    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
+    // A circuit the model finds dying still runs, for as long as it would with an ideal op-amp.
+    netlist.predictedPeriodSeconds =
+        1 / (std::isfinite(circuit.frequencyHz) ? circuit.frequencyHz : circuit.idealFrequencyHz);
     if (withWaveform) netlist.waveformFile = "waveform.txt";
     return netlist;
 }

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/standard_values.h"
 #include "entry/swing_limits.h"
+#include "support/tool_run.h"
 #include "support/transcript_run.h"
 
 namespace astable {
@@ -335,6 +337,86 @@ TEST(TrimR1, NoneWhereTheR1ThatGetsThereCannotOscillate) {
     const R1Trim trim = trimR1(roadValues, roadConditions(), 1e7, generatedTable("5RESARY.DAT"));
     EXPECT_TRUE(std::isnan(trim.r1Ohms));
     EXPECT_TRUE(std::isnan(trim.frequencyHz));
+}
+
+// --- Against ngspice --------------------------------------------------------------------------
+
+// The test's own netlist, apart from the program's: the behavioural op-amp (one pole at the GBW,
+// a tanh slew limit, a clamp at the rails without windup), the output kicked to the upper rail,
+// gear at a step of a two-thousandth of the period and at most a tenth of 1 / (beta 2 pi GBW),
+// nine periods run and the last three measured.
+std::string ownNetlist(const CircuitValues& v, const PartFigures& p, const Rails& rails,
+                       double periodSeconds) {
+    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+    const double step =
+        std::min(periodSeconds / 2000, 0.1 / (beta * 2 * std::numbers::pi * p.gainBandwidthHz));
+    std::ostringstream text;
+    text.precision(17);
+    text << "* model check\n"
+         << ".subckt oa inp inn out params: GBW=1e6 SR=35e6 A0=1e5 VH=14 VL=-14\n"
+         << ".param CI=1n GM={6.283185307179586*GBW*CI} IMAX={SR*CI} RI={A0/GM} GC={100*IMAX}\n"
+         << "Bgm 0 int I = {IMAX}*tanh({GM/IMAX}*(V(inp)-V(inn)))\n"
+         << "Ci int 0 {CI}\nRi int 0 {RI}\n"
+         << "Bcl int 0 I = {GC}*((V(int)>{VH}) ? (V(int)-{VH}) : ((V(int)<{VL}) ? "
+            "(V(int)-{VL}) : 0))\n"
+         << "Eo out 0 int 0 1\n.ends\n"
+         << "R1 out inn " << v.r1Ohms << "\nC1 inn 0 " << v.c1Farads << "\nR2 out inp " << v.r2Ohms
+         << "\nR3 inp 0 " << v.r3Ohms << "\nX1 inp inn out oa params: GBW=" << p.gainBandwidthHz
+         << " SR=" << p.slewRateVoltsPerSecond << " VH=" << rails.highVolts
+         << " VL=" << rails.lowVolts << "\n.ic v(x1.int)=" << rails.highVolts
+         << "\n.options method=gear\n.tran " << step << " " << 9 * periodSeconds << " 0 " << step
+         << " uic\n.control\nset numdgt=12\nrun\nlet a = -1\nlet b = -1\n"
+         << "meas tran a WHEN v(out)=0 RISE=6\nmeas tran b WHEN v(out)=0 RISE=9\n"
+         << "let f = 3/(b-a)\nprint f > f.txt\nquit 0\n.endc\n.end\n";
+    return text.str();
+}
+
+double ngspiceFrequency(const std::string& netlist) {
+    const auto run =
+        testing::runTool("ngspice", {"-n", "-b", "check.cir"}, {{"check.cir", netlist}}, {"f.txt"});
+    const std::string text = run.files.count("f.txt") ? run.files.at("f.txt") : "";
+    const auto equals = text.find('=');
+    if (run.status != 0 || equals == std::string::npos) {
+        ADD_FAILURE() << "ngspice (the Debian package ngspice): " << run.err << run.out;
+        return nan;
+    }
+    return std::stod(text.substr(equals + 1));
+}
+
+// Designs the program makes across parts and decades, whose outputs reach the rails; among them
+// those whose op-amp takes most of the period, where a model that drives the op-amp with a fixed
+// capacitor ramp, or saturates at half the design's largest output, is 5 to 30% off.
+TEST(CircuitAsBuiltInNgspice, FollowsTheCircuitWithinAHalfPercent) {
+    const PartFigures lm741{"LM741", 1.5e6, 0.5e6, 1, 1};
+    const PartFigures tl071{"TL071", 3e6, 13e6, 1.5, 1.5};
+    const struct {
+        const char* what;
+        PartFigures part;
+        CircuitValues values;
+    } cases[] = {
+        {"bipolar example", part(ne531n), roadValues},
+        {"bifet example", part(lf351n), {249000, 1e6, 10200, 100e-9}},
+        {"NE531N at 1 MHz, 2 Vpp", part(ne531n), {47000, 1e6, 51000, 100e-12}},
+        {"NE531N at 1 MHz, 10 Vpp", part(ne531n), {240000, 1e6, 10000, 100e-12}},
+        {"OP-42FZ at 1 MHz", part(op42fz), {47000, 330000, 12000, 100e-12}},
+        {"OP-42FZ at 5 MHz", part(op42fz), {91000, 1e6, 51000, 10e-12}},
+        {"LM741 at 10 kHz, 10 Vpp", lm741, {4700, 330000, 12000, 100e-9}},
+        {"LM741 at 10 kHz, 2 Vpp", lm741, {4700, 1e6, 51000, 100e-9}},
+        {"TL071 at 100 Hz", tl071, {249000, 1e6, 10200, 1e-6}},
+        {"NE531N at 10 kHz", part(ne531n), {4700, 330000, 12000, 100e-9}},
+    };
+    for (const auto& c : cases) {
+        const OperatingConditions conditions{c.part, 15};
+        const CircuitAsBuilt model = circuitAsBuilt(c.values, c.values, conditions, 1000);
+        ASSERT_EQ(model.regime, Regime::square) << c.what;
+        ASSERT_TRUE(model.oscillates) << c.what;
+        const double simulated = ngspiceFrequency(
+            ownNetlist(c.values, c.part, outputRails(conditions), 1 / model.frequencyHz));
+        EXPECT_NEAR(model.frequencyHz / simulated, 1, 0.005)
+            << c.what << ": model " << model.frequencyHz << " Hz, ngspice " << simulated
+            << " Hz, the op-amp's share of the period "
+            << 1 - model.frequencyHz / model.idealFrequencyHz;
+    }
 }
 
 }  // namespace
