@@ -14,9 +14,12 @@ namespace {
 // Runs this many predicted periods: the settling one, the measured ones and room for a model
 // a few percent short.
 constexpr double periodsRun = firstMeasuredRise + measuredPeriods + 2;
-constexpr double stepsPerPeriod = 1000;  // fewer reads the period short (T/200: 1.5%)
+constexpr double stepsPerPeriod = 2000;  // T/1000 reads a TL071 at 1 kHz 0.07% high
 constexpr double stepsPerEdgeTime = 4;   // of 1 / (beta 2 pi GBW)
 constexpr double dyingSwingShare = 0.9;  // of the swing over the second period
+// An edge shorter than this share of the period moves it by under 0.02% however gear damps it,
+// and the run stays within 140,000 steps.
+constexpr double mostStepsPerPeriod = 20000;
 
 std::string number(double value) { return shortestDecimal(value); }
 
@@ -153,8 +156,9 @@ std::string control(const NetlistInputs& in) {
 double maximumStepSeconds(const NetlistInputs& inputs) {
     const double edge =
         1 / (feedbackFraction(inputs) * 2 * std::numbers::pi * inputs.part.gainBandwidthHz);
-    return inputs.stepShare *
-           std::min(inputs.predictedPeriodSeconds / stepsPerPeriod, edge / stepsPerEdgeTime);
+    const double period = inputs.predictedPeriodSeconds;
+    return inputs.stepShare * std::max(period / mostStepsPerPeriod,
+                                       std::min(period / stepsPerPeriod, edge / stepsPerEdgeTime));
 }
 
 void setTimingParts(NetlistInputs& inputs, const CircuitValues& values) {

@@ -55,8 +55,9 @@ inline constexpr int measuredPeriods = 3;
 // Sets the netlist's R1, R2, R3 and C1 to `values`.
 void setTimingParts(NetlistInputs& inputs, const CircuitValues& values);
 
-// The largest time step of the run: a thousandth of the predicted period, and at most a quarter
-// of the edge's own time constant 1 / (beta 2 pi GBW), which gear would otherwise damp.
+// The largest time step of the run: a two-thousandth of the predicted period, and at most a quarter
+// of the edge's own time constant 1 / (beta 2 pi GBW), which gear would otherwise damp; but not
+// under a twenty-thousandth of the period, where the edges are too short to matter.
 double maximumStepSeconds(const NetlistInputs& inputs);
 
 // Writes the netlist. The control block runs the transient and writes the results file as

@@ -22,7 +22,7 @@ struct PartFigures {
 inline std::optional<PartFigures> figuresOfPart(std::string_view name) {
     constexpr PartFigures parts[] = {
         {"NE531N", 1e6, 35e6, 1.0, 1.0},
-        {"LF351N", 4e6, 13e6, 1.5, 1.5},
+        {"LF351N", 3e6, 13e6, 1.5, 1.5},
         {"OP-42FZ", 10e6, 58e6, 2.5, 2.5},
     };
     for (const PartFigures& part : parts) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numbers>
 #include <optional>
 
 #include "circuit/circuit_model.h"
@@ -57,15 +58,21 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
     for (const char* line :
-         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% tolerance", "R1 out inn 4700",
-          "C1 inn 0 1e-06", "R2 out inp 330000", "R3 inp 0 12000", "VCC vcc 0 15", "VEE vee 0 -15",
+         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% resistors", "R1 out inn 4700",
+          "C1 inn 0 1e-06 IC=0.17543859649122806", "R2 out inp 330000", "R3 inp 0 12000",
+          "VCC vcc 0 15", "VEE vee 0 -15",
           "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V",
-          ".subckt opamp 2 3 4 6 7", "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
-          ".ends opamp", "XIC1 inn inp vee out vcc opamp", ".ic v(xic1.x1.int)=5",
-          ".options method=gear", "quit 0", ".end"}) {
+          "* NE531N on the pins of its package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+",
+          ".subckt opamp inn inp vneg out vpos",
+          "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5", ".ends opamp",
+          "XIC1 inn inp vee out vcc opamp", ".options method=gear",
+          ".meas tran t1 WHEN v(out)=0 RISE=2", ".meas tran t2 WHEN v(out)=0 RISE=5",
+          ".meas tran tf WHEN v(out)=0 FALL=2", "quit 0", ".end"}) {
         EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
     }
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
+    // Other SPICE programs spell the hierarchy inside a subcircuit their own way.
+    EXPECT_EQ(netlist.find(".ic"), std::string::npos) << netlist;
 }
 
 // The lines that are not comments.
@@ -85,6 +92,7 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
         ".subckt 7 a b c d e f g h i j\nXQ a b c d e TL072\n.ends 7\n*";
     NetlistInputs in = roadOfOneDesignNetlist();
     in.part.name = name;
+    in.pins = name;
     const std::string netlist = netlistText(in);
     EXPECT_EQ(linesReadOf(netlist), linesReadOf(netlistText(roadOfOneDesignNetlist()))) << netlist;
     EXPECT_EQ(linesOf(netlist).size(), linesOf(netlistText(roadOfOneDesignNetlist())).size())
@@ -114,10 +122,14 @@ TEST(Netlist, ShowsTheControlCharactersOfThePartsNameInItsComments) {
     EXPECT_EQ(netlist.find('\r'), std::string::npos);
 }
 
-TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
+TEST(Netlist, NamesThePinsOfTheOpAmpThePartUses) {
     NetlistInputs in = roadOfOneDesignNetlist();
-    in.predictedPeriodSeconds = 1e-3;
-    EXPECT_TRUE(hasLine(netlistText(in), ".tran 1e-06 0.007 0 1e-06 uic")) << netlistText(in);
+    in.part.name = "LM358";
+    in.pins = "1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ (section A)";
+    EXPECT_TRUE(hasLine(netlistText(in),
+                        "* LM358 on the pins of its package: 1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ "
+                        "(section A)"))
+        << netlistText(in);
 }
 
 TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
@@ -150,7 +162,8 @@ std::string lineStartingWith(const std::string& netlist, const std::string& pref
 
 // The token after `prefix` on the netlist's line that starts with it, read as a C++ double.
 double valueOnLine(const std::string& netlist, const std::string& prefix) {
-    const std::string token = lineStartingWith(netlist, prefix).substr(prefix.size());
+    const std::string rest = lineStartingWith(netlist, prefix).substr(prefix.size());
+    const std::string token = rest.substr(0, rest.find(' '));
     double value = 0;
     const auto end = std::from_chars(token.data(), token.data() + token.size(), value);
     EXPECT_EQ(end.ptr, token.data() + token.size()) << token;
@@ -169,6 +182,18 @@ TEST(Netlist, ValuesReadBackExactly) {
         EXPECT_EQ(valueOnLine(netlist, "R1 out inn "), value);
         EXPECT_EQ(valueOnLine(netlist, "C1 inn 0 "), value);
     }
+}
+
+// A step of a two-thousandth of the period, and at most a quarter of 1 / (beta 2 pi GBW), the
+// edge's own time constant: 1.1318 us for the example's beta of 0.0351 on 1 MHz.
+TEST(Netlist, RunsSevenPredictedPeriodsInStepsTheEdgesNeed) {
+    NetlistInputs in = roadOfOneDesignNetlist();
+    in.predictedPeriodSeconds = 1e-3;
+    EXPECT_TRUE(hasLine(netlistText(in), ".tran 5e-07 0.007 0 5e-07 uic")) << netlistText(in);
+    in.predictedPeriodSeconds = 1e-2;
+    const double edge = 0.25 / (12000.0 / 342000 * 2 * std::numbers::pi * 1e6);
+    EXPECT_DOUBLE_EQ(maximumStepSeconds(in), edge);
+    EXPECT_EQ(valueOnLine(netlistText(in), ".tran "), edge);
 }
 
 std::string ngspiceHint(const testing::ToolRun& run) {
@@ -290,6 +315,39 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
         EXPECT_NEAR(r.frequencyHz, predicted, predicted * 0.02)
             << c.part << " R1 " << c.values.circuit.r1Ohms << " C1 " << c.values.circuit.c1Farads;
         EXPECT_NEAR(r.outputVpp, 2 * c.values.vsatVolts, 0.02 * c.values.vsatVolts) << c.part;
+    }
+}
+
+// The run has converged: halving its largest step moves the measured frequency by at most
+// 0.05%, from edges that take a tenth of the period to those that take most of it.
+TEST(NetlistInNgspice, HalvingTheStepMovesTheFrequencyByAtMostAFiftiethOfAPercent) {
+    const PartFigures tl071{"TL071", 3e6, 13e6, 1.5, 1.5};
+    const PartFigures lm741{"LM741", 1.5e6, 0.5e6, 1, 1};
+    const struct {
+        const char* what;
+        PartFigures part;
+        CircuitValues values;
+    } cases[] = {
+        {"the bipolar example", part("NE531N"), {4700, 330000, 12000, 1e-6}},
+        {"TL071 at 100 Hz", tl071, {249000, 1e6, 10200, 1e-6}},
+        {"TL071 at 1 kHz", tl071, {249000, 1e6, 10200, 100e-9}},
+        {"NE531N at 1 MHz", part("NE531N"), {47000, 1e6, 51000, 100e-12}},
+        {"OP-42FZ at 1 MHz", part("OP-42FZ"), {47000, 330000, 12000, 100e-12}},
+        {"LM741 at 10 kHz", lm741, {4700, 330000, 12000, 100e-9}},
+    };
+    for (const auto& c : cases) {
+        NetlistInputs in = roadOfOneDesignNetlist();
+        in.part = c.part;
+        setTimingParts(in, c.values);
+        in.vsatHighVolts = 15 - c.part.headroomHighVolts;
+        in.vsatLowVolts = c.part.headroomLowVolts - 15;
+        in.predictedPeriodSeconds = 1 / asBuiltFrequencyHz(c.values, {c.part, 15});
+        const auto full = measured(simulate(in));
+        in.stepShare = 0.5;
+        const auto half = measured(simulate(in));
+        ASSERT_TRUE(full && half) << c.what;
+        EXPECT_NEAR(half->frequencyHz / full->frequencyHz, 1, 5e-4)
+            << c.what << ": " << full->frequencyHz << " Hz, at half the step " << half->frequencyHz;
     }
 }
 
