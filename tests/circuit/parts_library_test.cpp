@@ -22,9 +22,10 @@ TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure)
     const PartsLibrary library = shippedParts();
     std::vector<std::string> names;
     for (const LibraryPart& part : library.parts) names.push_back(part.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"TL071", "LF411", "LM741", "LM318", "NE5534",
-                                               "OPA134", "OPA1611", "TLV2371", "LM358", "MCP6001",
-                                               "NE531N", "LF351N", "OP-42FZ"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"TL071", "TL071H", "LF411", "LM741", "LM741A",
+                                               "LM318", "NE5534", "OPA134", "OPA1611", "TLV2371",
+                                               "LM358", "MCP6001", "NE531N", "LF351N",
+                                               "OP-42FZ"}));
     // Every figure in the file carries a source and one of the three confidences.
     const nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     int figures = 0;
@@ -87,7 +88,11 @@ std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
     } else {
         part[at.parent_pointer()].erase(at.back());
     }
-    return nlohmann::json{{"parts", {part, document["parts"][1]}}}.dump();
+    for (const nlohmann::json& other : document["parts"]) {
+        if (other["name"] == "LF411") return nlohmann::json{{"parts", {part, other}}}.dump();
+    }
+    ADD_FAILURE() << "no LF411 in the shipped library";
+    return "";
 }
 
 TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
