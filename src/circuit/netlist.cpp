@@ -100,8 +100,8 @@ struct Measurement {
     std::string what;
 };
 
-// The output starts at 0 and falls; its first rise ends the settling period, and each later
-// rise starts a period, its fall in the middle. The swing over the second predicted period and
+// The output starts at 0 and falls; each rise from firstMeasuredRise on starts a measured
+// period, its fall in the middle. The swing over the second predicted period and
 // over the last tell a dying oscillation.
 std::vector<Measurement> measurements(const NetlistInputs& in) {
     const double period = in.predictedPeriodSeconds;

@@ -47,9 +47,10 @@ struct NetlistInputs {
     bool inputsExchanged = false;
 };
 
-// The rising crossings of v(out) = 0 the control block measures between: the first period
-// settles from the initial condition, the next `measuredPeriods` are measured.
-inline constexpr int firstMeasuredRise = 2;
+// The rising crossings of v(out) = 0 the control block measures between: the output starts at
+// 0, and the cycles up to the third rise settle from the kick (a fast op-amp's second period
+// still runs 2% short), the next `measuredPeriods` are measured.
+inline constexpr int firstMeasuredRise = 3;
 inline constexpr int measuredPeriods = 3;
 
 // Sets the netlist's R1, R2, R3 and C1 to `values`.

@@ -66,8 +66,8 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
           ".subckt opamp inn inp vneg out vpos",
           "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5", ".ends opamp",
           "XIC1 inn inp vee out vcc opamp", ".options method=gear",
-          ".meas tran t1 WHEN v(out)=0 RISE=2", ".meas tran t2 WHEN v(out)=0 RISE=5",
-          ".meas tran tf WHEN v(out)=0 FALL=2", "quit 0", ".end"}) {
+          ".meas tran t1 WHEN v(out)=0 RISE=3", ".meas tran t2 WHEN v(out)=0 RISE=6",
+          ".meas tran tf WHEN v(out)=0 FALL=3", "quit 0", ".end"}) {
         EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
     }
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
@@ -186,10 +186,10 @@ TEST(Netlist, ValuesReadBackExactly) {
 
 // A step of a two-thousandth of the period, and at most a quarter of 1 / (beta 2 pi GBW), the
 // edge's own time constant: 1.1318 us for the example's beta of 0.0351 on 1 MHz.
-TEST(Netlist, RunsSevenPredictedPeriodsInStepsTheEdgesNeed) {
+TEST(Netlist, RunsEightPredictedPeriodsInStepsTheEdgesNeed) {
     NetlistInputs in = roadOfOneDesignNetlist();
     in.predictedPeriodSeconds = 1e-3;
-    EXPECT_TRUE(hasLine(netlistText(in), ".tran 5e-07 0.007 0 5e-07 uic")) << netlistText(in);
+    EXPECT_TRUE(hasLine(netlistText(in), ".tran 5e-07 0.008 0 5e-07 uic")) << netlistText(in);
     in.predictedPeriodSeconds = 1e-2;
     const double edge = 0.25 / (12000.0 / 342000 * 2 * std::numbers::pi * 1e6);
     EXPECT_DOUBLE_EQ(maximumStepSeconds(in), edge);
