@@ -65,7 +65,7 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
     const BinaryRun run = runBinary(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = linesOf(run.out);
-    ASSERT_EQ(rows.size(), 13u);  // every part of the library
+    ASSERT_EQ(rows.size(), 15u);  // every part of the library
     std::vector<std::string> names;
     bool refusedSeen = false;
     double lastError = 0;
@@ -121,7 +121,7 @@ formulas = [c for r in rows for c in r if c[:1] in list("=+-@") and not number(c
 assert not formulas, formulas
 print("parts", len(rows) - 1, "LF351N" in [r[0] for r in designs])
 ')sh");
-    EXPECT_EQ(run.out, "status 0\nparts 13 True\n") << run.err;
+    EXPECT_EQ(run.out, "status 0\nparts 15 True\n") << run.err;
 }
 
 // A frequency that every part refuses ends the run as `design` ends it: the dialogue's line,
