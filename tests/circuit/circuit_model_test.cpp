@@ -12,6 +12,7 @@
 
 #include "calc/standard_values.h"
 #include "entry/swing_limits.h"
+#include "support/designs.h"
 #include "support/tool_run.h"
 #include "support/transcript_run.h"
 
@@ -383,29 +384,9 @@ double ngspiceFrequency(const std::string& netlist) {
     return std::stod(text.substr(equals + 1));
 }
 
-// Designs the program makes across parts and decades, whose outputs reach the rails; among them
-// those whose op-amp takes most of the period, where a model that drives the op-amp with a fixed
-// capacitor ramp, or saturates at half the design's largest output, is 5 to 30% off.
+// The model against ngspice within half a percent wherever the output reaches the rails.
 TEST(CircuitAsBuiltInNgspice, FollowsTheCircuitWithinAHalfPercent) {
-    const PartFigures lm741{"LM741", 1.5e6, 0.5e6, 1, 1};
-    const PartFigures tl071{"TL071", 3e6, 13e6, 1.5, 1.5};
-    const struct {
-        const char* what;
-        PartFigures part;
-        CircuitValues values;
-    } cases[] = {
-        {"bipolar example", part(ne531n), roadValues},
-        {"bifet example", part(lf351n), {249000, 1e6, 10200, 100e-9}},
-        {"NE531N at 1 MHz, 2 Vpp", part(ne531n), {47000, 1e6, 51000, 100e-12}},
-        {"NE531N at 1 MHz, 10 Vpp", part(ne531n), {240000, 1e6, 10000, 100e-12}},
-        {"OP-42FZ at 1 MHz", part(op42fz), {47000, 330000, 12000, 100e-12}},
-        {"OP-42FZ at 5 MHz", part(op42fz), {91000, 1e6, 51000, 10e-12}},
-        {"LM741 at 10 kHz, 10 Vpp", lm741, {4700, 330000, 12000, 100e-9}},
-        {"LM741 at 10 kHz, 2 Vpp", lm741, {4700, 1e6, 51000, 100e-9}},
-        {"TL071 at 100 Hz", tl071, {249000, 1e6, 10200, 1e-6}},
-        {"NE531N at 10 kHz", part(ne531n), {4700, 330000, 12000, 100e-9}},
-    };
-    for (const auto& c : cases) {
+    for (const testing::PartDesign& c : testing::designsAcrossThePartsAndDecades()) {
         const OperatingConditions conditions{c.part, 15};
         const CircuitAsBuilt model = circuitAsBuilt(c.values, c.values, conditions, 1000);
         ASSERT_EQ(model.regime, Regime::square) << c.what;

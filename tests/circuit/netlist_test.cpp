@@ -59,12 +59,12 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
         << netlist;
     for (const char* line :
          {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% resistors", "R1 out inn 4700",
-          "C1 inn 0 1e-06 IC=0.17543859649122806", "R2 out inp 330000", "R3 inp 0 12000",
+          "C1 inn 0 1e-06 IC=0.49122807017543857", "R2 out inp 330000", "R3 inp 0 12000",
           "VCC vcc 0 15", "VEE vee 0 -15",
-          "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V",
+          "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -14 V to 14 V",
           "* NE531N on the pins of its package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+",
           ".subckt opamp inn inp vneg out vpos",
-          "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5", ".ends opamp",
+          "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=14 VL=-14", ".ends opamp",
           "XIC1 inn inp vee out vcc opamp", ".options method=gear",
           ".meas tran t1 WHEN v(out)=0 RISE=3", ".meas tran t2 WHEN v(out)=0 RISE=6",
           ".meas tran tf WHEN v(out)=0 FALL=3", "quit 0", ".end"}) {
@@ -100,7 +100,7 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
     EXPECT_TRUE(hasLine(netlist,
                         "* part TL072 2 3 4 6 7\\x0a.control\\x0ashell touch pwned_ngspice\\x0a"
                         ".endc\\x0a.subckt 7 a b c d e f g h i j\\x0aXQ a b c d e TL072\\x0a.ends "
-                        "7\\x0a*: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V"))
+                        "7\\x0a*: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -14 V to 14 V"))
         << netlist;
     const auto run = testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
                                       {{"astable.cir", netlist}}, {"results.txt", "pwned_ngspice"});
@@ -252,7 +252,7 @@ std::optional<SimulationResult> measured(const Simulated& simulated) {
 
 TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     const auto in = roadOfOneDesignNetlist();
-    const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 5}, in.part);
+    const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 14}, in.part);
     EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
     const Simulated simulated = simulate(in);
     const auto result = measured(simulated);
@@ -260,13 +260,13 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     const SimulationResult& r = *result;
     EXPECT_NEAR(r.frequencyHz, 1385, 1385 * 0.02);
     EXPECT_NEAR(r.dutyPercent, 50, 0.5);
-    EXPECT_NEAR(r.outputVpp, 10, 0.05);
+    EXPECT_NEAR(r.outputVpp, 28, 0.05);
     EXPECT_EQ(r.periods, measuredPeriods);
     ASSERT_TRUE(simulated.engine.has_value());
     EXPECT_EQ(simulated.engine->rfind("ngspice-", 0), 0u) << *simulated.engine;
 
     // The waveform over the measured periods swings between the rails and crosses the
-    // thresholds +-beta*Vsat = +-0.175 V.
+    // thresholds +-beta*Vsat = +-0.491 V.
     const auto waveform = parseWaveform(simulated.waveformText);
     ASSERT_TRUE(std::holds_alternative<Waveform>(waveform)) << std::get<Failure>(waveform).message;
     const Waveform window =
@@ -279,10 +279,10 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
         lowestC = std::min(lowestC, p.capacitorVolts);
         highestC = std::max(highestC, p.capacitorVolts);
     }
-    EXPECT_NEAR(lowest, -5, 0.05);
-    EXPECT_NEAR(highest, 5, 0.05);
-    EXPECT_GT(highestC, 0.175);
-    EXPECT_LT(lowestC, -0.175);
+    EXPECT_NEAR(lowest, -14, 0.05);
+    EXPECT_NEAR(highest, 14, 0.05);
+    EXPECT_GT(highestC, 0.491);
+    EXPECT_LT(lowestC, -0.491);
 }
 
 TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
@@ -321,21 +321,7 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
 // The run has converged: halving its largest step moves the measured frequency by at most
 // 0.05%, from edges that take a tenth of the period to those that take most of it.
 TEST(NetlistInNgspice, HalvingTheStepMovesTheFrequencyByAtMostAFiftiethOfAPercent) {
-    const PartFigures tl071{"TL071", 3e6, 13e6, 1.5, 1.5};
-    const PartFigures lm741{"LM741", 1.5e6, 0.5e6, 1, 1};
-    const struct {
-        const char* what;
-        PartFigures part;
-        CircuitValues values;
-    } cases[] = {
-        {"the bipolar example", part("NE531N"), {4700, 330000, 12000, 1e-6}},
-        {"TL071 at 100 Hz", tl071, {249000, 1e6, 10200, 1e-6}},
-        {"TL071 at 1 kHz", tl071, {249000, 1e6, 10200, 100e-9}},
-        {"NE531N at 1 MHz", part("NE531N"), {47000, 1e6, 51000, 100e-12}},
-        {"OP-42FZ at 1 MHz", part("OP-42FZ"), {47000, 330000, 12000, 100e-12}},
-        {"LM741 at 10 kHz", lm741, {4700, 330000, 12000, 100e-9}},
-    };
-    for (const auto& c : cases) {
+    for (const testing::PartDesign& c : testing::designsAcrossThePartsAndDecades()) {
         NetlistInputs in = roadOfOneDesignNetlist();
         in.part = c.part;
         setTimingParts(in, c.values);

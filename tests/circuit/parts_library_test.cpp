@@ -24,8 +24,7 @@ TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure)
     for (const LibraryPart& part : library.parts) names.push_back(part.name);
     EXPECT_EQ(names, (std::vector<std::string>{"TL071", "TL071H", "LF411", "LM741", "LM741A",
                                                "LM318", "NE5534", "OPA134", "OPA1611", "TLV2371",
-                                               "LM358", "MCP6001", "NE531N", "LF351N",
-                                               "OP-42FZ"}));
+                                               "LM358", "MCP6001", "NE531N", "LF351N", "OP-42FZ"}));
     // Every figure in the file carries a source and one of the three confidences.
     const nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     int figures = 0;

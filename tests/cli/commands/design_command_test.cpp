@@ -105,9 +105,9 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
                   "unroundedFrequencyHz", "regime", "loopGain", "oscillates", "trim"}));
     EXPECT_EQ(circuit["saturationLowVolts"], -14);
     EXPECT_EQ(circuit["regime"], "square");
-    EXPECT_NEAR(circuit["loopGain"].get<double>() /
-                    (12.0 / 342 * 2 * 3.141592653589793 * 1e6 * 4.7e-3),
-                1, 1e-7);
+    EXPECT_NEAR(
+        circuit["loopGain"].get<double>() / (12.0 / 342 * 2 * 3.141592653589793 * 1e6 * 4.7e-3), 1,
+        1e-7);
     EXPECT_EQ(circuit["oscillates"], true);
     EXPECT_NEAR(circuit["beta"].get<double>(), 12.0 / 342, 1e-15);
     EXPECT_NEAR(circuit["idealFrequencyHz"].get<double>(), 1515.3, 0.05);
