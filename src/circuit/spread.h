@@ -65,7 +65,7 @@ WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& con
 // rails of the conditions. The delay is smooth there: a gain-bandwidth-limited edge's goes as
 // ln(beta^2 R1 C1) / beta, nearly linear in both logarithms. Against asBuiltFrequencyHz over random
 // boards of the three parts, the 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the
-// frequency stayed within 0.004% (tests/spread_test.cpp holds it to 0.05%); the grid costs 81
+// frequency stays within 0.05% (tests/spread_test.cpp); the grid costs 81
 // evaluations, about 0.5 ms, and a board then about 0.1 us with its random draws, where
 // asBuiltFrequencyHz takes 2 to 4 us.
 class BoardModel {
