@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -186,6 +188,13 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
          "commonModeVolts.belowPositive.value: must be from 0 to 100"},
         {{{"/headroomVolts/high/value", 9}, {"/supplyVoltsPerRail/max/value", 9}},
          "supplyVoltsPerRail.max: must be above the headroom"},
+        {{{"/gainBandwidthMinMHz", {{"value", 3.5}, {"source", "x"}, {"confidence", "R"}}}},
+         "gainBandwidthMinMHz.value: must not be above the typical figure"},
+        {{{"/slewRateMinVoltsPerMicrosecond",
+           {{"value", 0}, {"source", "x"}, {"confidence", "R"}}}},
+         "slewRateMinVoltsPerMicrosecond.value: must be from 0.001 to 10000"},
+        {{{"/slewRateMinVoltsPerMicrosecond", 7}},
+         "slewRateMinVoltsPerMicrosecond: must be an object"},
     };
     for (const auto& c : cases) {
         Result<PartsLibrary> library = tl071Changed(c.changes);
@@ -201,6 +210,17 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
                       {"/supplyVoltsPerRail/min/value", 0},
                       {"/supplyVoltsPerRail/max/value", 100},
                       {"/commonModeVolts/aboveNegative/value", 100}})));
+    // The minimums may be left out or null, and read back as they were written.
+    const auto withMinimums = tl071Changed(
+        {{"/gainBandwidthMinMHz", {{"value", 3}, {"source", "x"}, {"confidence", "R"}}},
+         {"/slewRateMinVoltsPerMicrosecond", nullptr}});
+    ASSERT_TRUE(std::holds_alternative<PartsLibrary>(withMinimums));
+    const LibraryPart& read = std::get<PartsLibrary>(withMinimums).parts[0];
+    ASSERT_TRUE(read.gainBandwidthMinHz.has_value());
+    EXPECT_EQ(read.gainBandwidthMinHz->value, 3e6);
+    EXPECT_FALSE(read.slewRateMinVoltsPerSecond.has_value());
+    EXPECT_EQ(figuresOf(read).gainBandwidthMinHz, 3e6);
+    EXPECT_TRUE(std::isnan(figuresOf(read).slewRateMinVoltsPerSecond));
 }
 
 // A name reaches netlists, plot scripts and spreadsheets; one that could say more than a name
