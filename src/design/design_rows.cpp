@@ -41,7 +41,7 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
     }
     row.warnings = designWarnings(report);
     row.timingHolds =
-        circuit.oscillates &&
+        report.asBuilt.circuit.oscillates &&
         !(report.chosenPart && inputDiodesConduct(report.chosenPart->part, partInCircuit(report)));
     return row;
 }
