@@ -38,6 +38,9 @@ struct LibraryPart {
     std::string input;  // "JFET", "bipolar", "CMOS", ...
     Sourced<double> gainBandwidthHz;
     Sourced<double> slewRateVoltsPerSecond;
+    // The datasheet's guaranteed minimums; none where it gives none.
+    std::optional<Sourced<double>> gainBandwidthMinHz;
+    std::optional<Sourced<double>> slewRateMinVoltsPerSecond;
     Sourced<double> headroomHighVolts;  // the swing lost from V+
     Sourced<double> headroomLowVolts;   // the swing lost from V-
     Sourced<double> supplyMinVolts;     // each rail of a symmetric supply
@@ -73,8 +76,8 @@ const LibraryPart* findPart(const PartsLibrary& library, std::string_view name);
 // every name at the smallest distance, in the library's order.
 std::vector<std::string> nearestNames(const PartsLibrary& library, std::string_view name);
 
-// The figures of `part` the model and the netlist use; the headroom is the larger of the two,
-// since the model's rails are symmetric. The name refers to `part`, which must outlive them.
+// The figures of `part` the model and the netlist use, a minimum it lacks NaN. The name refers
+// to `part`, which must outlive them.
 PartFigures figuresOf(const LibraryPart& part);
 
 // "R", "Q" or "?".

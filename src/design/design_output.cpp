@@ -34,14 +34,25 @@ void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt) {
     json.name("circuit").openObject();
     json.member("beta", c.beta)
         .member("saturationVolts", c.saturationVolts)
+        .member("saturationLowVolts", c.saturationLowVolts)
         .member("idealFrequencyHz", c.idealFrequencyHz)
         .member("frequencyHz", c.frequencyHz)
         .member("errorPercent", c.errorPercent)
         .member("dutyPercent", c.dutyPercent)
         .member("outputVpp", c.outputVpp)
         .member("edgeDelaySeconds", c.edgeDelaySeconds)
-        .member("unroundedFrequencyHz", c.unroundedFrequencyHz);
-    json.name("trim").openObject();
+        .member("unroundedFrequencyHz", c.unroundedFrequencyHz)
+        .member("regime", c.regime == Regime::square ? "square" : "triangle")
+        .member("loopGain", c.loopGain)
+        .member("oscillates", c.oscillates);
+    if (!c.oscillates) json.member("reason", oscillationReason(c));
+    // A circuit that may not oscillate has no frequency to trim to.
+    json.name("trim");
+    if (!c.oscillates) {
+        json.null().closeObject();
+        return;
+    }
+    json.openObject();
     json.member("r1Ohms", trim.r1Ohms)
         .member("frequencyHz", trim.frequencyHz)
         .member("errorPercent", trim.errorPercent)
@@ -68,7 +79,7 @@ namespace {
 void writeCorner(JsonWriter& json, std::string_view name, const Corner& corner) {
     json.name(name).openObject();
     json.member("r1", corner.r1).member("c1", corner.c1).member("r2", corner.r2);
-    json.member("r3", corner.r3).closeObject();
+    json.member("r3", corner.r3).member("opAmp", corner.opAmp).closeObject();
 }
 
 void writeChosenPart(JsonWriter& json, const ChosenPart& chosen) {
@@ -89,6 +100,7 @@ void writeSpread(JsonWriter& json, const SpreadReport& spread) {
     json.name("spread").openObject();
     json.member("resistorTolerancePercent", spread.tolerances.resistorPercent)
         .member("capacitorTolerancePercent", spread.tolerances.capacitorPercent)
+        .member("distribution", distributionName(spread.settings.distribution))
         .member("samples", spread.settings.samples)
         .member("seed", spread.settings.seed)
         .member("worstLowHz", spread.worst.low.frequencyHz)
@@ -116,6 +128,9 @@ void writeSpread(JsonWriter& json, const SpreadReport& spread) {
 
 std::vector<std::string> designWarnings(const DesignReport& report) {
     std::vector<std::string> warnings = beyondTableWarnings(report.state);
+    for (const std::string& line : circuitWarnings(report.asBuilt.circuit)) {
+        warnings.push_back(toUtf8(line));
+    }
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
     return warnings;
 }

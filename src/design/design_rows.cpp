@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "circuit/circuit_lines.h"
+#include "circuit/part_use.h"
 #include "design/design_output.h"
+#include "design/design_pipeline.h"
 
 namespace astable {
 
@@ -38,6 +40,9 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
             percentFromModel(row.simulation->result.frequencyHz, state.frequencyHz);
     }
     row.warnings = designWarnings(report);
+    row.timingHolds =
+        report.asBuilt.circuit.oscillates &&
+        !(report.chosenPart && inputDiodesConduct(report.chosenPart->part, partInCircuit(report)));
     return row;
 }
 
@@ -51,6 +56,7 @@ SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
 
 bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
+    if (!a.refusedStep && a.timingHolds != b.timingHolds) return a.timingHolds;
     if (!a.refusedStep) {
         // An error that is no number compares with nothing: such a row comes after every error.
         const double aError = std::abs(a.asBuilt.circuit.errorPercent);

@@ -27,6 +27,8 @@ struct SweepRow {
     std::optional<Simulation> simulation;
     std::optional<double> simulatedErrorPercent;  // from the frequency asked for
     std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
+    // The model's timing holds: the circuit oscillates and no input diodes conduct.
+    bool timingHolds = true;
 };
 
 // The row of a design (with its simulation when it has one).
@@ -34,8 +36,9 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
 // The row of a refused point.
 SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
-// The rows of a comparison in their order: the designs by the size of their error, ties by the
-// part's name, then those whose error is no number by name, then the refused parts by name.
+// The rows of a comparison in their order: the designs whose timing holds by the size of their
+// error, ties by the part's name, then those whose error is no number by name; then the same of
+// the designs whose timing does not hold; then the refused parts by name.
 bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // The points of a sweep's plot: its rows that are designs (a refused point has no error).

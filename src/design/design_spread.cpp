@@ -28,6 +28,10 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
+const char* distributionName(Distribution distribution) {
+    return distribution == Distribution::uniform ? "uniform" : "normal";
+}
+
 std::optional<double> capacitorToleranceOf(const std::string& text) {
     const std::optional<double> percent = parseGivenDecimal(text);
     if (!percent || !(*percent >= 0 && *percent <= 50)) return std::nullopt;
@@ -40,6 +44,7 @@ Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options) {
         {"--cap-tolerance", &options.capTolerance},
         {"--samples", &options.samples},
         {"--seed", &options.seed},
+        {"--distribution", &options.distribution},
     };
     for (const auto& [option, text] : given) {
         if (*text && !options.spread) return Failure{std::string(option) + " needs --spread"};
@@ -68,6 +73,14 @@ Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options) {
         }
         settings.seed = *seed;
     }
+    if (options.distribution) {
+        if (*options.distribution != "normal" && *options.distribution != "uniform") {
+            return Failure{"--distribution needs normal or uniform, not " +
+                           quoted(*options.distribution)};
+        }
+        settings.distribution =
+            *options.distribution == "uniform" ? Distribution::uniform : Distribution::normal;
+    }
     return settings;
 }
 
@@ -84,9 +97,9 @@ Result<SpreadReport> spreadOf(const DesignState& state, const PartFigures& part,
                          settings.capacitorTolerancePercent};
     spread.settings = settings;
     spread.worst = worstCase(nominal, conditions, spread.tolerances);
-    spread.sortedHz =
-        monteCarloFrequencies(nominal, conditions, spread.tolerances, settings.samples,
-                              settings.seed, std::max(std::thread::hardware_concurrency(), 1u));
+    spread.sortedHz = monteCarloFrequencies(nominal, conditions, spread.tolerances,
+                                            settings.distribution, settings.samples, settings.seed,
+                                            std::max(std::thread::hardware_concurrency(), 1u));
     std::sort(spread.sortedHz.begin(), spread.sortedHz.end());
     spread.statistics = spreadStatistics(spread.sortedHz, state.frequencyHz);
     return spread;
@@ -100,6 +113,7 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
             valuesAtCorner(standardValuesOf(state), spread.tolerances, worst.corner);
         NetlistInputs netlist = nominal;
         setTimingParts(netlist, values);
+        if (worst.corner.opAmp != 0) netlist.part = slowestPart(nominal.part);
         netlist.predictedPeriodSeconds = 1 / worst.frequencyHz;
         netlist.waveformFile.clear();
         netlists.push_back(netlist);

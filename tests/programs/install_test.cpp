@@ -112,7 +112,7 @@ const char* const designArguments =
     " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
 const std::string designPanel =
     joinedLines(roadOfOneDesignPanel) +
-    "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.17%).\n";
+    "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.21%).\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;

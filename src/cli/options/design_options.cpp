@@ -37,6 +37,7 @@ std::optional<Result<>> takeSpreadOption(const std::vector<std::string>& argumen
     if (argument == "--cap-tolerance") return takeValue(arguments, i, options.capTolerance);
     if (argument == "--samples") return takeValue(arguments, i, options.samples);
     if (argument == "--seed") return takeValue(arguments, i, options.seed);
+    if (argument == "--distribution") return takeValue(arguments, i, options.distribution);
     return std::nullopt;
 }
 

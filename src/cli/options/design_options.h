@@ -28,9 +28,9 @@ std::optional<Result<>> takeDesignInput(const std::string& command,
 std::optional<Result<>> takePartOption(const std::vector<std::string>& arguments, std::size_t& i,
                                        PartOptions& options);
 
-// Takes `arguments[i]` into `options` when it is --spread, --cap-tolerance, --samples or --seed,
-// moving `i` onto its value, and returns the step (failed when it is given twice or its value is
-// missing); none, taking nothing, for any other argument.
+// Takes `arguments[i]` into `options` when it is --spread, --cap-tolerance, --samples, --seed or
+// --distribution, moving `i` onto its value, and returns the step (failed when it is given twice or
+// its value is missing); none, taking nothing, for any other argument.
 std::optional<Result<>> takeSpreadOption(const std::vector<std::string>& arguments, std::size_t& i,
                                          SpreadOptions& options);
 

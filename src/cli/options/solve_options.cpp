@@ -88,7 +88,7 @@ Result<> checked(SolveRequest& request, const SolveTexts& t) {
         if (const Failure* f = failureOf(top)) return *f;
         request.settings.top = std::get<std::size_t>(top);
     }
-    SpreadOptions spread{true, std::nullopt, t.samples, t.seed};
+    SpreadOptions spread{true, std::nullopt, t.samples, t.seed, std::nullopt};
     auto settings = spreadSettingsOf(spread);
     if (const Failure* f = failureOf(settings)) return *f;
     if (t.samples) request.settings.samples = std::get<SpreadSettings>(settings).samples;

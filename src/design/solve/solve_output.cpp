@@ -113,7 +113,7 @@ void writeRequest(JsonWriter& json, const SolveResult& result) {
     const OpampSpread& o = plan.problem.opamp;
     json.name("assumptions")
         .openObject()
-        .member("saturationVolts", saturationVolts(plan.problem.conditions))
+        .member("saturationVolts", outputRails(plan.problem.conditions).highVolts)
         .member("gainBandwidthHz", plan.problem.conditions.part.gainBandwidthHz)
         .member("slewRateVoltsPerSecond", plan.problem.conditions.part.slewRateVoltsPerSecond)
         .member("gainBandwidthLowFactor", o.gainBandwidthLow)

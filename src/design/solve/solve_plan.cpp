@@ -1,6 +1,7 @@
 #include "design/solve/solve_plan.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "circuit/design_as_built.h"
 
@@ -36,12 +37,18 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
     SolveProblem& problem = plan.problem;
     problem.requestedHz = state.frequencyHz;
     problem.conditions = conditionsOf(state, figuresOfDesign(plan.base));
-    state.outputVpp = static_cast<float>(2 * saturationVolts(problem.conditions));
+    const Rails rails = outputRails(problem.conditions);
+    state.outputVpp = static_cast<float>(rails.highVolts - rails.lowVolts);
     problem.tolerances = {static_cast<double>(tableForTolerance(state.tolerancePercent).percent),
                           inputs.capacitorTolerancePercent};
-    // The library holds no datasheet minimum yet: the low ends are the spread below typical.
-    problem.opamp = opampSpreadOf(problem.conditions.part, std::nullopt, std::nullopt,
-                                  inputs.opampSpreadPercent);
+    // The low ends are the datasheet's minimums where the part has them.
+    const PartFigures& figures = problem.conditions.part;
+    auto given = [](double least) {
+        return std::isnan(least) ? std::nullopt : std::optional<double>(least);
+    };
+    problem.opamp =
+        opampSpreadOf(figures, given(figures.gainBandwidthMinHz),
+                      given(figures.slewRateMinVoltsPerSecond), inputs.opampSpreadPercent);
     if (inputs.resistorRange) {
         problem.limits.resistorMinOhms = inputs.resistorRange->first;
         problem.limits.resistorMaxOhms = inputs.resistorRange->second;

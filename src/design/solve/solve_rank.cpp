@@ -82,7 +82,7 @@ std::vector<double> boardFrequencies(const CircuitValues& values, const SolvePro
                 values,
                 scaledPart(problem.conditions, g ? o.gainBandwidthHigh : o.gainBandwidthLow,
                            s ? o.slewRateHigh : o.slewRateLow),
-                problem.tolerances, samples, seed, 1);
+                problem.tolerances, Distribution::normal, samples, seed, 1);
         }
     }
     std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),

@@ -21,7 +21,7 @@ constexpr int gridPoints = 17;
 constexpr double step = 0.01;  // the relative step of the finite differences
 
 double delayTerm(const PartFigures& part, double beta, double vsat, double rc) {
-    return 4 * edgeDelaySeconds(part, beta, vsat, rc) / (1 + beta);
+    return 4 * edgeDelaySeconds(part, beta, {vsat, -vsat}, rc) / (1 + beta);
 }
 
 double logOfRatio(double beta) { return std::log((1 + beta) / (1 - beta)); }
@@ -191,7 +191,7 @@ OpampSpread opampSpreadOf(const PartFigures& part, std::optional<double> gainBan
 }
 
 double searchSaturationVolts(const SolveProblem& problem) {
-    return saturationVolts(problem.conditions);
+    return outputRails(problem.conditions).highVolts;
 }
 
 unsigned dividerBreaks(double r2, double r3, const SolveProblem& problem) {

@@ -119,7 +119,8 @@ struct NearestMiss {
 };
 NearestMiss nearestMiss(const SolveProblem& problem);
 
-// The saturation voltage the search works with.
+// The saturation voltage the search works with: the upper rail, the search taking the rails as
+// symmetric.
 double searchSaturationVolts(const SolveProblem& problem);
 
 // The `count` candidates of the space with the smallest estimated merit, best first (ties by

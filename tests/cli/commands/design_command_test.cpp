@@ -42,8 +42,8 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, joinedLines(roadOfOneDesignPanel) +
-                           "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\n"
-                           "R1 6.8 KΩ brings it to 978 Hz (-2.17%).\n");
+                           "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\n"
+                           "R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
@@ -99,9 +99,16 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
     std::vector<std::string> members;
     for (const auto& [name, value] : circuit.items()) members.push_back(name);
     EXPECT_EQ(members,
-              (std::vector<std::string>{"beta", "saturationVolts", "idealFrequencyHz",
-                                        "frequencyHz", "errorPercent", "dutyPercent", "outputVpp",
-                                        "edgeDelaySeconds", "unroundedFrequencyHz", "trim"}));
+              (std::vector<std::string>{
+                  "beta", "saturationVolts", "saturationLowVolts", "idealFrequencyHz",
+                  "frequencyHz", "errorPercent", "dutyPercent", "outputVpp", "edgeDelaySeconds",
+                  "unroundedFrequencyHz", "regime", "loopGain", "oscillates", "trim"}));
+    EXPECT_EQ(circuit["saturationLowVolts"], -14);
+    EXPECT_EQ(circuit["regime"], "square");
+    EXPECT_NEAR(
+        circuit["loopGain"].get<double>() / (12.0 / 342 * 2 * 3.141592653589793 * 1e6 * 4.7e-3), 1,
+        1e-7);
+    EXPECT_EQ(circuit["oscillates"], true);
     EXPECT_NEAR(circuit["beta"].get<double>(), 12.0 / 342, 1e-15);
     EXPECT_NEAR(circuit["idealFrequencyHz"].get<double>(), 1515.3, 0.05);
     EXPECT_NEAR(circuit["frequencyHz"].get<double>(), 1385, 1385 * 0.01);

@@ -31,7 +31,7 @@ TEST(PartsCommand, ListsEveryPartOfTheLibraryAsTextOrJson) {
     const BinaryRun text = runBinary({"parts"});
     EXPECT_EQ(text.status, 0);
     const json library = jsonOf(runBinary({"parts", "--json"}));
-    ASSERT_EQ(library["parts"].size(), 13u);
+    ASSERT_EQ(library["parts"].size(), 15u);
     for (const json& part : library["parts"]) {
         EXPECT_NE(text.out.find("\n" + part["name"].get<std::string>() + " "), std::string::npos)
             << part["name"];
@@ -107,7 +107,7 @@ TEST(PartsCommand, RefusesANameThatWouldCarryCommandsIntoAnEngine) {
             runTool("env", arguments, {{"evil.json", library.dump(1)}}, {"out.svg"});
         EXPECT_EQ(ran.status, 1) << run[0];
         EXPECT_EQ(ran.err,
-                  "astable: cannot use the parts library evil.json: part 14, name: must be 1 to "
+                  "astable: cannot use the parts library evil.json: part 16, name: must be 1 to "
                   "32 letters, digits, _, -, + or ., the first a letter or a digit\n");
         EXPECT_TRUE(ran.files.empty());
         EXPECT_TRUE(std::filesystem::is_empty(home.path())) << run[0];
@@ -125,12 +125,12 @@ TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
         EXPECT_TRUE(lines[i + 1].starts_with(library.parts[i].name + " ")) << lines[i + 1];
     }
     EXPECT_EQ(lines[1],
-              "TL071    JFET         5.25     20       1.5         2.25-20   no   yes    no?      "
-              "yes?");
-    EXPECT_EQ(lines[9],
-              "LM358    bipolar PNP  1.1      0.6      2/1?        1.5-16    no   dual   no?      "
+              "TL071    JFET         3        13       1.5         2.25-20   no   yes    no?      "
               "yes?");
     EXPECT_EQ(lines[11],
+              "LM358    bipolar PNP  0.7      0.3      2/1?        1.5-16    no   dual   no?      "
+              "yes?");
+    EXPECT_EQ(lines[13],
               "NE531N   bipolar      1?       35?      1?          5?-22?    no?  yes?   no?      "
               "yes?");
 }

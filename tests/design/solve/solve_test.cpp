@@ -115,7 +115,7 @@ TEST(Solve, AStockThatGivesNoOscillatorNamesWhatStopsItAndTheNearestItCouldDo) {
          dividerSum,
          CircuitValues{1e3, 1e3, 1e3, 10e-9},
          ": R2 + R3 at least 10k stops it; the nearest it could do is R1 1k, R2 1k, R3 1k, C1 "
-         "10n: beta 0.5, 39.8 kHz as built (+3880%)"},
+         "10n: beta 0.5, 39.8 kHz as built (+3878%)"},
         {{{{100, 3}}, {{1e-6, 1}}},
          r1Range | dividerSum,
          CircuitValues{100, 100, 100, 1e-6},
@@ -173,7 +173,7 @@ TEST(Solve, ConstraintsHoldAcrossRequestsAndParts) {
         plan.problem.inputBiasAmps = 80e-9;  // the rule holds where a part gives its current
         const std::vector<SolvedCandidate> best = solve(plan.problem, {});
         EXPECT_FALSE(best.empty()) << c.frequency;
-        const double vsat = saturationVolts(plan.problem.conditions);
+        const double vsat = outputRails(plan.problem.conditions).highVolts;
         for (const SolvedCandidate& s : best) {
             const CircuitValues& v = s.values;
             EXPECT_TRUE(s.beta >= 0.05 && s.beta <= 0.5) << c.frequency;
