@@ -14,24 +14,25 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 bool positive(double x) { return std::isfinite(x) && x > 0; }
 
 bool buildable(const CircuitValues& v) {
-    return positive(v.r1Ohms) && positive(v.r2Ohms) && positive(v.r3Ohms) && positive(v.c1Farads);
+    return positive(v.r1Ohms) && positive(v.r2Ohms) && positive(v.r3Ohms) &&
+           positive(v.c1Farads) && (std::isnan(v.r1LowOhms) || positive(v.r1LowOhms)) &&
+           (std::isnan(v.r3HighOhms) || positive(v.r3HighOhms));
 }
 
-double feedbackFraction(const CircuitValues& v) {
-    return buildable(v) ? v.r3Ohms / (v.r2Ohms + v.r3Ohms) : notANumber;
-}
+bool splitDivider(const CircuitValues& v) { return !std::isnan(v.r3HighOhms); }
 
-double timeConstant(const CircuitValues& v) {
-    return buildable(v) ? v.r1Ohms * v.c1Farads : notANumber;
-}
+// R3 / R2 of the divider's Thevenin resistance: beta / (1 - beta), straight from the values so
+// that a small beta keeps its digits.
+double r3OverR2(const CircuitValues& v) { return dividerOhms(v) / v.r2Ohms; }
 
-// T0 = R1 C1 [ln((VH - beta VL) / ((1 - beta) VH)) + ln((beta VH - VL) / ((1 - beta)(-VL)))],
-// each logarithm written as ln(1 + x) with x from R3 / R2 = beta / (1 - beta), which keeps its
-// digits for a small beta; 2 R1 C1 ln(1 + 2 R3 / R2) on symmetric rails.
-double idealPeriodSeconds(double r3OverR2, const Rails& rails, double r1c1) {
+// The two halves from x = R3 / R2 = beta / (1 - beta): each logarithm written as ln(1 + y), for
+// t_high y = beta (VH - VL) / ((1 - beta) VH - Vf) = x (VH - VL) / (VH - (1 + x) Vf), which keeps
+// its digits for a small beta; 2 R1 C1 ln(1 + 2 R3 / R2) in all on symmetric rails.
+Halves halvesOf(double x, const Rails& rails, const Charging& charging) {
     const double span = rails.highVolts - rails.lowVolts;
-    return r1c1 * (std::log1p(r3OverR2 * span / rails.highVolts) +
-                   std::log1p(r3OverR2 * span / -rails.lowVolts));
+    const double drop = (1 + x) * charging.diodeVolts;
+    return {charging.highSeconds * std::log1p(x * span / (rails.highVolts - drop)),
+            charging.lowSeconds * std::log1p(x * span / (-rails.lowVolts - drop))};
 }
 
 double percentFrom(double frequencyHz, double requestedHz) {
@@ -48,8 +49,16 @@ struct Dynamics {
     double slewRate;
     double gain;  // 2 pi GBW / SR
     double beta;
-    double r1c1;
+    Charging charging;
 };
+
+// C1's rate with the output `across` above it: through a diode and R1a or R1b once `across`
+// passes the diode's drop either way, none between.
+double capacitorRate(const Charging& c, double across) {
+    if (across > c.diodeVolts) return (across - c.diodeVolts) / c.highSeconds;
+    if (across < -c.diodeVolts) return (across + c.diodeVolts) / c.lowSeconds;
+    return 0;
+}
 
 struct Rates {
     double output;
@@ -60,7 +69,7 @@ struct Rates {
 // of about 1e-16 in absolute terms is far below what the period can feel.
 Rates rates(const Dynamics& d, double vo, double vc) {
     const double u = d.gain * (d.beta * vo - vc);
-    return {d.slewRate * (1 - 2 / (1 + std::exp(2 * u))), (vo - vc) / d.r1c1};
+    return {d.slewRate * (1 - 2 / (1 + std::exp(2 * u))), capacitorRate(d.charging, vo - vc)};
 }
 
 struct State {
@@ -103,7 +112,7 @@ struct HalfCycle {
 // planned steps, and the edge always ends. The last, partial step by a straight line.
 HalfCycle halfCycle(const Dynamics& d, double from, double to) {
     const double direction = to > from ? 1 : -1;
-    const double slope = (1 - d.beta) * std::abs(from) / d.r1c1;
+    const double slope = std::abs(capacitorRate(d.charging, (1 - d.beta) * from));
     double fixedStep = edgeTimeBound(d, slope, std::abs(to - from)) / stepsPerEdge;
     double h = std::min(fixedStep, 1 / (8 * d.gain * slope));
     double t = 0;
@@ -119,7 +128,10 @@ HalfCycle halfCycle(const Dynamics& d, double from, double to) {
         if (direction * (next.vo - to) >= 0) {
             const double fraction = (to - s.vo) / (next.vo - s.vo);
             const double vc = s.vc + fraction * (next.vc - s.vc);
-            const double tail = d.r1c1 * std::log((vc - to) / ((d.beta - 1) * to));
+            // C1 runs on towards the rail less the diode's drop.
+            const double towards = to + direction * d.charging.diodeVolts;
+            const double tau = direction < 0 ? d.charging.lowSeconds : d.charging.highSeconds;
+            const double tail = tau * std::log((vc - towards) / (d.beta * to - towards));
             return {t + fraction * h, zero, tail, notANumber};
         }
         s = next;
@@ -197,44 +209,95 @@ Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeco
     return last;
 }
 
-bool usable(const PartFigures& part, double beta, const Rails& rails, double r1c1) {
+bool usable(const PartFigures& part, double beta, const Rails& rails, const Charging& charging) {
+    // C1 must get past each threshold through its diode: (1 - beta) V > Vf on each rail.
+    const double reach = (1 - beta) * std::min(rails.highVolts, -rails.lowVolts);
     return positive(part.slewRateVoltsPerSecond) && positive(part.gainBandwidthHz) &&
            positive(beta) && beta < 1 && positive(rails.highVolts) && positive(-rails.lowVolts) &&
-           positive(r1c1);
+           positive(charging.highSeconds) && positive(charging.lowSeconds) &&
+           charging.diodeVolts >= 0 && reach > charging.diodeVolts;
+}
+
+Oscillation oscillationOf(const CircuitValues& v, const OperatingConditions& c) {
+    return oscillation(c.part, feedbackFraction(v), railsAboutReference(v, c),
+                       chargingOf(v, c.diodeVolts));
 }
 
 }  // namespace
 
-double idealPeriodSeconds(const CircuitValues& v, const Rails& rails) {
+bool steered(const CircuitValues& v) { return !std::isnan(v.r1LowOhms); }
+
+double dividerOhms(const CircuitValues& v) {
     if (!buildable(v)) return notANumber;
-    return idealPeriodSeconds(v.r3Ohms / v.r2Ohms, rails, timeConstant(v));
+    if (!splitDivider(v)) return v.r3Ohms;
+    return v.r3Ohms * v.r3HighOhms / (v.r3Ohms + v.r3HighOhms);
+}
+
+double feedbackFraction(const CircuitValues& v) {
+    const double r3 = dividerOhms(v);
+    return r3 / (v.r2Ohms + r3);
+}
+
+double referenceVolts(const CircuitValues& v, const OperatingConditions& c) {
+    if (!c.singleSupply) return 0;
+    if (!buildable(v) || !splitDivider(v)) return notANumber;
+    return c.supplyVolts * v.r3Ohms / (v.r3Ohms + v.r3HighOhms);
+}
+
+Charging chargingOf(const CircuitValues& v, double diodeVolts) {
+    if (!buildable(v)) return {notANumber, notANumber, notANumber};
+    if (!steered(v)) return {v.r1Ohms * v.c1Farads, v.r1Ohms * v.c1Farads, 0};
+    return {v.r1Ohms * v.c1Farads, v.r1LowOhms * v.c1Farads, diodeVolts};
+}
+
+Halves idealHalves(double beta, const Rails& rails, const Charging& charging) {
+    return halvesOf(beta / (1 - beta), rails, charging);
+}
+
+Rails railsAboutReference(const CircuitValues& v, const OperatingConditions& c) {
+    const Rails rails = outputRails(c);
+    const double reference = referenceVolts(v, c);
+    return {rails.highVolts - reference, rails.lowVolts - reference};
+}
+
+double idealPeriodSeconds(const CircuitValues& v, const OperatingConditions& c) {
+    if (!buildable(v)) return notANumber;
+    const Halves halves =
+        halvesOf(r3OverR2(v), railsAboutReference(v, c), chargingOf(v, c.diodeVolts));
+    return halves.highSeconds + halves.lowSeconds;
 }
 
 Rails outputRails(const OperatingConditions& c) {
+    if (c.singleSupply) return {c.supplyVolts - c.part.headroomHighVolts, c.part.headroomLowVolts};
     return {c.supplyVolts - c.part.headroomHighVolts, c.part.headroomLowVolts - c.supplyVolts};
 }
 
+// With steering diodes, the loop gain of the weaker path: the shorter time constant's.
 double loopGain(const CircuitValues& v, const PartFigures& part) {
-    return feedbackFraction(v) * 2 * std::numbers::pi * part.gainBandwidthHz * timeConstant(v);
+    const Charging c = chargingOf(v, 0);
+    return feedbackFraction(v) * 2 * std::numbers::pi * part.gainBandwidthHz *
+           std::min(c.highSeconds, c.lowSeconds);
 }
 
 Oscillation oscillation(const PartFigures& part, double beta, const Rails& rails,
-                        double r1c1Seconds) {
-    if (!usable(part, beta, rails, r1c1Seconds)) {
+                        const Charging& charging) {
+    if (!usable(part, beta, rails, charging)) {
         return {notANumber, notANumber, notANumber, Regime::square};
     }
     const Dynamics d{part.slewRateVoltsPerSecond,
                      2 * std::numbers::pi * part.gainBandwidthHz / part.slewRateVoltsPerSecond,
-                     beta, r1c1Seconds};
+                     beta, charging};
     // Below K = 1 the all-zero state is stable (the trace of the small-signal loop,
     // beta wt - 1 / (R1 C1), is negative) and every kick dies out.
-    if (beta * d.gain * d.slewRate * r1c1Seconds < 1) {
+    const double shorter = std::min(charging.highSeconds, charging.lowSeconds);
+    if (beta * d.gain * d.slewRate * shorter < 1) {
         return {notANumber, notANumber, notANumber, Regime::triangle};
     }
     const HalfCycle fall = halfCycle(d, rails.highVolts, rails.lowVolts);
     if (!std::isnan(fall.turnSeconds)) return periodicState(d, rails, fall.turnSeconds);
-    // On symmetric rails the rising half mirrors the falling one.
-    const bool symmetric = rails.highVolts == -rails.lowVolts;
+    // On symmetric rails with one path for C1 the rising half mirrors the falling one.
+    const bool symmetric =
+        rails.highVolts == -rails.lowVolts && charging.highSeconds == charging.lowSeconds;
     const HalfCycle rise = symmetric ? fall : halfCycle(d, rails.lowVolts, rails.highVolts);
     if (!std::isnan(rise.turnSeconds)) return periodicState(d, rails, rise.turnSeconds);
     const double period = fall.edgeSeconds + fall.tailSeconds + rise.edgeSeconds + rise.tailSeconds;
@@ -246,21 +309,22 @@ Oscillation oscillation(const PartFigures& part, double beta, const Rails& rails
 
 double edgeDelaySeconds(const PartFigures& part, double beta, const Rails& rails,
                         double r1c1Seconds) {
-    const double period = oscillation(part, beta, rails, r1c1Seconds).periodSeconds;
-    return (period - idealPeriodSeconds(beta / (1 - beta), rails, r1c1Seconds)) * (1 + beta) / 4;
+    const Charging charging{r1c1Seconds, r1c1Seconds, 0};
+    const double period = oscillation(part, beta, rails, charging).periodSeconds;
+    const Halves ideal = idealHalves(beta, rails, charging);
+    return (period - ideal.highSeconds - ideal.lowSeconds) * (1 + beta) / 4;
 }
 
 double asBuiltFrequencyHz(const CircuitValues& v, const OperatingConditions& c) {
-    return 1 /
-           oscillation(c.part, feedbackFraction(v), outputRails(c), timeConstant(v)).periodSeconds;
+    return 1 / oscillationOf(v, c).periodSeconds;
 }
 
 CircuitAsBuilt circuitAsBuilt(const CircuitValues& standard, const CircuitValues& unrounded,
                               const OperatingConditions& c, double requestedHz) {
     const double beta = feedbackFraction(standard);
     const Rails rails = outputRails(c);
-    const Oscillation o = oscillation(c.part, beta, rails, timeConstant(standard));
-    const double idealPeriod = idealPeriodSeconds(standard, rails);
+    const Oscillation o = oscillationOf(standard, c);
+    const double idealPeriod = idealPeriodSeconds(standard, c);
     const double frequency = 1 / o.periodSeconds;
     const double k = loopGain(standard, c.part);
     return {
@@ -279,6 +343,7 @@ CircuitAsBuilt circuitAsBuilt(const CircuitValues& standard, const CircuitValues
         .oscillates = k >= leastLoopGain,
     };
 }
+
 // The period rises with R1 (T0 in proportion, the edge delay with it as the capacitor's slope
 // falls), so the table values whose frequency is at or below the target form its upper part.
 // The exact R1 lies below the ideal-op-amp R1 and above that R1 shortened by the delays it has
@@ -308,7 +373,7 @@ R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, doubl
 
     const double targetPeriod = 1 / requestedHz;
     const double idealR1 =
-        standard.r1Ohms * targetPeriod / idealPeriodSeconds(standard, outputRails(c));
+        standard.r1Ohms * targetPeriod / idealPeriodSeconds(standard, c);
     const double delays = 1 / frequencyAt(idealR1) - targetPeriod;
     if (!std::isfinite(delays)) return none;
     const double shortenedR1 = idealR1 * (1 - delays / targetPeriod);

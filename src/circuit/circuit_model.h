@@ -4,31 +4,55 @@
 // it nearest the frequency asked for. Pure functions in double precision; a figure that cannot
 // be had (a zero, negative, NaN or infinite value, a supply within the headroom) is NaN.
 
+#include <limits>
 #include <span>
 
 #include "circuit/part_figures.h"
 
 namespace astable {
 
-// The timing parts of the circuit.
+// The timing parts of the circuit. Two optional parts change its topology: a second R1 with two
+// diodes steering C1's current sets a duty other than 50%, and a second R3 to the supply's top
+// splits the divider on a single supply.
 struct CircuitValues {
-    double r1Ohms;
+    double r1Ohms;  // R1; with the diodes R1a, the path while the output is high
     double r2Ohms;
-    double r3Ohms;
+    double r3Ohms;  // R3 to ground (R3b on a single supply)
     double c1Farads;
+    // R1b, the path while the output is low, in series with the second diode; NaN: R1 alone.
+    double r1LowOhms = std::numeric_limits<double>::quiet_NaN();
+    // R3a, from +IN to the supply's top on a single supply; NaN on a dual supply.
+    double r3HighOhms = std::numeric_limits<double>::quiet_NaN();
 };
 
-// What the circuit runs on: its op-amp and the supply (each rail).
+// Whether C1 charges through two steering diodes.
+bool steered(const CircuitValues& values);
+
+// What the circuit runs on: its op-amp and the supply, each rail of a dual supply or the top of
+// a single one (the op-amp from 0 V to supplyVolts).
 struct OperatingConditions {
     PartFigures part;
     double supplyVolts;
+    bool singleSupply = false;
+    double diodeVolts = 0;  // the steering diodes' forward drop, where the circuit has them
 };
 
-// Where the output saturates: the supply less the part's headroom on each rail.
+// Where the output saturates: the supply less the part's headroom on each rail. On a dual supply
+// the rails lie either side of 0; on a single one both above it.
 struct Rails {
-    double highVolts;  // above 0
-    double lowVolts;   // below 0 (signed)
+    double highVolts;
+    double lowVolts;  // signed
 };
+
+// The level the thresholds sit around: the open-circuit voltage of the divider on +IN, 0 on a
+// dual supply. The thresholds are Vref + beta (Vo - Vref).
+double referenceVolts(const CircuitValues& values, const OperatingConditions& conditions);
+
+// The Thevenin resistance of the divider on +IN: R3, or R3a || R3b on a single supply.
+double dividerOhms(const CircuitValues& values);
+
+// beta = R3 / (R2 + R3), R3 the divider's Thevenin resistance.
+double feedbackFraction(const CircuitValues& values);
 
 // How the output swings: from rail to rail, or turning back before it reaches a rail (a
 // triangle-like wave whose size the op-amp's speed sets).
@@ -45,7 +69,7 @@ struct CircuitAsBuilt {
     double idealFrequencyHz;      // with an ideal op-amp
     double frequencyHz;           // with the op-amp's dynamics
     double errorPercent;          // of frequencyHz from the frequency asked for
-    double dutyPercent;           // of the time the output is above 0
+    double dutyPercent;           // of the time the output is above the reference
     double outputVpp;             // the swing the output reaches
     double edgeDelaySeconds;      // the equivalent delay of each edge, (T - T0)(1 + beta) / 4
     double unroundedFrequencyHz;  // frequencyHz for the resistances before rounding
@@ -60,11 +84,22 @@ Rails outputRails(const OperatingConditions& conditions);
 // K = beta x 2 pi GBW x R1 C1 of `values` on `part`.
 double loopGain(const CircuitValues& values, const PartFigures& part);
 
-// The periodic state of the oscillator with `beta` fed back, the time constant R1 C1
-// `r1c1Seconds` and `part` saturating at `rails`.
+// How C1 charges: through R1 either way, or steered through R1a while the output is above the
+// capacitor by more than a diode's drop and through R1b while it is below by more.
+struct Charging {
+    double highSeconds;  // R1 C1, or R1a C1
+    double lowSeconds;   // R1 C1, or R1b C1
+    double diodeVolts;   // 0 without diodes
+};
+
+// The charging of `values` with diodes dropping `diodeVolts` where they are fitted.
+Charging chargingOf(const CircuitValues& values, double diodeVolts);
+
+// The periodic state of the oscillator with `beta` fed back, C1 charging by `charging` and
+// `part` saturating at `rails` about the reference (the high rail above 0, the low one below).
 struct Oscillation {
     double periodSeconds;
-    double highSeconds;  // of each period, the output above 0
+    double highSeconds;  // of each period, the output above the reference
     double outputVpp;
     Regime regime;
 };
@@ -76,10 +111,23 @@ struct Oscillation {
 // before the rail is integrated whole cycles on to its periodic state (the triangle regime); one
 // whose swing dies out has no period (NaN).
 Oscillation oscillation(const PartFigures& part, double beta, const Rails& rails,
-                        double r1c1Seconds);
+                        const Charging& charging);
 
-// The period of `values` with an ideal op-amp saturating at `rails`.
-double idealPeriodSeconds(const CircuitValues& values, const Rails& rails);
+// The rails of `conditions` about the reference of `values`.
+Rails railsAboutReference(const CircuitValues& values, const OperatingConditions& conditions);
+
+// The periods of the two halves with an ideal op-amp: with the rails VH > 0 > VL about the
+// reference, thresholds VT = beta VH and beta VL, and the drop Vf of the steering diodes,
+// t_high = R1a C1 ln((VH - Vf - VT-) / (VH - Vf - VT+)) and
+// t_low = R1b C1 ln((VT+ - VL - Vf) / (VT- - VL - Vf)).
+struct Halves {
+    double highSeconds;
+    double lowSeconds;
+};
+Halves idealHalves(double beta, const Rails& rails, const Charging& charging);
+
+// The period of `values` under `conditions` with an ideal op-amp.
+double idealPeriodSeconds(const CircuitValues& values, const OperatingConditions& conditions);
 
 // The equivalent delay of each output edge: (T - T0)(1 + beta) / 4, T0 the ideal period.
 double edgeDelaySeconds(const PartFigures& part, double beta, const Rails& rails,

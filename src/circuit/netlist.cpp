@@ -1,6 +1,7 @@
 #include "circuit/netlist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -31,7 +32,18 @@ std::string commentText(std::string_view text) { return escapeControls(text); }
 // The part's subcircuit goes by the netlist's own name, whatever the part is called.
 constexpr const char* partSubcircuitName = "opamp";
 
-double feedbackFraction(const NetlistInputs& in) { return in.r3Ohms / (in.r2Ohms + in.r3Ohms); }
+CircuitValues timingParts(const NetlistInputs& in) {
+    return {in.r1Ohms, in.r2Ohms, in.r3Ohms, in.c1Farads, in.r1LowOhms, in.r3HighOhms};
+}
+
+double feedbackFraction(const NetlistInputs& in) { return feedbackFraction(timingParts(in)); }
+
+// The level the thresholds sit around, which the measurements take the output's crossings of.
+double reference(const NetlistInputs& in) {
+    OperatingConditions conditions{in.part, in.facts.supplyVolts};
+    conditions.singleSupply = in.singleSupply;
+    return referenceVolts(timingParts(in), conditions);
+}
 
 std::string header(const NetlistInputs& in) {
     const DesignFacts& f = in.facts;
@@ -76,16 +88,37 @@ std::string partSubcircuit(const NetlistInputs& in) {
            (in.clampedInputs ? inputClamp : "") + ".ends " + partSubcircuitName + "\n";
 }
 
+// R1, or R1a with D1 conducting while the output is high and R1b with D2 while it is low.
+std::string timingPath(const NetlistInputs& in) {
+    if (std::isnan(in.r1LowOhms)) return "R1 out inn " + number(in.r1Ohms) + "\n";
+    return "R1A out d1 " + number(in.r1Ohms) + "\nD1 d1 inn dsteer\nR1B out d2 " +
+           number(in.r1LowOhms) + "\nD2 inn d2 dsteer\n* " +
+           std::string(diodeName(in.diode)) + "\n.model dsteer D(" +
+           std::string(spiceModelParameters(in.diode)) + ")\n";
+}
+
+// R3, or R3b to ground and R3a to the supply's top.
+std::string divider(const NetlistInputs& in) {
+    if (!in.singleSupply) return "R3 inp 0 " + number(in.r3Ohms) + "\n";
+    return "R3A inp vcc " + number(in.r3HighOhms) + "\nR3B inp 0 " + number(in.r3Ohms) + "\n";
+}
+
+std::string supplies(const NetlistInputs& in) {
+    const std::string top = "VCC vcc 0 " + number(in.facts.supplyVolts) + "\n";
+    if (in.singleSupply) return top;
+    return top + "VEE vee 0 " + number(-in.facts.supplyVolts) + "\n";
+}
+
 // All-zero is an equilibrium: C1 starts at the upper threshold, which drives the output down.
 std::string circuit(const NetlistInputs& in) {
     const std::string inverting = in.inputsExchanged ? "inp" : "inn";
     const std::string nonInverting = in.inputsExchanged ? "inn" : "inp";
-    const double kick = feedbackFraction(in) * in.vsatHighVolts;
-    return "R1 out inn " + number(in.r1Ohms) + "\nC1 inn 0 " + number(in.c1Farads) +
-           " IC=" + number(kick) + "\nR2 out inp " + number(in.r2Ohms) + "\nR3 inp 0 " +
-           number(in.r3Ohms) + "\nVCC vcc 0 " + number(in.facts.supplyVolts) + "\nVEE vee 0 " +
-           number(-in.facts.supplyVolts) + "\nXIC1 " + inverting + " " + nonInverting +
-           " vee out vcc " + partSubcircuitName + "\n";
+    const double centre = reference(in);
+    const double kick = centre + feedbackFraction(in) * (in.vsatHighVolts - centre);
+    return timingPath(in) + "C1 inn 0 " + number(in.c1Farads) + " IC=" + number(kick) +
+           "\nR2 out inp " + number(in.r2Ohms) + "\n" + divider(in) + supplies(in) + "XIC1 " +
+           inverting + " " + nonInverting +
+           (in.singleSupply ? " 0" : " vee") + " out vcc " + partSubcircuitName + "\n";
 }
 
 std::string analysis(const NetlistInputs& in) {
@@ -106,11 +139,12 @@ struct Measurement {
 std::vector<Measurement> measurements(const NetlistInputs& in) {
     const double period = in.predictedPeriodSeconds;
     const std::string end = number(periodsRun * period);
-    auto rise = [](int n) { return "WHEN v(out)=0 RISE=" + std::to_string(n); };
+    const std::string crossing = "WHEN v(out)=" + number(reference(in));
+    auto rise = [&](int n) { return crossing + " RISE=" + std::to_string(n); };
     return {
         {"t1", rise(firstMeasuredRise)},
         {"t2", rise(firstMeasuredRise + measuredPeriods)},
-        {"tf", "WHEN v(out)=0 FALL=" + std::to_string(firstMeasuredRise)},
+        {"tf", crossing + " FALL=" + std::to_string(firstMeasuredRise)},
         {"vpp", "PP v(out) FROM=" + number(firstMeasuredRise * period) + " TO=" + end},
         {"early", "PP v(out) FROM=" + number(period) + " TO=" + number(2 * period)},
         {"late", "PP v(out) FROM=" + number((periodsRun - 1) * period) + " TO=" + end},
@@ -166,6 +200,8 @@ void setTimingParts(NetlistInputs& inputs, const CircuitValues& values) {
     inputs.r2Ohms = values.r2Ohms;
     inputs.r3Ohms = values.r3Ohms;
     inputs.c1Farads = values.c1Farads;
+    inputs.r1LowOhms = values.r1LowOhms;
+    inputs.r3HighOhms = values.r3HighOhms;
 }
 
 Result<std::string> spiceNetlist(const NetlistInputs& inputs) {

@@ -6,9 +6,11 @@
 // SPICE programs read everything but the control block. The part's subcircuit is named `opamp`;
 // the part's own name and pins are only in comments.
 
+#include <limits>
 #include <string>
 
 #include "circuit/circuit_model.h"
+#include "circuit/diodes.h"
 #include "circuit/part_figures.h"
 #include "common/failure.h"
 
@@ -20,7 +22,7 @@ struct DesignFacts {
     std::string designType;      // "bipolar", "bifet"
     double requestedFrequencyHz;
     double outputVpp;
-    double supplyVolts;       // also the sources: +supply on pin 7, -supply on pin 4
+    double supplyVolts;  // also the sources: +supply on pin 7, -supply (0 on one rail) on pin 4
     double tolerancePercent;  // of the table the resistors were rounded with
 };
 
@@ -30,6 +32,10 @@ struct NetlistInputs {
     double r2Ohms;
     double r3Ohms;
     double c1Farads;
+    double r1LowOhms = std::numeric_limits<double>::quiet_NaN();   // R1b with its diode
+    double r3HighOhms = std::numeric_limits<double>::quiet_NaN();  // R3a to the supply's top
+    bool singleSupply = false;                   // pin 4 on ground
+    Diode diode = Diode::smallSignal1N4148;      // the steering diodes, where R1b is fitted
     PartFigures part;
     std::string pins = "2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+";  // of the part's package
     double vsatHighVolts;                                  // the output's upper limit, above 0
@@ -47,13 +53,14 @@ struct NetlistInputs {
     bool inputsExchanged = false;
 };
 
-// The rising crossings of v(out) = 0 the control block measures between: the output starts at
+// The rising crossings of v(out) through the reference (0 on a dual supply) the control block
+// measures between: the output starts at
 // 0, and the cycles up to the third rise settle from the kick (a fast op-amp's second period
 // still runs 2% short), the next `measuredPeriods` are measured.
 inline constexpr int firstMeasuredRise = 3;
 inline constexpr int measuredPeriods = 3;
 
-// Sets the netlist's R1, R2, R3 and C1 to `values`.
+// Sets the netlist's R1, R2, R3 and C1 to `values`, and R1b and R3a where it has them.
 void setTimingParts(NetlistInputs& inputs, const CircuitValues& values);
 
 // The largest time step of the run: a two-thousandth of the predicted period, and at most a quarter
@@ -63,7 +70,7 @@ double maximumStepSeconds(const NetlistInputs& inputs);
 
 // Writes the netlist. The control block runs the transient and writes the results file as
 // lines `freq = `, `duty = `, `vpp = `, `periods = `, `start = ` (the time of the first
-// measured rise); or `oscillation = none` when v(out) did not cross zero often enough, or
+// measured rise); or `oscillation = none` when v(out) did not cross the reference often enough, or
 // `oscillation = dies` when its swing over the last predicted period is under 90% of its swing
 // over the second; then ends ngspice with `quit 0`. Fails for a file name that is not plain
 // (checkPlainFileName).

@@ -21,6 +21,7 @@ double scaled(double value, double percent, double deviation) {
 }
 
 constexpr double leastOpAmpShare = 0.7;  // of a typical figure, where no minimum is given
+constexpr double diodeDropPercent = 10;  // the steering diodes' forward drop strays this far
 
 // Deviates from -1 to 1 of a distribution: normal ones (a standard deviation of 1/3) by
 // Marsaglia's polar method, both deviates of each accepted pair used in turn, any beyond 1 drawn
@@ -82,7 +83,13 @@ void runBlock(std::uint64_t block, const CircuitValues& nominal, const Tolerance
         board.c1Farads = scaled(nominal.c1Farads, c, deviates.next());
         board.r2Ohms = scaled(nominal.r2Ohms, r, deviates.next());
         board.r3Ohms = scaled(nominal.r3Ohms, r, deviates.next());
-        out[i] = model.frequencyHz(board);
+        // The parts only some circuits have draw only there, so that the others keep their boards.
+        if (steered(nominal)) board.r1LowOhms = scaled(nominal.r1LowOhms, r, deviates.next());
+        if (!std::isnan(nominal.r3HighOhms)) {
+            board.r3HighOhms = scaled(nominal.r3HighOhms, r, deviates.next());
+        }
+        const double diode = steered(nominal) ? deviates.next() : 0;
+        out[i] = model.frequencyHz(board, diode);
     }
 }
 
@@ -116,23 +123,30 @@ BoardModel::BoardModel(const CircuitValues& nominal, const OperatingConditions& 
                        const Tolerances& tolerances) {
     const double r = tolerances.resistorPercent / 100;
     const double c = tolerances.capacitorPercent / 100;
-    const double r2 = nominal.r2Ohms, r3 = nominal.r3Ohms;
+    const double r2 = nominal.r2Ohms, r3 = dividerOhms(nominal);
     beta_ = Axis(std::log(r3 * (1 - r) / (r2 * (1 + r) + r3 * (1 - r))),
                  std::log(r3 * (1 + r) / (r2 * (1 - r) + r3 * (1 + r))));
     const double rc = nominal.r1Ohms * nominal.c1Farads;
     rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)));
-    rails_ = outputRails(conditions);
+    conditions_ = conditions;
+    const Rails rails = railsAboutReference(nominal, conditions);
+    const Charging charging = chargingOf(nominal, conditions.diodeVolts);
+    const double lowShare = charging.lowSeconds / charging.highSeconds;
     for (int i = 0; i < gridPoints; ++i) {
         for (int j = 0; j < gridPoints; ++j) {
-            delays_[i][j] = edgeDelaySeconds(conditions.part, std::exp(beta_.from + i * beta_.step),
-                                             rails_, std::exp(rc_.from + j * rc_.step));
+            const double beta = std::exp(beta_.from + i * beta_.step);
+            const double r1c1 = std::exp(rc_.from + j * rc_.step);
+            const Charging at{r1c1, r1c1 * lowShare, charging.diodeVolts};
+            const Halves ideal = idealHalves(beta, rails, at);
+            const double period = oscillation(conditions.part, beta, rails, at).periodSeconds;
+            delays_[i][j] = (period - ideal.highSeconds - ideal.lowSeconds) * (1 + beta) / 4;
         }
     }
 }
 
-// The model's T = T0 + 4 t_d / (1 + beta), t_d from the grid.
-double BoardModel::frequencyHz(const CircuitValues& v) const {
-    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+// The model's T = T0 + 4 t_d / (1 + beta), T0 the board's own and t_d from the grid.
+double BoardModel::frequencyHz(const CircuitValues& v, double diodeDeviation) const {
+    const double beta = feedbackFraction(v);
     const double r1c1 = v.r1Ohms * v.c1Farads;
     const auto [i, u] = beta_.cell(std::log(beta));
     const auto cell = rc_.cell(std::log(r1c1));
@@ -141,7 +155,9 @@ double BoardModel::frequencyHz(const CircuitValues& v) const {
         return delays_[row][j] + w * (delays_[row][j + 1] - delays_[row][j]);
     };
     const double delay = along(i) + u * (along(i + 1) - along(i));
-    return 1 / (idealPeriodSeconds(v, rails_) + 4 * delay / (1 + beta));
+    OperatingConditions board = conditions_;
+    board.diodeVolts = scaled(board.diodeVolts, diodeDropPercent, diodeDeviation);
+    return 1 / (idealPeriodSeconds(v, board) + 4 * delay / (1 + beta));
 }
 
 PartFigures slowestPart(const PartFigures& part) {
@@ -157,15 +173,18 @@ PartFigures slowestPart(const PartFigures& part) {
 
 OperatingConditions conditionsAtCorner(const OperatingConditions& conditions,
                                        const Corner& corner) {
-    if (corner.opAmp == 0) return conditions;
-    return {slowestPart(conditions.part), conditions.supplyVolts};
+    OperatingConditions at = conditions;
+    if (corner.opAmp != 0) at.part = slowestPart(conditions.part);
+    at.diodeVolts = scaled(conditions.diodeVolts, diodeDropPercent, corner.r1);
+    return at;
 }
 
 CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tolerances,
                              const Corner& corner) {
     const double r = tolerances.resistorPercent, c = tolerances.capacitorPercent;
-    return {scaled(nominal.r1Ohms, r, corner.r1), scaled(nominal.r2Ohms, r, corner.r2),
-            scaled(nominal.r3Ohms, r, corner.r3), scaled(nominal.c1Farads, c, corner.c1)};
+    return {scaled(nominal.r1Ohms, r, corner.r1),     scaled(nominal.r2Ohms, r, corner.r2),
+            scaled(nominal.r3Ohms, r, corner.r3),     scaled(nominal.c1Farads, c, corner.c1),
+            scaled(nominal.r1LowOhms, r, corner.r1), scaled(nominal.r3HighOhms, r, corner.r3)};
 }
 
 WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& conditions,

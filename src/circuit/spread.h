@@ -18,7 +18,9 @@ struct Tolerances {
 };
 
 // Where each part sits in its tolerance: +1 at value x (1 + tolerance), -1 at x (1 - tolerance),
-// 0 at its value; the op-amp -1 at its slowest (slowestPart), 0 at its typical figures.
+// 0 at its value; the op-amp -1 at its slowest (slowestPart), 0 at its typical figures. R1b
+// and the steering diodes' drop (within 10%) go with R1, as each slows C1 the same way; R3a
+// goes with R3.
 struct Corner {
     int r1;
     int c1;
@@ -35,7 +37,7 @@ enum class Distribution { normal, uniform };
 // it has one, else at 30% below its typical figure.
 PartFigures slowestPart(const PartFigures& part);
 
-// `conditions` with the op-amp at `corner`'s.
+// `conditions` with the op-amp and the diodes' drop at `corner`'s.
 OperatingConditions conditionsAtCorner(const OperatingConditions& conditions, const Corner& corner);
 
 struct CornerFrequency {
@@ -62,7 +64,8 @@ WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& con
 // edge delay comes from a grid of gridPoints x gridPoints evaluations of edgeDelaySeconds over
 // the rectangle of ln(beta) and ln(R1*C1) that the tolerances span, read back by bilinear
 // interpolation (a board outside the rectangle is extrapolated from its edge cell), on the
-// rails of the conditions. The delay is smooth there: a gain-bandwidth-limited edge's goes as
+// rails about the nominal reference, with the nominal R1b / R1a and diode drop; each board's
+// ideal period is its own. The delay is smooth there: a gain-bandwidth-limited edge's goes as
 // ln(beta^2 R1 C1) / beta, nearly linear in both logarithms. Against asBuiltFrequencyHz over random
 // boards of the three parts, the 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the
 // frequency stays within 0.05% (tests/spread_test.cpp); the grid costs 81
@@ -75,8 +78,9 @@ public:
     BoardModel(const CircuitValues& nominal, const OperatingConditions& conditions,
                const Tolerances& tolerances);
 
-    // The frequency of the board `values`.
-    double frequencyHz(const CircuitValues& values) const;
+    // The frequency of the board `values`, its diodes' drop `diodeDeviation` (-1 to 1) of the
+    // way through their spread.
+    double frequencyHz(const CircuitValues& values, double diodeDeviation) const;
 
 private:
     // Evenly spaced points from `from` by `step`.
@@ -91,7 +95,7 @@ private:
 
     Axis beta_;  // ln(beta)
     Axis rc_;    // ln(R1 C1)
-    Rails rails_;
+    OperatingConditions conditions_;
     double delays_[gridPoints][gridPoints];
 };
 
@@ -102,7 +106,8 @@ inline constexpr std::uint64_t samplesPerBlock = 65536;
 
 // The frequencies of `samples` boards, in sample order, the op-amp at its typical figures. Each
 // part is drawn independently by `distribution`: normal, a standard deviation of a third of its
-// tolerance, cut off at the tolerance by drawing again; or uniform over its tolerance. Block b of
+// tolerance, cut off at the tolerance by drawing again; or uniform over its tolerance; R1b, R3a
+// and the diodes' drop (within 10%) after R3, each only where the circuit has it. Block b of
 // samplesPerBlock samples has its own std::mt19937_64 seeded from (seed, b) through std::seed_seq,
 // and its own mapping to the distribution (53-bit uniforms; Marsaglia's polar method for the
 // normal), both fixed by their definitions, so that a seed gives the same frequencies everywhere.

@@ -125,7 +125,7 @@ TEST(BoardModel, StaysWithinFiveHundredthsOfAPercentOfTheModelOverTheTolerances)
                                          within(design.r1Ohms, r), within(design.r2Ohms, r),
                                          within(design.r3Ohms, r), within(design.c1Farads, c)};
                         const double direct = asBuiltFrequencyHz(board, conditions);
-                        const double error = std::abs(model.frequencyHz(board) / direct - 1);
+                        const double error = std::abs(model.frequencyHz(board, 0) / direct - 1);
                         ASSERT_LT(error, 0.0005) << part << " R " << r << "% C " << c << "%";
                     }
                 }
