@@ -14,8 +14,8 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 bool positive(double x) { return std::isfinite(x) && x > 0; }
 
 bool buildable(const CircuitValues& v) {
-    return positive(v.r1Ohms) && positive(v.r2Ohms) && positive(v.r3Ohms) &&
-           positive(v.c1Farads) && (std::isnan(v.r1LowOhms) || positive(v.r1LowOhms)) &&
+    return positive(v.r1Ohms) && positive(v.r2Ohms) && positive(v.r3Ohms) && positive(v.c1Farads) &&
+           (std::isnan(v.r1LowOhms) || positive(v.r1LowOhms)) &&
            (std::isnan(v.r3HighOhms) || positive(v.r3HighOhms));
 }
 
@@ -372,8 +372,7 @@ R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, doubl
     auto withFrequency = [&](double r1) { return TableR1{r1, frequencyAt(r1)}; };
 
     const double targetPeriod = 1 / requestedHz;
-    const double idealR1 =
-        standard.r1Ohms * targetPeriod / idealPeriodSeconds(standard, c);
+    const double idealR1 = standard.r1Ohms * targetPeriod / idealPeriodSeconds(standard, c);
     const double delays = 1 / frequencyAt(idealR1) - targetPeriod;
     if (!std::isfinite(delays)) return none;
     const double shortenedR1 = idealR1 * (1 - delays / targetPeriod);

@@ -15,7 +15,8 @@ struct DiodeFigures {
 constexpr DiodeFigures diodes[] = {
     {Diode::smallSignal1N4148, "1N4148", 0.6,
      "IS=4.352n N=1.906 RS=0.6458 BV=110 IBV=0.0001 CJO=7.048p VJ=0.869 M=0.03 FC=0.5 TT=3.48n"},
-    {Diode::schottkyBAT54, "BAT54", 0.3, "IS=9n N=1 RS=2 BV=30 IBV=1e-5 CJO=10p VJ=0.4 M=0.3 TT=5n"},
+    {Diode::schottkyBAT54, "BAT54", 0.3,
+     "IS=9n N=1 RS=2 BV=30 IBV=1e-5 CJO=10p VJ=0.4 M=0.3 TT=5n"},
 };
 
 const DiodeFigures& figuresOf(Diode diode) {

@@ -92,9 +92,8 @@ std::string partSubcircuit(const NetlistInputs& in) {
 std::string timingPath(const NetlistInputs& in) {
     if (std::isnan(in.r1LowOhms)) return "R1 out inn " + number(in.r1Ohms) + "\n";
     return "R1A out d1 " + number(in.r1Ohms) + "\nD1 d1 inn dsteer\nR1B out d2 " +
-           number(in.r1LowOhms) + "\nD2 inn d2 dsteer\n* " +
-           std::string(diodeName(in.diode)) + "\n.model dsteer D(" +
-           std::string(spiceModelParameters(in.diode)) + ")\n";
+           number(in.r1LowOhms) + "\nD2 inn d2 dsteer\n* " + std::string(diodeName(in.diode)) +
+           "\n.model dsteer D(" + std::string(spiceModelParameters(in.diode)) + ")\n";
 }
 
 // R3, or R3b to ground and R3a to the supply's top.
@@ -117,8 +116,8 @@ std::string circuit(const NetlistInputs& in) {
     const double kick = centre + feedbackFraction(in) * (in.vsatHighVolts - centre);
     return timingPath(in) + "C1 inn 0 " + number(in.c1Farads) + " IC=" + number(kick) +
            "\nR2 out inp " + number(in.r2Ohms) + "\n" + divider(in) + supplies(in) + "XIC1 " +
-           inverting + " " + nonInverting +
-           (in.singleSupply ? " 0" : " vee") + " out vcc " + partSubcircuitName + "\n";
+           inverting + " " + nonInverting + (in.singleSupply ? " 0" : " vee") + " out vcc " +
+           partSubcircuitName + "\n";
 }
 
 std::string analysis(const NetlistInputs& in) {

@@ -34,8 +34,8 @@ struct NetlistInputs {
     double c1Farads;
     double r1LowOhms = std::numeric_limits<double>::quiet_NaN();   // R1b with its diode
     double r3HighOhms = std::numeric_limits<double>::quiet_NaN();  // R3a to the supply's top
-    bool singleSupply = false;                   // pin 4 on ground
-    Diode diode = Diode::smallSignal1N4148;      // the steering diodes, where R1b is fitted
+    bool singleSupply = false;                                     // pin 4 on ground
+    Diode diode = Diode::smallSignal1N4148;  // the steering diodes, where R1b is fitted
     PartFigures part;
     std::string pins = "2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+";  // of the part's package
     double vsatHighVolts;                                  // the output's upper limit, above 0

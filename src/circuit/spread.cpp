@@ -182,8 +182,8 @@ OperatingConditions conditionsAtCorner(const OperatingConditions& conditions,
 CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tolerances,
                              const Corner& corner) {
     const double r = tolerances.resistorPercent, c = tolerances.capacitorPercent;
-    return {scaled(nominal.r1Ohms, r, corner.r1),     scaled(nominal.r2Ohms, r, corner.r2),
-            scaled(nominal.r3Ohms, r, corner.r3),     scaled(nominal.c1Farads, c, corner.c1),
+    return {scaled(nominal.r1Ohms, r, corner.r1),    scaled(nominal.r2Ohms, r, corner.r2),
+            scaled(nominal.r3Ohms, r, corner.r3),    scaled(nominal.c1Farads, c, corner.c1),
             scaled(nominal.r1LowOhms, r, corner.r1), scaled(nominal.r3HighOhms, r, corner.r3)};
 }
 
