@@ -129,7 +129,7 @@ HalfCycle halfCycle(const Dynamics& d, double from, double to) {
             const double fraction = (to - s.vo) / (next.vo - s.vo);
             const double vc = s.vc + fraction * (next.vc - s.vc);
             // C1 runs on towards the rail less the diode's drop.
-            const double towards = to + direction * d.charging.diodeVolts;
+            const double towards = to - direction * d.charging.diodeVolts;
             const double tau = direction < 0 ? d.charging.lowSeconds : d.charging.highSeconds;
             const double tail = tau * std::log((vc - towards) / (d.beta * to - towards));
             return {t + fraction * h, zero, tail, notANumber};

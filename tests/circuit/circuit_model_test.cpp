@@ -142,6 +142,73 @@ TEST(CircuitAsBuilt, LopsidedRailsGiveTheirOwnHalvesAndDuty) {
     EXPECT_GT(circuit.dutyPercent, 50);
 }
 
+// The halves of the steered circuit written out from the thresholds VT+ = beta VH and
+// VT- = beta VL about the reference: C1 runs through R1a towards VH less the diode's drop, then
+// through R1b towards VL plus it.
+TEST(IdealHalves, FollowTheThresholdsWithTheDiodesDrop) {
+    const struct {
+        double high, low, beta, diode;
+    } cases[] = {
+        {14, -14, 0.05, 0.6}, {2.475, -2.475, 1.0 / 3, 0.6},
+        {10, -1.5, 0.2, 0.3}, {1.6, -1.6, 0.5, 0.3},
+        {13, -14, 0.5, 0},    {4.5, -0.4, 0.05, 0.3},
+    };
+    const double tauHigh = 1e-3, tauLow = 3e-3;
+    for (const auto& c : cases) {
+        const double up = c.beta * c.high, down = c.beta * c.low;
+        const double high = tauHigh * std::log((c.high - c.diode - down) / (c.high - c.diode - up));
+        const double low = tauLow * std::log((up - c.low - c.diode) / (down - c.low - c.diode));
+        const Halves halves = idealHalves(c.beta, {c.high, c.low}, {tauHigh, tauLow, c.diode});
+        EXPECT_NEAR(halves.highSeconds / high, 1, 1e-12) << c.high << " " << c.low << " " << c.beta;
+        EXPECT_NEAR(halves.lowSeconds / low, 1, 1e-12) << c.high << " " << c.low << " " << c.beta;
+    }
+}
+
+// On one supply the thresholds sit around the divider's open-circuit voltage,
+// Vref + beta (Vo - Vref) with beta of R3a || R3b; a part too fast to matter runs at the
+// closed form's frequency and duty, whatever the diodes and the reference.
+TEST(CircuitAsBuilt, OnOneSupplyTheThresholdsSitAroundTheDividersReference) {
+    const PartFigures fast{"fast", 1e12, 1e12, 0.5, 0.1};
+    const struct {
+        const char* what;
+        CircuitValues values;
+        double diode;
+    } cases[] = {
+        {"centred", {47000, 100000, 100000, 10e-9, nan, 100000}, 0},
+        {"low reference", {47000, 100000, 100000, 10e-9, nan, 150000}, 0},
+        {"steered", {20000, 100000, 100000, 10e-9, 68000, 120000}, 0.6},
+    };
+    for (const auto& c : cases) {
+        OperatingConditions conditions{fast, 5, true, c.diode};
+        const CircuitAsBuilt circuit = circuitAsBuilt(c.values, c.values, conditions, 1000);
+        const double r3b = c.values.r3Ohms, r3a = c.values.r3HighOhms;
+        const double ref = 5 * r3b / (r3a + r3b), r3 = r3a * r3b / (r3a + r3b);
+        const double beta = r3 / (c.values.r2Ohms + r3);
+        const double voh = 4.5, vol = 0.1;
+        const double up = ref + beta * (voh - ref), down = ref + beta * (vol - ref);
+        const double r1b = std::isnan(c.values.r1LowOhms) ? c.values.r1Ohms : c.values.r1LowOhms;
+        const double high = c.values.r1Ohms * c.values.c1Farads *
+                            std::log((voh - c.diode - down) / (voh - c.diode - up));
+        const double low =
+            r1b * c.values.c1Farads * std::log((up - vol - c.diode) / (down - vol - c.diode));
+        EXPECT_NEAR(referenceVolts(c.values, conditions), ref, 1e-12) << c.what;
+        EXPECT_NEAR(circuit.beta, beta, 1e-12) << c.what;
+        EXPECT_NEAR(circuit.idealFrequencyHz * (high + low), 1, 1e-12) << c.what;
+        EXPECT_NEAR(circuit.frequencyHz * (high + low), 1, 1e-5) << c.what;
+        EXPECT_NEAR(circuit.dutyPercent, 100 * high / (high + low), 1e-3) << c.what;
+        EXPECT_EQ(circuit.saturationVolts, voh) << c.what;
+        EXPECT_EQ(circuit.saturationLowVolts, vol) << c.what;
+    }
+}
+
+// C1 cannot pass a threshold that its diode's drop keeps it from: no period.
+TEST(CircuitAsBuilt, ADiodeDropBeyondTheThresholdGivesNoPeriod) {
+    const PartFigures fast{"fast", 1e12, 1e12, 0.5, 0.1};
+    const CircuitValues values{20000, 10000, 100000, 10e-9, 20000, 100000};  // beta 0.83
+    const CircuitAsBuilt circuit = circuitAsBuilt(values, values, {fast, 5, true, 0.6}, 1000);
+    EXPECT_TRUE(std::isnan(circuit.frequencyHz));
+}
+
 TEST(CircuitAsBuilt, UnroundedFrequencyIsThatOfTheUnroundedValues) {
     const CircuitValues unrounded{4650.1, 342000, 12345, 1e-6};
     const OperatingConditions road = roadConditions();

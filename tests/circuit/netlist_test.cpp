@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -13,11 +14,14 @@
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
 #include "support/designs.h"
+#include "support/parts.h"
 #include "support/texts.h"
 #include "support/tool_run.h"
 
 namespace astable {
 namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 using testing::linesOf;
 using testing::roadOfOneDesignNetlist;
@@ -50,6 +54,12 @@ std::string netlistText(const NetlistInputs& in) {
 bool hasLine(const std::string& text, const std::string& line) {
     const auto lines = linesOf(text);
     return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool hasLineStarting(const std::string& text, const std::string& start) {
+    const auto lines = linesOf(text);
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(start); });
 }
 
 TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
@@ -344,6 +354,82 @@ TEST(NetlistInNgspice, ExchangedInputsLatchAndDoNotOscillate) {
     ASSERT_TRUE(std::holds_alternative<Failure>(simulated.result));
     EXPECT_EQ(std::get<Failure>(simulated.result).message,
               "the circuit does not oscillate in simulation");
+}
+
+// The netlist of `values` under `conditions`, run for the model's period.
+NetlistInputs netlistUnder(const CircuitValues& values, const OperatingConditions& conditions) {
+    NetlistInputs in{};
+    in.facts = {"0.1.0", "bipolar", 1000, 0, conditions.supplyVolts, 1};
+    setTimingParts(in, values);
+    in.part = conditions.part;
+    in.singleSupply = conditions.singleSupply;
+    const Rails rails = outputRails(conditions);
+    in.vsatHighVolts = rails.highVolts;
+    in.vsatLowVolts = rails.lowVolts;
+    in.predictedPeriodSeconds = 1 / asBuiltFrequencyHz(values, conditions);
+    return in;
+}
+
+PartFigures libraryPart(std::string_view name) {
+    static const PartsLibrary library = testing::shippedParts();
+    const LibraryPart* part = findPart(library, name);
+    EXPECT_NE(part, nullptr) << name;
+    return part ? figuresOf(*part) : PartFigures{};
+}
+
+// The rail-to-rail parts at 1 kHz on 5 V and 3.3 V: R3a = R3b puts the reference at the middle.
+TEST(NetlistInNgspice, OnOneSupplyRunsAtTheModelsFrequencyAndDuty) {
+    const CircuitValues values{72000, 100000, 100000, 10e-9, nan, 100000};
+    for (const auto& [name, supply] : {std::pair{"MCP6001", 5.0}, std::pair{"TLV2371", 3.3}}) {
+        const OperatingConditions conditions{libraryPart(name), supply, true};
+        const CircuitAsBuilt model = circuitAsBuilt(values, values, conditions, 1000);
+        EXPECT_NEAR(model.frequencyHz, 1000, 20) << name;
+        const NetlistInputs in = netlistUnder(values, conditions);
+        const std::string text = netlistText(in);
+        EXPECT_TRUE(hasLineStarting(text, "R3A inp vcc ")) << text;
+        EXPECT_TRUE(hasLineStarting(text, "R3B inp 0 ")) << text;
+        EXPECT_TRUE(hasLine(text, "XIC1 inn inp 0 out vcc opamp")) << text;
+        const auto result = measured(simulate(in));
+        ASSERT_TRUE(result.has_value()) << name;
+        EXPECT_NEAR(result->frequencyHz / model.frequencyHz, 1, 0.01) << name;
+        EXPECT_NEAR(result->dutyPercent, model.dutyPercent, 1) << name;
+    }
+}
+
+// R1b from the closed form for a quarter of the period high, on both supplies.
+TEST(NetlistInNgspice, SteeringDiodesGiveTheDutyTheModelPredicts) {
+    const struct {
+        const char* what;
+        OperatingConditions conditions;
+        Diode diode;
+        CircuitValues values;  // R1b to be worked out
+    } cases[] = {
+        {"LF351N on +-15 V",
+         {libraryPart("LF351N"), 15, false, 0.6},
+         Diode::smallSignal1N4148,
+         {20000, 100000, 47000, 22e-9}},
+        {"MCP6001 on 5 V",
+         {libraryPart("MCP6001"), 5, true, 0.3},
+         Diode::schottkyBAT54,
+         {20000, 100000, 100000, 22e-9, nan, 100000}},
+    };
+    for (auto c : cases) {
+        const Rails rails = railsAboutReference(c.values, c.conditions);
+        const Halves halves =
+            idealHalves(feedbackFraction(c.values), rails, {1, 1, c.conditions.diodeVolts});
+        c.values.r1LowOhms = c.values.r1Ohms * 3 * halves.highSeconds / halves.lowSeconds;
+        const CircuitAsBuilt model = circuitAsBuilt(c.values, c.values, c.conditions, 1000);
+        EXPECT_NEAR(model.dutyPercent, 25, 1) << c.what;
+        NetlistInputs in = netlistUnder(c.values, c.conditions);
+        in.diode = c.diode;
+        const std::string text = netlistText(in);
+        EXPECT_TRUE(hasLine(text, "D1 d1 inn dsteer")) << text;
+        EXPECT_TRUE(hasLine(text, "D2 inn d2 dsteer")) << text;
+        const auto result = measured(simulate(in));
+        ASSERT_TRUE(result.has_value()) << c.what;
+        EXPECT_NEAR(result->dutyPercent, 25, 1) << c.what;
+        EXPECT_NEAR(result->dutyPercent, model.dutyPercent, 1) << c.what;
+    }
 }
 
 }  // namespace
