@@ -98,17 +98,18 @@ int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out
                                    *request.withinPercent);
     }
     const NetlistInputs bestNetlist =
-        netlistOf(request.inputs.type, reportOf(plan, best.front().values), false);
+        netlistOfCandidate(request.inputs.type, plan, best.front().values);
     if (request.simulate) {
         std::vector<NetlistInputs> netlists;
         for (const SolvedCandidate& c : best) {
-            netlists.push_back(netlistOf(request.inputs.type, reportOf(plan, c.values), false));
+            netlists.push_back(netlistOfCandidate(request.inputs.type, plan, c.values));
         }
         auto simulated = simulateEach(netlists, request.simTimeoutSeconds, false, signals);
         if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
         const auto& simulations = std::get<std::vector<Simulation>>(simulated);
         for (std::size_t i = 0; i < simulations.size(); ++i) {
             result.rows[i].simulatedHz = simulations[i].result.frequencyHz;
+            result.rows[i].simulatedDutyPercent = simulations[i].result.dutyPercent;
         }
     }
     if (int status = signals.endingStatus()) return status;

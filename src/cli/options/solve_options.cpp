@@ -37,7 +37,7 @@ Result<std::pair<double, double>> rangeOf(const std::string& text) {
 struct SolveTexts {
     DesignInputTexts design;
     std::optional<std::string> capTolerance, cap, capSeries, rRange, top, within, opampSpread,
-        samples, seed, simTimeout;
+        samples, seed, simTimeout, duty, diode;
 };
 
 Result<> checked(SolveRequest& request, const SolveTexts& t) {
@@ -82,6 +82,20 @@ Result<> checked(SolveRequest& request, const SolveTexts& t) {
         auto range = rangeOf(*t.rRange);
         if (const Failure* f = failureOf(range)) return *f;
         in.resistorRange = std::get<std::pair<double, double>>(range);
+    }
+    if (t.duty) {
+        const std::optional<double> duty = parseGivenDecimal(*t.duty);
+        if (!duty || !(*duty >= 5 && *duty <= 95)) {
+            return Failure{"--duty needs a number of percent from 5 to 95, not \"" + *t.duty +
+                           "\""};
+        }
+        in.dutyPercent = *duty;
+    }
+    if (t.diode) {
+        const std::optional<Diode> diode = diodeNamed(*t.diode);
+        if (!diode) return Failure{"--diode needs 1N4148 or BAT54, not \"" + *t.diode + "\""};
+        if (!t.duty) return Failure{"--diode steers the --duty circuit: give --duty PCT"};
+        in.diode = *diode;
     }
     if (t.top) {
         auto top = countOf("--top", *t.top, 1, 100);
@@ -151,6 +165,12 @@ Result<SolveRequest> parseSolveArguments(const std::vector<std::string>& argumen
             taken = value(t.samples);
         } else if (a == "--seed") {
             taken = value(t.seed);
+        } else if (a == "--single-supply") {
+            taken = takeFlag(a, request.inputs.singleSupply);
+        } else if (a == "--duty") {
+            taken = value(t.duty);
+        } else if (a == "--diode") {
+            taken = value(t.diode);
         } else if (a == "--json") {
             taken = takeFlag(a, request.json);
         } else if (a == "--csv") {

@@ -86,7 +86,10 @@ void writeRequest(JsonWriter& json, const SolveResult& result) {
         .member("frequencyHz", plan.problem.requestedHz)
         .member("supplyVolts", static_cast<double>(state.supplyVolts))
         .member("amplifierPart", state.amplifierPart)
-        .member("resistorTolerancePercent", plan.problem.tolerances.resistorPercent)
+        .member("singleSupply", plan.problem.conditions.singleSupply);
+    optionalMember(json, "dutyPercent", plan.problem.dutyPercent);
+    if (plan.problem.dutyPercent) json.member("diode", std::string(diodeName(plan.diode)));
+    json.member("resistorTolerancePercent", plan.problem.tolerances.resistorPercent)
         .member("capacitorTolerancePercent", plan.problem.tolerances.capacitorPercent)
         .member("resistorChoices", static_cast<std::uint64_t>(plan.problem.space.resistors.size()))
         .member("capacitorChoices",
@@ -153,6 +156,44 @@ std::string countOf(std::size_t count, const std::string& what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
+std::string voltsText(double volts) { return roundedDecimal(volts, 3) + " V"; }
+
+// The best candidate of a single-supply or steered circuit in words: its divider, its diodes,
+// what it runs at and the swing its output has, as simulated where it was.
+std::vector<std::string> circuitText(const SolvePlan& plan, const SolveRow& row) {
+    const SolveProblem& problem = plan.problem;
+    const OperatingConditions& c = problem.conditions;
+    const CircuitValues& v = row.candidate.values;
+    std::vector<std::string> lines;
+    if (c.singleSupply) {
+        lines.push_back("One supply of " + voltsText(c.supplyVolts) + ": R3a " +
+                        engineeringText(v.r3HighOhms) + " from +IN to it, R3b " +
+                        engineeringText(v.r3Ohms) + " to ground; the thresholds sit around " +
+                        voltsText(referenceVolts(v, c)) + ".");
+    } else {
+        lines.push_back("A dual supply of +-" + voltsText(c.supplyVolts) + ".");
+    }
+    if (problem.dutyPercent) {
+        lines.push_back("Duty " + roundedDecimal(*problem.dutyPercent, 3) + "%: R1a " +
+                        engineeringText(v.r1Ohms) + " with D1 (" +
+                        std::string(diodeName(plan.diode)) + ") while the output is high, R1b " +
+                        engineeringText(v.r1LowOhms) + " with D2 while it is low.");
+    }
+    const Rails rails = outputRails(c);
+    lines.push_back("IC1 " + plan.base.state.amplifierPart + " runs at " +
+                    frequencyText(row.candidate.nominalHz) + " (" +
+                    signedPercent(row.candidate.errorPercent) + "%), duty " +
+                    roundedDecimal(row.candidate.dutyPercent, 3) + "%; the output swings from " +
+                    voltsText(rails.lowVolts) + " to " + voltsText(rails.highVolts) + " (" +
+                    voltsText(rails.highVolts - rails.lowVolts) + " pk-pk).");
+    if (row.simulatedHz && row.simulatedDutyPercent) {
+        lines.push_back("Simulated: " + frequencyText(*row.simulatedHz) + ", duty " +
+                        roundedDecimal(*row.simulatedDutyPercent, 3) + "% (the model's " +
+                        roundedDecimal(row.candidate.dutyPercent, 3) + "%).");
+    }
+    return lines;
+}
+
 }  // namespace
 
 bool simulationDiffers(const SolveRow& row) {
@@ -162,22 +203,27 @@ bool simulationDiffers(const SolveRow& row) {
 
 std::vector<std::string> solveText(const SolveResult& result) {
     const bool simulated = result.rows.front().simulatedHz.has_value();
+    const SolveProblem& problem = result.plan->problem;
+    const bool steered = problem.dutyPercent.has_value();
+    const bool split = problem.conditions.singleSupply;
     std::string header =
-        "R1      R2      R3      C1      beta    as built  error %  "
-        "99.7% of boards Hz  band %           merit %";
+        std::string(steered ? "R1a     R1b     " : "R1      ") + "R2      " +
+        (split ? "R3b     R3a     " : "R3      ") + "C1      beta    as built  error %  " +
+        (steered || split ? "duty %  " : "") + "99.7% of boards Hz  band %           merit %";
     if (simulated) header += "  simulated  sim err %";
     std::vector<std::string> lines = {header};
-    const double f = result.plan->problem.requestedHz;
+    const double f = problem.requestedHz;
     for (const SolveRow& row : result.rows) {
         const SolvedCandidate& c = row.candidate;
         const Figures band = bandOf(result, c);
+        auto column = [](double value) { return padded(engineeringText(value), 8); };
         std::string line =
-            padded(engineeringText(c.values.r1Ohms), 8) +
-            padded(engineeringText(c.values.r2Ohms), 8) +
-            padded(engineeringText(c.values.r3Ohms), 8) +
-            padded(engineeringText(c.values.c1Farads), 8) + padded(roundedDecimal(c.beta, 3), 8) +
-            padded(roundedDecimal(c.nominalHz, 4), 10) +
+            column(c.values.r1Ohms) + (steered ? column(c.values.r1LowOhms) : "") +
+            column(c.values.r2Ohms) + column(c.values.r3Ohms) +
+            (split ? column(c.values.r3HighOhms) : "") + column(c.values.c1Farads) +
+            padded(roundedDecimal(c.beta, 3), 8) + padded(roundedDecimal(c.nominalHz, 4), 10) +
             padded(roundedDecimal(c.errorPercent, 2), 9) +
+            (steered || split ? padded(roundedDecimal(c.dutyPercent, 3), 8) : "") +
             padded(roundedDecimal(band.lowHz, 4) + " to " + roundedDecimal(band.highHz, 4), 20) +
             padded(signedPercent(band.lowPercent) + " to " + signedPercent(band.highPercent), 17) +
             roundedDecimal(100 * c.merit, 3);
@@ -190,10 +236,11 @@ std::vector<std::string> solveText(const SolveResult& result) {
         lines.push_back(line);
     }
     lines.push_back("");
-    for (const std::string& line :
-         designText(reportOf(*result.plan, result.rows.front().candidate.values))) {
-        lines.push_back(line);
-    }
+    const SolvedCandidate& best = result.rows.front().candidate;
+    const std::vector<std::string> about = steered || split
+                                               ? circuitText(*result.plan, result.rows.front())
+                                               : designText(reportOf(*result.plan, best.values));
+    lines.insert(lines.end(), about.begin(), about.end());
     if (result.cost) lines.push_back(costLine(*result.cost));
     return lines;
 }
@@ -211,8 +258,15 @@ std::string solveJson(const SolveResult& result) {
             .member("r1Ohms", c.values.r1Ohms)
             .member("r2Ohms", c.values.r2Ohms)
             .member("r3Ohms", c.values.r3Ohms)
-            .member("capacitorFarads", c.values.c1Farads)
-            .member("beta", c.beta)
+            .member("capacitorFarads", c.values.c1Farads);
+        if (steered(c.values)) json.member("r1LowOhms", c.values.r1LowOhms);
+        if (!std::isnan(c.values.r3HighOhms)) {
+            json.member("r3HighOhms", c.values.r3HighOhms)
+                .member("referenceVolts",
+                        referenceVolts(c.values, result.plan->problem.conditions));
+        }
+        json.member("beta", c.beta)
+            .member("dutyPercent", c.dutyPercent)
             .member("frequencyHz", c.nominalHz)
             .member("errorPercent", c.errorPercent)
             .member("bandLowHz", band.lowHz)
@@ -227,6 +281,7 @@ std::string solveJson(const SolveResult& result) {
                 .member("errorPercent",
                         percentOf(*row.simulatedHz, result.plan->problem.requestedHz))
                 .member("modelDifferencePercent", percentOf(*row.simulatedHz, c.nominalHz))
+                .member("dutyPercent", row.simulatedDutyPercent.value_or(NAN))
                 .member("differs", simulationDiffers(row))
                 .closeObject();
         }
@@ -242,7 +297,8 @@ std::string solveJson(const SolveResult& result) {
 std::string solveCsv(const SolveResult& result) {
     std::string text =
         "r1Ohms,r2Ohms,r3Ohms,capacitorFarads,beta,frequencyHz,errorPercent,bandLowHz,bandHighHz,"
-        "meritPercent,simulatedHz,simulationDiffers\r\n";
+        "meritPercent,simulatedHz,simulationDiffers,r1LowOhms,r3HighOhms,dutyPercent,"
+        "simulatedDutyPercent\r\n";
     for (const SolveRow& row : result.rows) {
         const SolvedCandidate& c = row.candidate;
         const Figures band = bandOf(result, c);
@@ -251,8 +307,11 @@ std::string solveCsv(const SolveResult& result) {
               c.nominalHz, c.errorPercent, band.lowHz, band.highHz, 100 * c.merit}) {
             text += shortestDecimal(x) + ",";
         }
+        auto given = [](double x) { return std::isnan(x) ? std::string() : shortestDecimal(x); };
         text += (row.simulatedHz ? shortestDecimal(*row.simulatedHz) : "") + "," +
-                (simulationDiffers(row) ? "yes" : "no") + "\r\n";
+                (simulationDiffers(row) ? "yes" : "no") + "," + given(c.values.r1LowOhms) + "," +
+                given(c.values.r3HighOhms) + "," + shortestDecimal(c.dutyPercent) + "," +
+                given(row.simulatedDutyPercent.value_or(NAN)) + "\r\n";
     }
     return text;
 }
@@ -267,21 +326,39 @@ std::string billOfMaterials(const SolveResult& result) {
     const std::string series =
         plan.problem.space.resistorCounts.empty() ? resistorSeriesOf(r) : "stock";
     return billOfMaterials(result.rows.front().candidate.values, r, series,
-                           plan.problem.tolerances.capacitorPercent, plan.base.state.amplifierPart);
+                           plan.problem.tolerances.capacitorPercent, plan.base.state.amplifierPart,
+                           plan.diode);
 }
 
 std::string billOfMaterials(const CircuitValues& v, double resistorPercent,
                             const std::string& resistorSeries, double capacitorPercent,
-                            const std::string& part) {
+                            const std::string& part, Diode diode) {
     std::string text = "designator,value,tolerance,series,dielectric\r\n";
-    const std::pair<const char*, double> resistors[] = {
-        {"R1", v.r1Ohms}, {"R2", v.r2Ohms}, {"R3", v.r3Ohms}};
+    const bool split = !std::isnan(v.r3HighOhms);
+    std::vector<std::pair<const char*, double>> resistors;
+    if (steered(v)) {
+        resistors = {{"R1a", v.r1Ohms}, {"R1b", v.r1LowOhms}};
+    } else {
+        resistors = {{"R1", v.r1Ohms}};
+    }
+    resistors.push_back({"R2", v.r2Ohms});
+    if (split) {
+        resistors.push_back({"R3a", v.r3HighOhms});
+        resistors.push_back({"R3b", v.r3Ohms});
+    } else {
+        resistors.push_back({"R3", v.r3Ohms});
+    }
     for (const auto& [name, ohms] : resistors) {
         text += std::string(name) + "," + engineeringText(ohms) + "," +
                 roundedDecimal(resistorPercent, 3) + "%," + resistorSeries + ",\r\n";
     }
     text += "C1," + engineeringText(v.c1Farads) + "," + roundedDecimal(capacitorPercent, 3) +
             "%,," + (v.c1Farads <= 10e-9 ? "C0G/NP0" : "film") + "\r\n";
+    if (steered(v)) {
+        for (const char* name : {"D1", "D2"}) {
+            text += std::string(name) + "," + std::string(diodeName(diode)) + ",,,\r\n";
+        }
+    }
     text += "IC1," + part + ",,,\r\n";
     return text;
 }

@@ -14,6 +14,7 @@ namespace astable {
 struct SolveRow {
     SolvedCandidate candidate;
     std::optional<double> simulatedHz;
+    std::optional<double> simulatedDutyPercent = std::nullopt;
 };
 
 struct SolveResult {
@@ -48,10 +49,11 @@ std::string nearestMissText(const SolvePlan& plan, const NearestMiss& miss, bool
 std::string billOfMaterials(const SolveResult& result);
 
 // The same for the circuit `values` with op-amp `part`: its resistors of `resistorSeries` ("E24",
-// or "stock") at `resistorPercent`, C1 at `capacitorPercent`.
+// or "stock") at `resistorPercent` (R1a and R1b, R3a and R3b where it has them), C1 at
+// `capacitorPercent`, and the steering diodes `diode` where it has them.
 std::string billOfMaterials(const CircuitValues& values, double resistorPercent,
                             const std::string& resistorSeries, double capacitorPercent,
-                            const std::string& part);
+                            const std::string& part, Diode diode = Diode::smallSignal1N4148);
 
 // The standard series of a resistor tolerance: E96 for 1%, E24 for 5%, E12 otherwise.
 std::string resistorSeriesOf(double resistorPercent);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "circuit/design_as_built.h"
+#include "circuit/text_values.h"
+#include "common/decimal.h"
 
 namespace astable {
 namespace {
@@ -12,10 +14,22 @@ namespace {
 // the dialogue takes stands for it, and the panel then shows the swing the circuit gives.
 constexpr const char* checkedOutput = "1";
 
-std::optional<double> commonModeMaxOf(const LibraryPart* part, double supplyVolts) {
+// The largest beta x Vsat whose thresholds stay inside the inputs' range: about 0 within each
+// rail's margin of a dual supply, about the middle of the swing within 0 V and the top of one.
+std::optional<double> commonModeMaxOf(const LibraryPart* part, const OperatingConditions& c) {
     if (!part || !part->commonMode) return std::nullopt;
-    return supplyVolts - std::max(part->commonMode->aboveNegativeVolts.value,
-                                  part->commonMode->belowPositiveVolts.value);
+    const double above = part->commonMode->aboveNegativeVolts.value;
+    const double below = part->commonMode->belowPositiveVolts.value;
+    if (!c.singleSupply) return c.supplyVolts - std::max(above, below);
+    const Rails rails = outputRails(c);
+    const double middle = (rails.highVolts + rails.lowVolts) / 2;
+    return std::min(c.supplyVolts - below - middle, middle - above);
+}
+
+// A single supply is checked as the dual one of half its size, and refused in its own terms.
+std::string checkedSupply(const SolveInputs& inputs) {
+    const std::optional<double> total = parseGivenDecimal(inputs.supply);
+    return inputs.singleSupply && total ? shortestDecimal(*total / 2) : inputs.supply;
 }
 
 }  // namespace
@@ -26,9 +40,12 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
                                                          TableCache& tables) {
     SolvePlan plan{};
     plan.base.chosenPart = part;
-    const DesignInputs design{inputs.type, inputs.frequency, checkedOutput, inputs.supply,
+    const DesignInputs design{inputs.type, inputs.frequency, checkedOutput, checkedSupply(inputs),
                               inputs.tolerance};
-    if (std::optional<Refused> refused = enterValues(design, plan.base)) return *refused;
+    if (std::optional<Refused> refused = enterValues(design, plan.base)) {
+        if (inputs.singleSupply && refused->refusal.number) *refused->refusal.number *= 2;
+        return *refused;
+    }
     const auto& table = tables.tableFor(plan.base.state.tolerancePercent);
     if (const auto* fault = std::get_if<TableFault>(&table)) return *fault;
     plan.table = std::get<std::vector<double>>(table);
@@ -36,7 +53,12 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
     DesignState& state = plan.base.state;
     SolveProblem& problem = plan.problem;
     problem.requestedHz = state.frequencyHz;
+    if (inputs.singleSupply) state.supplyVolts *= 2;
     problem.conditions = conditionsOf(state, figuresOfDesign(plan.base));
+    problem.conditions.singleSupply = inputs.singleSupply;
+    if (inputs.dutyPercent) problem.conditions.diodeVolts = forwardVolts(inputs.diode);
+    problem.dutyPercent = inputs.dutyPercent;
+    plan.diode = inputs.diode;
     const Rails rails = outputRails(problem.conditions);
     state.outputVpp = static_cast<float>(rails.highVolts - rails.lowVolts);
     problem.tolerances = {static_cast<double>(tableForTolerance(state.tolerancePercent).percent),
@@ -54,7 +76,7 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
         problem.limits.resistorMaxOhms = inputs.resistorRange->second;
     }
     const LibraryPart* libraryPart = library ? findPart(*library, state.amplifierPart) : nullptr;
-    problem.commonModeMaxVolts = commonModeMaxOf(libraryPart, state.supplyVolts);
+    problem.commonModeMaxVolts = commonModeMaxOf(libraryPart, problem.conditions);
     const std::vector<double> capacitors = inputs.capacitorFarads
                                                ? std::vector<double>{*inputs.capacitorFarads}
                                                : capacitorSeries(inputs.capacitorSeries);
@@ -71,6 +93,22 @@ DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate) {
     state.capacitorFarads = static_cast<float>(candidate.c1Farads);
     report.asBuilt = designAsBuilt(state, figuresOfDesign(report), plan.table);
     return report;
+}
+
+NetlistInputs netlistOfCandidate(DesignType type, const SolvePlan& plan,
+                                 const CircuitValues& candidate) {
+    NetlistInputs netlist = netlistOf(type, reportOf(plan, candidate), false);
+    setTimingParts(netlist, candidate);
+    const OperatingConditions& c = plan.problem.conditions;
+    netlist.singleSupply = c.singleSupply;
+    netlist.diode = plan.diode;
+    const Rails rails = outputRails(c);
+    netlist.vsatHighVolts = rails.highVolts;
+    netlist.vsatLowVolts = rails.lowVolts;
+    const CircuitAsBuilt built = circuitAsBuilt(candidate, candidate, c, plan.problem.requestedHz);
+    netlist.predictedPeriodSeconds =
+        1 / (std::isfinite(built.frequencyHz) ? built.frequencyHz : built.idealFrequencyHz);
+    return netlist;
 }
 
 }  // namespace astable

@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "circuit/diodes.h"
 #include "design/design_pipeline.h"
 #include "design/design_report.h"
 #include "design/solve/solve_rank.h"
@@ -24,12 +25,16 @@ struct SolveInputs {
     std::optional<std::pair<double, double>> resistorRange;
     std::optional<Stock> stock;
     double opampSpreadPercent = 30;
+    bool singleSupply = false;          // the op-amp from 0 V to the supply
+    std::optional<double> dutyPercent;  // the steering diodes' circuit; 50% without them
+    Diode diode = Diode::smallSignal1N4148;
 };
 
 struct SolvePlan {
     DesignReport base;  // the part, supply and tolerance as entered; no values yet
     std::vector<double> table;
     SolveProblem problem;
+    Diode diode = Diode::smallSignal1N4148;  // where the problem has a duty
 };
 
 // The plan of `inputs` with `part` (or the design's own choice), its figures' limits from
@@ -41,5 +46,10 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
 
 // The design of `candidate` on the plan's part and supply: its values standard and as built.
 DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate);
+
+// The netlist of `candidate` as the plan builds it: on one supply, with the diodes, where the
+// plan has them.
+NetlistInputs netlistOfCandidate(DesignType type, const SolvePlan& plan,
+                                 const CircuitValues& candidate);
 
 }  // namespace astable

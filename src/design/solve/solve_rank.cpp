@@ -116,9 +116,12 @@ SolvedCandidate solvedCandidate(const CircuitValues& values, const SolveProblem&
                                 const SolveSettings& settings, bool withCorners) {
     SolvedCandidate solved{};
     solved.values = values;
-    solved.beta = values.r3Ohms / (values.r2Ohms + values.r3Ohms);
-    solved.nominalHz = asBuiltFrequencyHz(values, problem.conditions);
+    solved.beta = feedbackFraction(values);
+    const CircuitAsBuilt built =
+        circuitAsBuilt(values, values, problem.conditions, problem.requestedHz);
+    solved.nominalHz = built.frequencyHz;
     solved.errorPercent = percentOf(solved.nominalHz, problem.requestedHz);
+    solved.dutyPercent = built.dutyPercent;
     SpreadReport& spread = solved.spread;
     spread.nominalHz = solved.nominalHz;
     spread.tolerances = problem.tolerances;
@@ -127,6 +130,10 @@ SolvedCandidate solvedCandidate(const CircuitValues& values, const SolveProblem&
     spread.statistics = spreadStatistics(
         boardFrequencies(values, problem, settings.samples, settings.seed), problem.requestedHz);
     solved.merit = meritOf(spread.statistics, problem.requestedHz);
+    // The duty of a dual supply without diodes is the rails' own, nothing to choose.
+    if (problem.conditions.singleSupply || problem.dutyPercent) {
+        solved.merit += std::abs(solved.dutyPercent - requestedDutyPercent(problem)) / 100;
+    }
     return solved;
 }
 
@@ -150,7 +157,8 @@ std::vector<SolvedCandidate> solve(const SolveProblem& problem, const SolveSetti
     const std::vector<RoughCandidate> rough = roughCandidates(problem, 4 * settings.top);
     std::vector<SolvedCandidate> solved(rough.size());
     onThreads(rough.size(), settings.threads, [&](std::size_t i) {
-        solved[i] = solvedCandidate(rough[i].values, problem, settings, false);
+        solved[i] =
+            solvedCandidate(builtCircuit(rough[i].values, problem), problem, settings, false);
     });
     rankCandidates(solved);
     if (solved.size() > settings.top) solved.resize(settings.top);

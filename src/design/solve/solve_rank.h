@@ -27,8 +27,11 @@ struct SolvedCandidate {
     double beta;
     double nominalHz;  // as built, with the part's typical figures
     double errorPercent;
+    double dutyPercent;   // as built
     SpreadReport spread;  // its boards' figures; sortedHz is left empty
-    double merit;         // max(|p00135 - f|, |p99865 - f|) / f
+    // max(|p00135 - f|, |p99865 - f|) / f; on a single supply or with the diodes, plus the
+    // duty's distance from the one asked for (in points, over 100)
+    double merit;
 };
 
 // The frequencies of `samples` boards of `values`, ascending: the resistors and C1 drawn as
@@ -51,8 +54,9 @@ SolvedCandidate solvedCandidate(const CircuitValues& values, const SolveProblem&
 // then the larger C1, then the merit and the values.
 void rankCandidates(std::vector<SolvedCandidate>& candidates);
 
-// The best settings.top candidates of `problem`: the search's best 4 x top by its estimate,
-// spread by the Monte Carlo on settings.threads threads, ranked.
+// The best settings.top candidates of `problem`: the search's best 4 x top by its estimate, in
+// the circuit of the problem (builtCircuit), spread by the Monte Carlo on settings.threads threads,
+// ranked.
 std::vector<SolvedCandidate> solve(const SolveProblem& problem, const SolveSettings& settings);
 
 // The cheapest tolerance classes for `values` whose 99.7% band stays within +-withinPercent

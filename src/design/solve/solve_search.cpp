@@ -126,6 +126,106 @@ bool roughlyBefore(const RoughCandidate& a, const RoughCandidate& b) {
     return key(a) < key(b);
 }
 
+// Up to `each` of the space's values either side of `exact`: at or below it, and above.
+std::vector<double> neighbours(const std::vector<double>& space, double exact, int each) {
+    const auto above = std::upper_bound(space.begin(), space.end(), exact);
+    const auto from = above - std::min<std::ptrdiff_t>(each, above - space.begin());
+    const auto to = above + std::min<std::ptrdiff_t>(each, space.end() - above);
+    return {from, to};
+}
+
+// The ideal duty and the ideal period per second of R1 C1 of `values` under `c`.
+std::pair<double, double> idealShape(const CircuitValues& values, const OperatingConditions& c) {
+    const Halves h =
+        idealHalves(feedbackFraction(values), railsAboutReference(values, c), {1, 1, 0});
+    return {100 * h.highSeconds / (h.highSeconds + h.lowSeconds), h.highSeconds + h.lowSeconds};
+}
+
+// Of `choices`, the circuit the model finds nearest the frequency and the duty asked for, one
+// that keeps the constraints before any that breaks one.
+CircuitValues nearestByModel(const std::vector<CircuitValues>& choices,
+                             const SolveProblem& problem) {
+    constexpr double breaking = 1e9;
+    CircuitValues best = choices.front();
+    double bestMiss = HUGE_VAL;
+    for (const CircuitValues& choice : choices) {
+        const CircuitAsBuilt built =
+            circuitAsBuilt(choice, choice, problem.conditions, problem.requestedHz);
+        const double miss = std::abs(built.errorPercent) +
+                            std::abs(built.dutyPercent - requestedDutyPercent(problem)) +
+                            (brokenConstraints(choice, problem) ? breaking : 0);
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            best = choice;
+        }
+    }
+    return best;
+}
+
+// R3a and R3b for R3 = R3a || R3b and Vref = VCC R3b / (R3a + R3b) at the middle of the swing:
+// R3a = R3 VCC / Vref, R3b = R3 VCC / (VCC - Vref). Of two of the space's values either side of
+// each, the pair whose ideal duty strays least from 50% (in points, over 100) plus a tenth of
+// the share by which its ideal period strays, which R1 (or R1a and R1b) then takes back: without
+// the diodes the R1 either side of the one that puts the period back, nearest by the model.
+CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& problem) {
+    constexpr double periodWeight = 0.1;
+    const OperatingConditions& c = problem.conditions;
+    const Rails rails = outputRails(c);
+    const double middle = (rails.highVolts + rails.lowVolts) / 2;
+    const double half = (rails.highVolts - rails.lowVolts) / 2;
+    const Halves centred = idealHalves(feedbackFraction(found), {half, -half}, {1, 1, 0});
+    const double period = centred.highSeconds + centred.lowSeconds;
+    const double r3 = found.r3Ohms, vcc = c.supplyVolts;
+    const std::vector<double>& rs = problem.space.resistors;
+    CircuitValues best = found;
+    double bestStray = HUGE_VAL;
+    for (double high : neighbours(rs, r3 * vcc / middle, 2)) {
+        for (double low : neighbours(rs, r3 * vcc / (vcc - middle), 2)) {
+            CircuitValues split = found;
+            split.r3Ohms = low;
+            split.r3HighOhms = high;
+            const auto [duty, splitPeriod] = idealShape(split, c);
+            const double stray =
+                std::abs(duty - 50) / 100 + periodWeight * std::abs(std::log(splitPeriod / period));
+            if (stray < bestStray) {
+                bestStray = stray;
+                best = split;
+            }
+        }
+    }
+    if (problem.dutyPercent) return best;
+    std::vector<CircuitValues> choices;
+    for (double r1 : neighbours(rs, found.r1Ohms * period / idealShape(best, c).second, 1)) {
+        choices.push_back(best);
+        choices.back().r1Ohms = r1;
+    }
+    return choices.empty() ? best : nearestByModel(choices, problem);
+}
+
+// R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
+// share that the found values have; of the space's values either side of each, the pair
+// nearest the frequency and the duty asked for, by the model.
+CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
+    const OperatingConditions& c = problem.conditions;
+    const double period = 1 / problem.requestedHz;
+    const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
+    const Halves perSecond =
+        idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
+    const double ideal = period - (std::isfinite(share) ? share : 0);
+    const double duty = requestedDutyPercent(problem) / 100;
+    const double r1a = duty * ideal / (found.c1Farads * perSecond.highSeconds);
+    const double r1b = (1 - duty) * ideal / (found.c1Farads * perSecond.lowSeconds);
+    std::vector<CircuitValues> choices;
+    for (double high : neighbours(problem.space.resistors, r1a, 1)) {
+        for (double low : neighbours(problem.space.resistors, r1b, 1)) {
+            choices.push_back(found);
+            choices.back().r1Ohms = high;
+            choices.back().r1LowOhms = low;
+        }
+    }
+    return choices.empty() ? found : nearestByModel(choices, problem);
+}
+
 }  // namespace
 
 std::vector<double> capacitorSeries(int perDecade) {
@@ -191,7 +291,21 @@ OpampSpread opampSpreadOf(const PartFigures& part, std::optional<double> gainBan
 }
 
 double searchSaturationVolts(const SolveProblem& problem) {
-    return outputRails(problem.conditions).highVolts;
+    const Rails rails = outputRails(problem.conditions);
+    return problem.conditions.singleSupply ? (rails.highVolts - rails.lowVolts) / 2
+                                           : rails.highVolts;
+}
+
+double requestedDutyPercent(const SolveProblem& problem) {
+    return problem.dutyPercent.value_or(50);
+}
+
+CircuitValues builtCircuit(const CircuitValues& found, const SolveProblem& problem) {
+    CircuitValues built = found;
+    const OperatingConditions& c = problem.conditions;
+    if (c.singleSupply) built = splitDivider(found, problem);
+    if (problem.dutyPercent) built = steeredTiming(built, problem);
+    return built;
 }
 
 unsigned dividerBreaks(double r2, double r3, const SolveProblem& problem) {
@@ -216,8 +330,13 @@ unsigned r1Breaks(double r1, double beta, const SolveProblem& problem) {
 }
 
 unsigned brokenConstraints(const CircuitValues& v, const SolveProblem& problem) {
-    return dividerBreaks(v.r2Ohms, v.r3Ohms, problem) |
-           r1Breaks(v.r1Ohms, v.r3Ohms / (v.r2Ohms + v.r3Ohms), problem);
+    const double beta = feedbackFraction(v);
+    const bool split = !std::isnan(v.r3HighOhms);
+    return dividerBreaks(v.r2Ohms, dividerOhms(v), problem) | r1Breaks(v.r1Ohms, beta, problem) |
+           (steered(v) ? r1Breaks(v.r1LowOhms, beta, problem) : 0u) |
+           unless(!split || (inResistorRange(v.r3Ohms, problem.limits) &&
+                             inResistorRange(v.r3HighOhms, problem.limits)),
+                  resistorRange);
 }
 
 SolveProblem withoutConstraints(SolveProblem problem, unsigned relaxed) {

@@ -78,7 +78,11 @@ struct SolveProblem {
     std::optional<double> inputBiasAmps;       // where the library gives one
     std::optional<double> commonModeMaxVolts;  // the largest threshold the inputs take
     SolveSpace space;
+    std::optional<double> dutyPercent;  // the steering diodes' circuit, for this duty
 };
+
+// The duty `problem` asks for: 50% unless the diodes set another.
+double requestedDutyPercent(const SolveProblem& problem);
 
 // One set of values the search found, with its cheap estimate.
 struct RoughCandidate {
@@ -120,8 +124,15 @@ struct NearestMiss {
 NearestMiss nearestMiss(const SolveProblem& problem);
 
 // The saturation voltage the search works with: the upper rail, the search taking the rails as
-// symmetric.
+// symmetric; on a single supply half the output's swing, about a reference at its middle.
 double searchSaturationVolts(const SolveProblem& problem);
+
+// The circuit of `problem` for the values the search found with one R1 and one R3 (its
+// Thevenin resistance): on a single supply R3a and R3b of the space that put the reference
+// nearest the middle of the output's swing with that R3 in parallel; with the diodes, R1a and
+// R1b of the space whose halves, less the op-amp's share of the period, give the frequency and
+// the duty asked for, the pair of neighbours nearest both. Other problems keep the values.
+CircuitValues builtCircuit(const CircuitValues& found, const SolveProblem& problem);
 
 // The `count` candidates of the space with the smallest estimated merit, best first (ties by
 // the values, so that the order is fixed), each within the constraints (the R ranges, the
