@@ -203,8 +203,9 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
 }
 
 // R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
-// share that the found values have; of the space's values either side of each, the pair
-// nearest the frequency and the duty asked for, by the model.
+// share that the found values have, for the found C1 and the space's capacitors around it (R1b
+// over R1a sets the duty, and their table's steps are coarse); of two of the space's values
+// either side of each, the circuit nearest the frequency and the duty asked for, by the model.
 CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
@@ -213,14 +214,16 @@ CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& prob
         idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
     const double ideal = period - (std::isfinite(share) ? share : 0);
     const double duty = requestedDutyPercent(problem) / 100;
-    const double r1a = duty * ideal / (found.c1Farads * perSecond.highSeconds);
-    const double r1b = (1 - duty) * ideal / (found.c1Farads * perSecond.lowSeconds);
+    const std::vector<double>& rs = problem.space.resistors;
     std::vector<CircuitValues> choices;
-    for (double high : neighbours(problem.space.resistors, r1a, 1)) {
-        for (double low : neighbours(problem.space.resistors, r1b, 1)) {
-            choices.push_back(found);
-            choices.back().r1Ohms = high;
-            choices.back().r1LowOhms = low;
+    for (double c1 : neighbours(problem.space.capacitors, found.c1Farads, 2)) {
+        for (double high : neighbours(rs, duty * ideal / (c1 * perSecond.highSeconds), 2)) {
+            for (double low : neighbours(rs, (1 - duty) * ideal / (c1 * perSecond.lowSeconds), 2)) {
+                choices.push_back(found);
+                choices.back().c1Farads = c1;
+                choices.back().r1Ohms = high;
+                choices.back().r1LowOhms = low;
+            }
         }
     }
     return choices.empty() ? found : nearestByModel(choices, problem);

@@ -269,5 +269,116 @@ TEST(Solve, StockLinesTellResistorsFromCapacitorsByWordUnitOrSize) {
     }
 }
 
+// A request on one of the library's parts: on one supply, with a duty, or both.
+struct ShapedRequest {
+    const char* what;
+    DesignType type;
+    const char* part;
+    const char* supply;
+    bool singleSupply;
+    std::optional<double> dutyPercent;
+    Diode diode = Diode::smallSignal1N4148;
+};
+
+const PartsLibrary& library() {
+    static const PartsLibrary parts = testing::shippedParts();
+    return parts;
+}
+
+SolvePlan shapedPlan(const ShapedRequest& request) {
+    SolveInputs inputs = readmeRequest();
+    inputs.type = request.type;
+    inputs.supply = request.supply;
+    inputs.singleSupply = request.singleSupply;
+    inputs.dutyPercent = request.dutyPercent;
+    inputs.diode = request.diode;
+    const std::optional<ChosenPart> part =
+        std::get<ChosenPart>(choosePart(library(), "parts.json", request.part));
+    TableCache tables(testing::tablesDir);
+    auto planned = solvePlanOf(inputs, part, &library(), tables);
+    EXPECT_TRUE(std::holds_alternative<SolvePlan>(planned)) << request.what;
+    return std::get<SolvePlan>(planned);
+}
+
+// The real ngspice's measurement of `candidate` as the plan builds it.
+std::optional<SimulationResult> simulated(const SolvePlan& plan, const CircuitValues& candidate,
+                                          DesignType type) {
+    SessionSignals signals;
+    const auto run = simulate(netlistOfCandidate(type, plan, candidate), 30, false, signals);
+    if (const Failure* failure = failureOf(run)) {
+        ADD_FAILURE() << failure->message;
+        return std::nullopt;
+    }
+    return std::get<Simulation>(run).result;
+}
+
+// The 5 V and 3.3 V oscillators of rail-to-rail parts at 50%, and a quarter of the period high
+// on both supplies: ngspice measures the best values' frequency within 1% of the model's (where
+// no diodes steer, whose drop the model takes as fixed) and their duty within a point.
+TEST(Solve, OnOneSupplyAndWithADutyTheBestRunsAsTheModelSaysInNgspice) {
+    const ShapedRequest requests[] = {
+        {"MCP6001 on 5 V", DesignType::bipolar, "MCP6001", "5", true, std::nullopt},
+        {"TLV2371 on 3.3 V", DesignType::bipolar, "TLV2371", "3.3", true, std::nullopt},
+        {"LF351N on +-15 V at 25%", DesignType::bifet, "LF351N", "15", false, 25},
+        {"TL071 on 24 V at 25%", DesignType::bifet, "TL071", "24", true, 25},
+    };
+    for (const ShapedRequest& request : requests) {
+        const SolvePlan plan = shapedPlan(request);
+        const std::vector<SolvedCandidate> best = solve(plan.problem, {});
+        ASSERT_FALSE(best.empty()) << request.what;
+        const SolvedCandidate& first = best.front();
+        EXPECT_NEAR(first.dutyPercent, request.dutyPercent.value_or(50), 1) << request.what;
+        const auto result = simulated(plan, first.values, request.type);
+        ASSERT_TRUE(result.has_value()) << request.what;
+        EXPECT_NEAR(result->dutyPercent, first.dutyPercent, 1) << request.what;
+        EXPECT_NEAR(result->dutyPercent, request.dutyPercent.value_or(50), 1) << request.what;
+        if (!request.dutyPercent) {
+            EXPECT_NEAR(result->frequencyHz / first.nominalHz, 1, 0.01) << request.what;
+        }
+    }
+}
+
+// The LM358's output stops 2 V below its top rail and 1 V above ground: a reference at half
+// the supply would give 6 V about a middle of 5.5 V, and the solver puts it back.
+TEST(Solve, TheLm358OnTwelveVoltsHasItsReferenceMovedToHalfTheSwing) {
+    const ShapedRequest request{"LM358 on 12 V", DesignType::bipolar, "LM358", "12", true,
+                                std::nullopt};
+    const SolvePlan plan = shapedPlan(request);
+    const std::vector<SolvedCandidate> best = solve(plan.problem, {});
+    ASSERT_FALSE(best.empty());
+    const CircuitValues& v = best.front().values;
+    EXPECT_NEAR(best.front().dutyPercent, 50, 1);
+    EXPECT_LT(referenceVolts(v, plan.problem.conditions), 5.9);
+    const auto result = simulated(plan, v, request.type);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_NEAR(result->dutyPercent, 50, 1);
+}
+
+// Both thresholds, Vref + beta (VOH - Vref) and Vref + beta (VOL - Vref), inside what the
+// part's inputs take on its single supply.
+TEST(Solve, EverySolvedThresholdLiesInsideThePartsCommonModeRange) {
+    const ShapedRequest requests[] = {
+        {"LM358 on 5 V", DesignType::bipolar, "LM358", "5", true, std::nullopt},
+        {"LM358 on 12 V at 30%", DesignType::bipolar, "LM358", "12", true, 30},
+        {"TL071 on 12 V", DesignType::bifet, "TL071", "12", true, std::nullopt},
+        {"MCP6001 on 5 V at 70%", DesignType::bipolar, "MCP6001", "5", true, 70},
+    };
+    for (const ShapedRequest& request : requests) {
+        const SolvePlan plan = shapedPlan(request);
+        const OperatingConditions& c = plan.problem.conditions;
+        const CommonModeRange range = findPart(library(), request.part)->commonMode.value();
+        const std::vector<SolvedCandidate> best = solve(plan.problem, {});
+        EXPECT_FALSE(best.empty()) << request.what;
+        const Rails rails = outputRails(c);
+        for (const SolvedCandidate& s : best) {
+            const double reference = referenceVolts(s.values, c);
+            const double upper = reference + s.beta * (rails.highVolts - reference);
+            const double lower = reference + s.beta * (rails.lowVolts - reference);
+            EXPECT_LE(upper, c.supplyVolts - range.belowPositiveVolts.value) << request.what;
+            EXPECT_GE(lower, range.aboveNegativeVolts.value) << request.what;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace astable
