@@ -100,6 +100,22 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
     return lines;
 }
 
+std::vector<std::string> swingLines(const CircuitAsBuilt& circuit, double askedVpp) {
+    constexpr double differingShare = 0.1;
+    if (!std::isfinite(circuit.outputVpp)) return {};
+    const bool railToRail = circuit.regime == Regime::square;
+    std::vector<std::string> lines = {
+        "Output " + threeDigits(circuit.outputVpp) + " V pk-pk" +
+        (railToRail ? ", from " + threeDigits(circuit.saturationLowVolts) + " V to " +
+                          threeDigits(circuit.saturationVolts) + " V."
+                    : ".")};
+    if (std::abs(circuit.outputVpp - askedVpp) > differingShare * askedVpp) {
+        lines.push_back("Not the " + threeDigits(askedVpp) + " V pk-pk asked for: the output " +
+                        (railToRail ? "runs to the op-amp's rails." : "turns back before them."));
+    }
+    return lines;
+}
+
 std::string oscillationReason(const CircuitAsBuilt& circuit) {
     if (circuit.oscillates) return "";
     return "May not oscillate: loop gain K " + threeDigits(circuit.loopGain) + ", below " +

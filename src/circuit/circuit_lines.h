@@ -34,6 +34,11 @@ std::string oscillationReason(const CircuitAsBuilt& circuit);
 // output that does not reach the rails.
 std::vector<std::string> circuitWarnings(const CircuitAsBuilt& circuit);
 
+// The swing the output has, and where it differs from the `askedVpp` by more than 10% a line
+// that says so: "Output 28 V pk-pk, from -14 V to 14 V." and "Not the 10 V pk-pk asked for: the
+// output runs to the op-amp's rails.".
+std::vector<std::string> swingLines(const CircuitAsBuilt& circuit, double askedVpp);
+
 // The line of a simulation beside the model's frequency `modelHz`: "Simulated: 1.39 kHz, duty
 // 50.0%, output 28.0 V pk-pk (-0.1% from the model)."
 std::string simulationLine(double frequencyHz, double dutyPercent, double outputVpp,

@@ -117,6 +117,37 @@ TEST(CircuitLines, FitIn54Columns) {
 
 // Below the least loop gain the lines say so, and no trim claims a frequency; an output that
 // turns back before the rails says how far it swings.
+// The swing is stated whatever was asked; a second line only past 10% either way.
+TEST(SwingLines, StateTheSwingAndSayWhenItIsNotTheOneAsked) {
+    CircuitAsBuilt square = circuit(1000, 0, 1000);
+    square.saturationVolts = 4.9;
+    square.saturationLowVolts = 0.1;
+    square.outputVpp = 4.8;
+    CircuitAsBuilt triangle = square;
+    triangle.regime = Regime::triangle;
+    triangle.outputVpp = 2;
+    const std::string railsLine = "Output 4.8 V pk-pk, from 0.1 V to 4.9 V.";
+    const struct {
+        CircuitAsBuilt circuit;
+        double asked;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {square, 4.8, {railsLine}},
+        {square, 4.4, {railsLine}},
+        {square, 5.3, {railsLine}},
+        {square,
+         4.3,
+         {railsLine, "Not the 4.3 V pk-pk asked for: the output runs to the op-amp's rails."}},
+        {square,
+         10,
+         {railsLine, "Not the 10 V pk-pk asked for: the output runs to the op-amp's rails."}},
+        {triangle,
+         10,
+         {"Output 2 V pk-pk.", "Not the 10 V pk-pk asked for: the output turns back before them."}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(swingLines(c.circuit, c.asked), c.lines) << c.asked;
+}
+
 TEST(CircuitLines, SayWhenTheCircuitMayNotOscillateOrMissesTheRails) {
     CircuitAsBuilt weak = circuit(1385.7, 38.57, 1515.3);
     weak.loopGain = 1.04;

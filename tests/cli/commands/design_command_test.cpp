@@ -43,7 +43,10 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, joinedLines(roadOfOneDesignPanel) +
                            "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\n"
-                           "R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n");
+                           "R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n"
+                           "Output 28 V pk-pk, from -14 V to 14 V.\n"
+                           "Not the 10 V pk-pk asked for: the output runs to the op-amp's "
+                           "rails.\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
