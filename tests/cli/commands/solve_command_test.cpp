@@ -51,6 +51,24 @@ TEST(SolveCommand, TheBillOfMaterialsNamesEachPartInEngineeringForm) {
     EXPECT_EQ(run.out.rfind("designator,value,tolerance,series,dielectric\r\nR1,", 0), 0u);
 }
 
+// The shaped circuit's own parts: R1a, R1b and their diodes, R3a to the supply and R3b.
+TEST(SolveCommand, TheBillOfMaterialsOfTheShapedCircuitListsItsDiodesAndSplitDivider) {
+    const auto run =
+        runBinary(with({"--single-supply", "--duty", "30", "--diode", "BAT54", "--bom", "-"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> designators;
+    for (std::size_t at = run.out.find("\r\n"); at != std::string::npos;
+         at = run.out.find("\r\n", at + 2)) {
+        if (at + 2 < run.out.size()) {
+            designators.push_back(run.out.substr(at + 2, run.out.find(',', at) - at - 2));
+        }
+    }
+    const std::vector<std::string> expected = {"R1a", "R1b", "R2", "R3a", "R3b",
+                                               "C1",  "D1",  "D2", "IC1"};
+    EXPECT_EQ(designators, expected) << run.out;
+    EXPECT_NE(run.out.find("D1,BAT54,,,\r\n"), std::string::npos) << run.out;
+}
+
 TEST(SolveCommand, RefusesWhatItCannotDo) {
     testing::TemporaryDirectory dir;
     const auto stock = dir.write("stock.txt", "4.7k\n10n\n");
@@ -67,6 +85,15 @@ TEST(SolveCommand, RefusesWhatItCannotDo) {
         {with({"--stock", small.string()}), 2,
          "R2 + R3 at least 10k stops it; the nearest it could do is R1 1k, R2 1k, R3 1k, C1 10n"},
         {{"solve", "bipolar", "--frequency", "1000", "--supply", "30"}, 2, "Supply voltage"},
+        {with({"--duty", "96"}), 1, "--duty needs a number of percent from 5 to 95"},
+        {with({"--duty", "half"}), 1, "--duty needs a number of percent from 5 to 95"},
+        {with({"--diode", "BAT54"}), 1, "--diode steers the --duty circuit"},
+        {with({"--duty", "25", "--diode", "1N914"}), 1, "--diode needs 1N4148 or BAT54"},
+        // The MCP6001 runs on 6 V at most: refused as a single supply, in its own terms.
+        {{"solve", "bipolar", "--frequency", "1000", "--supply", "9", "--single-supply", "--part",
+          "MCP6001"},
+         2,
+         "Supply voltage should not more then 6 volts."},
     };
     for (const auto& c : cases) {
         const auto run = runBinary(c.arguments);
