@@ -17,8 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::array<const char*, 6> memberNames = {"design", "frequency", "output",
-                                                    "supply", "tolerance", "capacitorTolerance"};
+constexpr std::array<const char*, 7> memberNames = {
+    "design", "frequency", "output", "supply", "tolerance", "capacitorTolerance", "duty"};
 
 // The text of a value: a string as it is, a number as its shortest decimal; none for another type.
 std::optional<std::string> valueText(const json& value) {
@@ -52,7 +52,7 @@ json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin)
 // Fails naming the first member that is none of a design line's.
 Result<> knownMembers(const json& object) {
     for (const auto& [name, value] : object.items()) {
-        bool known = false;
+        bool known = name == "singleSupply";
         for (const char* member : memberNames) known = known || name == member;
         if (!known) return Failure{"unknown member " + jsonString(name)};
     }
@@ -103,6 +103,11 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     design.inputs.supply = *texts[3];
     design.inputs.tolerance = texts[4];
     design.capacitorTolerance = texts[5];
+    design.duty = texts[6];
+    if (const auto single = object.find("singleSupply"); single != object.end()) {
+        if (!single->is_boolean()) return Failure{"\"singleSupply\" must be true or false"};
+        design.singleSupply = single->get<bool>();
+    }
     return design;
 }
 
@@ -113,6 +118,28 @@ std::string batchDesignLine(long line, const DesignReport& report,
     json.openObject().member("line", line);
     writeDesignMembers(json, report);
     if (simulationError) json.member("simulationError", *simulationError);
+    json.closeDocument();
+    return text + "\n";
+}
+
+std::string batchSolvedLine(long line, const SolveResult& result) {
+    const SolvePlan& plan = *result.plan;
+    std::string text;
+    JsonWriter json(text, joinedJson);
+    json.openObject()
+        .member("line", line)
+        .member("design", result.designType)
+        .member("frequencyHz", plan.problem.requestedHz)
+        .member("supplyVolts", plan.problem.conditions.supplyVolts)
+        .member("singleSupply", plan.problem.conditions.singleSupply);
+    json.name("dutyPercent");
+    if (plan.problem.dutyPercent) {
+        json.value(*plan.problem.dutyPercent);
+    } else {
+        json.null();
+    }
+    json.member("amplifierPart", plan.base.state.amplifierPart).name("candidate");
+    writeCandidate(json, result, result.rows.front());
     json.closeDocument();
     return text + "\n";
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "design/design_pipeline.h"
+#include "design/solve/solve_output.h"
 
 namespace astable {
 
@@ -14,10 +15,14 @@ namespace astable {
 struct BatchDesign {
     DesignInputs inputs;
     std::optional<std::string> capacitorTolerance;
+    // The circuits that solve builds: on one supply, with a duty; their line is solved.
+    bool singleSupply = false;
+    std::optional<std::string> duty;
 };
 
 // The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
-// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional)}, each value
+// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional),
+// "singleSupply": true|false (optional), "duty": ... (optional)}, each value but singleSupply
 // a JSON number or a string. A string is the typed text; a number is the shortest decimal of the
 // double it denotes (1e3 is "1000"), so that both read as `design` reads the same text.
 // Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
@@ -30,6 +35,11 @@ Result<BatchDesign> parseBatchLine(std::string_view line);
 // with its "format" (jsonFormat).
 std::string batchDesignLine(long line, const DesignReport& report,
                             const std::optional<std::string>& simulationError);
+
+// The output line of a line solved on one supply or with a duty: {"line": N, "design": ...,
+// "frequencyHz": ..., "supplyVolts": ..., "singleSupply": ..., "dutyPercent": ... or null,
+// "amplifierPart": ..., "candidate": the best of `result` as solve --json writes it}.
+std::string batchSolvedLine(long line, const SolveResult& result);
 
 // The output line of a refused value: {"line": N, "refused": STEP, "message": ...}.
 std::string batchRefusedLine(long line, const Refused& refused);

@@ -40,6 +40,8 @@ BATCH_LINES = "".join(line + "\n" for line in [
     '{"design": "bipolar", "frequency": 10, "output": 10, "supply": 15}',
     '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30}',
     '{"design": "bipolar", "frequency": 1000}',
+    '{"design": "bifet", "frequency": 2000, "output": 10, "supply": 24, "singleSupply": true, '
+    '"duty": 30}',
     '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "x": 1}',
     'not json',
 ])
@@ -62,7 +64,8 @@ CASES = [
     ("design refused", "design",
      ["design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "30", "--json"],
      "", 2, False, ["refused"]),
-    ("batch", "batch", ["batch"], BATCH_LINES, 2, True, ["refused", "error", "circuit"]),
+    ("batch", "batch", ["batch"], BATCH_LINES, 2, True,
+     ["refused", "error", "circuit", "candidate"]),
     ("batch with a spread", "batch", ["batch"] + SPREAD, BATCH_LINES, 2, True, ["spread"]),
     ("batch simulated", "batch", ["batch", "--simulate"], BATCH_LINES, 4, True,
      ["simulation", "simulationError"]),

@@ -142,6 +142,7 @@ private:
             }
             spread->capacitorTolerancePercent = *percent;
         }
+        if (design.singleSupply || design.duty) return solved(number, design);
         auto designed = designOf(inputs, part_, tables_);
         if (auto* refused = std::get_if<Refused>(&designed)) {
             return done(batchRefusedLine(number, *refused));
@@ -164,6 +165,44 @@ private:
         work_.add([this, number, report, type = inputs.type] {
             return simulatedLine(number, report, type, options_, signals_, simulationFailed_);
         });
+        return 0;
+    }
+
+    // A line on one supply or with a duty: solve's best values for it (the steering diodes
+    // 1N4148s), not simulated.
+    int solved(long number, const BatchDesign& design) {
+        SolveInputs inputs;
+        inputs.type = design.inputs.type;
+        inputs.frequency = design.inputs.frequency;
+        inputs.supply = design.inputs.supply;
+        if (design.inputs.tolerance) inputs.tolerance = *design.inputs.tolerance;
+        inputs.singleSupply = design.singleSupply;
+        if (design.duty) {
+            inputs.dutyPercent = dutyPercentOf(*design.duty);
+            if (!inputs.dutyPercent) {
+                return done(
+                    batchErrorLine(number, "\"duty\" must be a number of percent from 5 to 95"));
+            }
+        }
+        auto planned = solvePlanOf(inputs, part_, nullptr, tables_);
+        if (auto* refused = std::get_if<Refused>(&planned)) {
+            return done(batchRefusedLine(number, *refused));
+        }
+        if (auto* fault = std::get_if<TableFault>(&planned)) {
+            return reportFailure({tableFaultMessage(*fault)}, err_);
+        }
+        const SolvePlan& plan = std::get<SolvePlan>(planned);
+        SolveSettings settings;
+        settings.top = 1;
+        const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
+        if (best.empty()) {
+            return done(
+                batchErrorLine(number, nearestMissText(plan, nearestMiss(plan.problem), false)));
+        }
+        const std::string type = inputs.type == DesignType::bipolar ? "bipolar" : "bifet";
+        const SolveResult result{
+            &plan, type, settings, {{best.front(), std::nullopt}}, std::nullopt};
+        work_.addDone(batchSolvedLine(number, result));
         return 0;
     }
 

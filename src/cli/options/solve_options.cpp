@@ -84,8 +84,8 @@ Result<> checked(SolveRequest& request, const SolveTexts& t) {
         in.resistorRange = std::get<std::pair<double, double>>(range);
     }
     if (t.duty) {
-        const std::optional<double> duty = parseGivenDecimal(*t.duty);
-        if (!duty || !(*duty >= 5 && *duty <= 95)) {
+        const std::optional<double> duty = dutyPercentOf(*t.duty);
+        if (!duty) {
             return Failure{"--duty needs a number of percent from 5 to 95, not \"" + *t.duty +
                            "\""};
         }

@@ -245,49 +245,49 @@ std::vector<std::string> solveText(const SolveResult& result) {
     return lines;
 }
 
+void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow& row) {
+    const SolvedCandidate& c = row.candidate;
+    const Figures band = bandOf(result, c);
+    json.openObject()
+        .member("r1Ohms", c.values.r1Ohms)
+        .member("r2Ohms", c.values.r2Ohms)
+        .member("r3Ohms", c.values.r3Ohms)
+        .member("capacitorFarads", c.values.c1Farads);
+    if (steered(c.values)) json.member("r1LowOhms", c.values.r1LowOhms);
+    if (!std::isnan(c.values.r3HighOhms)) {
+        json.member("r3HighOhms", c.values.r3HighOhms)
+            .member("referenceVolts", referenceVolts(c.values, result.plan->problem.conditions));
+    }
+    json.member("beta", c.beta)
+        .member("dutyPercent", c.dutyPercent)
+        .member("frequencyHz", c.nominalHz)
+        .member("errorPercent", c.errorPercent)
+        .member("bandLowHz", band.lowHz)
+        .member("bandHighHz", band.highHz)
+        .member("bandLowPercent", band.lowPercent)
+        .member("bandHighPercent", band.highPercent)
+        .member("meritPercent", 100 * c.merit);
+    if (row.simulatedHz) {
+        json.name("simulation")
+            .openObject()
+            .member("frequencyHz", *row.simulatedHz)
+            .member("errorPercent", percentOf(*row.simulatedHz, result.plan->problem.requestedHz))
+            .member("modelDifferencePercent", percentOf(*row.simulatedHz, c.nominalHz))
+            .member("dutyPercent", row.simulatedDutyPercent.value_or(NAN))
+            .member("differs", simulationDiffers(row))
+            .closeObject();
+    }
+    writeSpread(json, c.spread);
+    json.closeObject();
+}
+
 std::string solveJson(const SolveResult& result) {
     std::string text;
     JsonWriter json(text, indentedJson);
     json.openObject();
     writeRequest(json, result);
     json.name("candidates").openArray();
-    for (const SolveRow& row : result.rows) {
-        const SolvedCandidate& c = row.candidate;
-        const Figures band = bandOf(result, c);
-        json.openObject()
-            .member("r1Ohms", c.values.r1Ohms)
-            .member("r2Ohms", c.values.r2Ohms)
-            .member("r3Ohms", c.values.r3Ohms)
-            .member("capacitorFarads", c.values.c1Farads);
-        if (steered(c.values)) json.member("r1LowOhms", c.values.r1LowOhms);
-        if (!std::isnan(c.values.r3HighOhms)) {
-            json.member("r3HighOhms", c.values.r3HighOhms)
-                .member("referenceVolts",
-                        referenceVolts(c.values, result.plan->problem.conditions));
-        }
-        json.member("beta", c.beta)
-            .member("dutyPercent", c.dutyPercent)
-            .member("frequencyHz", c.nominalHz)
-            .member("errorPercent", c.errorPercent)
-            .member("bandLowHz", band.lowHz)
-            .member("bandHighHz", band.highHz)
-            .member("bandLowPercent", band.lowPercent)
-            .member("bandHighPercent", band.highPercent)
-            .member("meritPercent", 100 * c.merit);
-        if (row.simulatedHz) {
-            json.name("simulation")
-                .openObject()
-                .member("frequencyHz", *row.simulatedHz)
-                .member("errorPercent",
-                        percentOf(*row.simulatedHz, result.plan->problem.requestedHz))
-                .member("modelDifferencePercent", percentOf(*row.simulatedHz, c.nominalHz))
-                .member("dutyPercent", row.simulatedDutyPercent.value_or(NAN))
-                .member("differs", simulationDiffers(row))
-                .closeObject();
-        }
-        writeSpread(json, c.spread);
-        json.closeObject();
-    }
+    for (const SolveRow& row : result.rows) writeCandidate(json, result, row);
     json.closeArray();
     if (result.cost) writeCost(json, *result.cost);
     json.closeDocument();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "design/solve/solve_plan.h"
 
 namespace astable {
@@ -35,6 +36,9 @@ std::vector<std::string> solveText(const SolveResult& result);
 // One JSON object: the request, the constraints and assumptions, the candidates in rank order
 // (each with its "spread" as `design --spread` writes it) and with --within "within".
 std::string solveJson(const SolveResult& result);
+
+// One candidate of `result` as an object of solveJson's "candidates".
+void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow& row);
 
 // A header row and a row per candidate (RFC 4180, a dot as the decimal point).
 std::string solveCsv(const SolveResult& result);

@@ -34,6 +34,12 @@ std::string checkedSupply(const SolveInputs& inputs) {
 
 }  // namespace
 
+std::optional<double> dutyPercentOf(std::string_view text) {
+    const std::optional<double> duty = parseGivenDecimal(text);
+    if (!duty || !(*duty >= 5 && *duty <= 95)) return std::nullopt;
+    return duty;
+}
+
 std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inputs,
                                                          const std::optional<ChosenPart>& part,
                                                          const PartsLibrary* library,

@@ -37,6 +37,9 @@ struct SolvePlan {
     Diode diode = Diode::smallSignal1N4148;  // where the problem has a duty
 };
 
+// The duty of `text`, a number of percent from 5 to 95; none otherwise.
+std::optional<double> dutyPercentOf(std::string_view text);
+
 // The plan of `inputs` with `part` (or the design's own choice), its figures' limits from
 // `library` where it holds the part; the dialogue's refusal, or the table's fault.
 std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inputs,

@@ -82,6 +82,47 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
 
 // A line that the parser would read only in part, or that holds a value that would change
 // nothing, is no design.
+// A line on one supply or with a duty is solved: its line holds solve's best candidate, the
+// same as `solve --json --top 1` gives first.
+TEST(Batch, SolvesALineOnOneSupplyOrWithADutyAsSolveDoes) {
+    const struct {
+        const char* line;
+        std::vector<std::string> solve;  // the same request's arguments, when it is one
+        const char* expected;            // "candidate" or "error"
+    } cases[] = {
+        {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 24, "singleSupply": true})sh",
+         {"bifet", "--frequency", "2000", "--supply", "24", "--single-supply"},
+         "candidate"},
+        {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 15, "duty": "30"})sh",
+         {"bifet", "--frequency", "2000", "--supply", "15", "--duty", "30"},
+         "candidate"},
+        {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 15, "duty": 96})sh",
+         {},
+         "error"},
+        {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 15, "singleSupply": 1})sh",
+         {},
+         "error"},
+    };
+    std::string input;
+    for (const auto& c : cases) input += std::string(c.line) + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const json got = json::parse(lines[i]);
+        EXPECT_TRUE(got.contains(cases[i].expected)) << lines[i];
+        if (cases[i].solve.empty()) continue;
+        std::vector<std::string> arguments = {"solve"};
+        arguments.insert(arguments.end(), cases[i].solve.begin(), cases[i].solve.end());
+        arguments.insert(arguments.end(), {"--top", "1", "--json"});
+        const BinaryRun solved = runBinary(arguments);
+        ASSERT_EQ(solved.status, 0) << solved.err;
+        EXPECT_EQ(got["candidate"], json::parse(solved.out)["candidates"][0]) << lines[i];
+    }
+}
+
 TEST(Batch, RefusesALineThatWouldBeReadInPart) {
     const std::string design = R"sh({"design": "bipolar", "frequency": 1000, "output": 10)sh";
     const std::pair<std::string, std::string> cases[] = {
