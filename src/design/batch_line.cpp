@@ -122,6 +122,21 @@ std::string batchDesignLine(long line, const DesignReport& report,
     return text + "\n";
 }
 
+Result<SolveInputs> solveInputsOf(const BatchDesign& design) {
+    SolveInputs inputs;
+    inputs.type = design.inputs.type;
+    inputs.frequency = design.inputs.frequency;
+    inputs.supply = design.inputs.supply;
+    if (design.inputs.tolerance) inputs.tolerance = *design.inputs.tolerance;
+    inputs.singleSupply = design.singleSupply;
+    if (design.duty) {
+        inputs.dutyPercent = dutyPercentOf(*design.duty);
+        if (!inputs.dutyPercent)
+            return Failure{"\"duty\" must be a number of percent from 5 to 95"};
+    }
+    return inputs;
+}
+
 std::string batchSolvedLine(long line, const SolveResult& result) {
     const SolvePlan& plan = *result.plan;
     std::string text;

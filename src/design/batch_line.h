@@ -36,6 +36,10 @@ Result<BatchDesign> parseBatchLine(std::string_view line);
 std::string batchDesignLine(long line, const DesignReport& report,
                             const std::optional<std::string>& simulationError);
 
+// The solve request of a line: its design, frequency, supply, tolerance (the E24 values unless
+// given), single supply and duty; or "\"duty\" must be a number of percent from 5 to 95".
+Result<SolveInputs> solveInputsOf(const BatchDesign& design);
+
 // The output line of a line solved on one supply or with a duty: {"line": N, "design": ...,
 // "frequencyHz": ..., "supplyVolts": ..., "singleSupply": ..., "dutyPercent": ... or null,
 // "amplifierPart": ..., "candidate": the best of `result` as solve --json writes it}.

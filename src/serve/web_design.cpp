@@ -80,6 +80,7 @@ Result<WebDesignRequest> webDesignRequestOf(const HttpRequest& request) {
     readAsEngineering(inputs.supply, Unit::volt);
     readAsEngineering(inputs.tolerance, Unit::percent);
     readAsEngineering(web.design.capacitorTolerance, Unit::percent);
+    readAsEngineering(web.design.duty, Unit::percent);
     if (web.design.capacitorTolerance && !web.spread) {
         return Failure{"\"capacitorTolerance\" needs \"spread\""};
     }
@@ -146,11 +147,9 @@ HttpResponse DesignShop::solve(const WebDesignRequest& request) {
     auto chosen = partOf(request);
     if (auto* refused = std::get_if<HttpResponse>(&chosen)) return *refused;
     const BatchDesign& design = request.design;
-    SolveInputs inputs;
-    inputs.type = design.inputs.type;
-    inputs.frequency = design.inputs.frequency;
-    inputs.supply = design.inputs.supply;
-    if (design.inputs.tolerance) inputs.tolerance = *design.inputs.tolerance;
+    auto asked = solveInputsOf(design);
+    if (const Failure* failure = failureOf(asked)) return refusedResponse("duty", failure->message);
+    SolveInputs inputs = std::get<SolveInputs>(asked);
     if (design.capacitorTolerance) {
         const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
         if (!percent) return capacitorToleranceRefused();

@@ -20,7 +20,7 @@ try:
     from selenium import webdriver
     from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.webdriver.support.ui import Select, WebDriverWait
 except ImportError:
     print("python3-selenium is not installed")
     sys.exit(SKIPPED)
@@ -118,6 +118,18 @@ def main():
         page.find_element(By.ID, "solve").click()
         wait_for(page, "the ranked table", lambda: len(page.find_elements(
             By.CSS_SELECTOR, "#solve-table tbody tr")) > 0, 60)
+
+        # On one supply with a duty: the schematic of the values solved has the split divider
+        # and the steering diodes.
+        Select(page.find_element(By.ID, "topology")).select_by_value("single")
+        page.find_element(By.ID, "duty").send_keys("25")
+        page.find_element(By.ID, "solve").click()
+        solved = lambda: text_of(page, "solved-schematic").splitlines()
+        wait_for(page, "the solved circuit's schematic",
+                 lambda: any(t.startswith("R3a ") for t in solved()) and
+                 any(t.startswith("R1b ") for t in solved()), 60)
+        check("D2 1N4148" in solved(), "the steering diodes")
+        check(any(t.startswith("R3b ") for t in solved()), "R3b to ground")
 
         page.find_element(By.ID, "simulate").click()
         wait_for(page, "the simulated line",

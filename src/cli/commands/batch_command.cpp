@@ -171,19 +171,11 @@ private:
     // A line on one supply or with a duty: solve's best values for it (the steering diodes
     // 1N4148s), not simulated.
     int solved(long number, const BatchDesign& design) {
-        SolveInputs inputs;
-        inputs.type = design.inputs.type;
-        inputs.frequency = design.inputs.frequency;
-        inputs.supply = design.inputs.supply;
-        if (design.inputs.tolerance) inputs.tolerance = *design.inputs.tolerance;
-        inputs.singleSupply = design.singleSupply;
-        if (design.duty) {
-            inputs.dutyPercent = dutyPercentOf(*design.duty);
-            if (!inputs.dutyPercent) {
-                return done(
-                    batchErrorLine(number, "\"duty\" must be a number of percent from 5 to 95"));
-            }
+        auto asked = solveInputsOf(design);
+        if (const Failure* failure = failureOf(asked)) {
+            return done(batchErrorLine(number, failure->message));
         }
+        const SolveInputs& inputs = std::get<SolveInputs>(asked);
         auto planned = solvePlanOf(inputs, part_, nullptr, tables_);
         if (auto* refused = std::get_if<Refused>(&planned)) {
             return done(batchRefusedLine(number, *refused));

@@ -72,44 +72,88 @@ function panelValue(design, name) {
   return "";
 }
 
-function drawSchematic(design) {
-  const s = $("schematic");
+// The circuit in `s` with the values of `parts` (R1, R2, R3, C1 and IC1's name as texts): with
+// parts.R1b, R1 is R1a with D1 and R1b comes back with D2 (diodes named parts.diode); with
+// parts.R3a, R3 is R3b and R3a goes to V+, and pin 4 to 0 V.
+function drawCircuit(s, parts) {
   clear(s);
   const wire = (points) => svg(s, "polyline", {class: "wire", points: points});
   const label = (x, y, text, cls = "") => svg(s, "text", {x: x, y: y, class: cls}, text);
+  const resistor = (x, y, width, height) => svg(s, "rect", {class: "part", x, y, width, height});
+  const diode = (x, y, towardsRight) => {
+    const tip = towardsRight ? x + 12 : x;
+    svg(s, "polygon", {class: "part", points: towardsRight
+      ? `${x},${y - 7} ${x},${y + 7} ${tip},${y}` : `${x + 12},${y - 7} ${x + 12},${y + 7} ${tip},${y}`});
+    wire(`${tip},${y - 7} ${tip},${y + 7}`);
+  };
   const ground = (x, y) => {
     wire(`${x - 12},${y} ${x + 12},${y}`);
     wire(`${x - 7},${y + 5} ${x + 7},${y + 5}`);
     wire(`${x - 2},${y + 10} ${x + 2},${y + 10}`);
   };
+  const single = parts.R3a !== undefined;
   // IC1: pin 2 the inverting input, 3 the non-inverting one, 6 the output, 7 V+, 4 V-.
   svg(s, "polygon", {class: "part", points: "220,90 220,210 320,150"});
   label(226, 125, "\u2212");
   label(226, 185, "+");
   label(240, 155, "IC1");
-  label(232, 232, design.amplifierPart, "value");
+  label(232, 232, parts.IC1, "value");
   wire("200,120 220,120"); label(206, 114, "2", "pin");
   wire("200,180 220,180"); label(206, 174, "3", "pin");
   wire("320,150 440,150"); label(326, 144, "6", "pin");
   wire("270,120 270,78"); label(274, 104, "7", "pin"); label(258, 72, "V+");
   wire("270,180 270,214"); label(274, 200, "4", "pin");
-  label(276, 214, "V\u2212");
-  // R1 from the output back to the inverting input, C1 from there to ground.
+  label(276, 214, single ? "0 V" : "V\u2212");
+  // R1 (or R1a and D1, R1b and D2) from the output back to the inverting input, C1 from there
+  // to ground.
   wire("440,150 440,40 140,40 140,120 200,120");
-  svg(s, "rect", {class: "part", x: 260, y: 32, width: 60, height: 16});
-  label(262, 24, "R1 " + panelValue(design, "R1"), "value");
+  resistor(260, 32, 60, 16);
+  if (parts.R1b === undefined) {
+    label(262, 24, "R1 " + parts.R1, "value");
+  } else {
+    label(262, 24, "R1a " + parts.R1, "value");
+    diode(190, 40, false); label(184, 24, "D1", "value");
+    wire("440,70 140,70");
+    resistor(340, 62, 60, 16); label(342, 92, "R1b " + parts.R1b, "value");
+    diode(190, 70, true); label(184, 92, "D2 " + parts.diode, "value");
+  }
   wire("140,120 140,196");
   wire("122,196 158,196"); wire("122,204 158,204");
   wire("140,204 140,260"); ground(140, 260);
-  label(20, 204, "C1 " + panelValue(design, "C1"), "value");
-  // R2 from the output to the non-inverting input, R3 from there to ground.
-  wire("400,150 400,170"); svg(s, "rect", {class: "part", x: 392, y: 170, width: 16, height: 44});
-  label(414, 196, "R2 " + panelValue(design, "R2"), "value");
+  label(20, 204, "C1 " + parts.C1, "value");
+  // R2 from the output to the non-inverting input, R3 (or R3b) from there to ground, and R3a
+  // from there to V+.
+  wire("400,150 400,170"); resistor(392, 170, 16, 44);
+  label(414, 196, "R2 " + parts.R2, "value");
   wire("400,214 400,240 180,240 180,180 200,180");
-  wire("400,240 400,250"); svg(s, "rect", {class: "part", x: 392, y: 250, width: 16, height: 36});
-  label(414, 272, "R3 " + panelValue(design, "R3"), "value");
+  wire("400,240 400,250"); resistor(392, 250, 16, 36);
+  label(414, 272, (single ? "R3b " : "R3 ") + parts.R3, "value");
   wire("400,286 400,296"); ground(400, 296);
+  if (single) {
+    wire("330,240 330,250"); resistor(322, 250, 16, 36);
+    label(250, 272, "R3a " + parts.R3a, "value");
+    wire("330,286 330,300"); label(320, 314, "V+");
+  }
   label(446, 146, "out");
+}
+
+function drawSchematic(design) {
+  drawCircuit($("schematic"), {R1: panelValue(design, "R1"), R2: panelValue(design, "R2"),
+                               R3: panelValue(design, "R3"), C1: panelValue(design, "C1"),
+                               IC1: design.amplifierPart});
+}
+
+// The best candidate's circuit, as solve built it.
+function drawSolvedSchematic(request, best) {
+  const ohms = (value) => engineering(value) + "\u03a9";
+  const parts = {R1: ohms(best.r1Ohms), R2: ohms(best.r2Ohms), R3: ohms(best.r3Ohms),
+                 C1: engineering(best.capacitorFarads) + "F", IC1: request.amplifierPart};
+  if (best.r1LowOhms !== undefined) {
+    parts.R1b = ohms(best.r1LowOhms);
+    parts.diode = request.diode;
+  }
+  if (best.r3HighOhms !== undefined) parts.R3a = ohms(best.r3HighOhms);
+  drawCircuit($("solved-schematic"), parts);
 }
 
 // The model's waveform over three periods from the start of a high half, its period the
@@ -279,6 +323,15 @@ function percent(value) {
   return (value >= 0 ? "+" : "") + value.toFixed(2) + "%";
 }
 
+// The form's line with the stock search's own members: the supply's kind and the duty.
+function solveMembers() {
+  const line = members();
+  if ($("topology").value === "single") line.singleSupply = true;
+  const duty = $("duty").value.trim();
+  if (duty !== "") line.duty = duty;
+  return line;
+}
+
 async function solve() {
   const button = $("solve");
   button.disabled = true;
@@ -286,22 +339,28 @@ async function solve() {
   const rows = $("solve-table").querySelector("tbody");
   clear(rows);
   try {
-    const answer = await post("/api/solve", members());
+    const answer = await post("/api/solve", solveMembers());
+    $("duty-refusal").textContent = answer.body.refused === "duty" ? answer.body.message : "";
     if (answer.status !== 200) {
       $("solve-status").textContent = answer.body.message || answer.body.error || "";
     } else {
       $("solve-status").textContent = "";
+      const ohms = (value) => value === undefined ? "" : engineering(value) + "\u03a9";
       for (const c of answer.body.candidates) {
         const row = document.createElement("tr");
-        for (const text of [engineering(c.r1Ohms) + "\u03a9", engineering(c.r2Ohms) + "\u03a9",
-                            engineering(c.r3Ohms) + "\u03a9", engineering(c.capacitorFarads) + "F",
+        for (const text of [ohms(c.r1Ohms), ohms(c.r1LowOhms), ohms(c.r2Ohms), ohms(c.r3Ohms),
+                            ohms(c.r3HighOhms), engineering(c.capacitorFarads) + "F",
                             engineering(c.frequencyHz) + "Hz", percent(c.errorPercent),
+                            c.dutyPercent.toFixed(1) + "%",
                             engineering(c.bandLowHz) + "Hz to " + engineering(c.bandHighHz) + "Hz"]) {
           const cell = document.createElement("td");
           cell.textContent = text;
           row.appendChild(cell);
         }
         rows.appendChild(row);
+      }
+      if (answer.body.candidates.length > 0) {
+        drawSolvedSchematic(answer.body.request, answer.body.candidates[0]);
       }
     }
   } catch (error) {
