@@ -42,8 +42,8 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, joinedLines(roadOfOneDesignPanel) +
-                           "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\n"
-                           "R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n");
+                           "As built 1.38 kHz (+38.5%); ideal op-amp 1.52 kHz.\n"
+                           "Trim R1 to 6.8 KΩ: 978 Hz as built (-2.21%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
@@ -265,7 +265,7 @@ TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
     const BinaryRun plain = runBinary(arguments);
     EXPECT_EQ(plain.status, 0);
     EXPECT_TRUE(plain.out.starts_with("R1       2.21E+07 Ω\n")) << plain.out;
-    EXPECT_NE(plain.out.find("Vout     10 Vpk-pk\n" + flag + "\nRuns at "), std::string::npos)
+    EXPECT_NE(plain.out.find("Vout     10 Vpk-pk\n" + flag + "\nAs built "), std::string::npos)
         << plain.out;
 }
 
