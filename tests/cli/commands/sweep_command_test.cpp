@@ -44,8 +44,8 @@ TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
 
 // Each point between the ends is the single its design stores, as that single's shortest decimal.
 TEST(Sweep, WritesItsPointsAsTheDesignsStoreThem) {
-    const BinaryRun run = runBinary(
-        {"sweep", "bipolar", "--from", "100", "--to", "10000", "--points", "5", "--csv"});
+    const BinaryRun run =
+        runBinary({"sweep", "bipolar", "--from", "100", "--to", "10000", "--points", "5", "--csv"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> csv = linesOf(run.out);
     ASSERT_EQ(csv.size(), 6u) << run.out;
