@@ -7,6 +7,7 @@
 
 #include "circuit/text_values.h"
 #include "common/decimal.h"
+#include "common/engineering.h"
 #include "common/utf8_text.h"
 
 namespace astable {
@@ -23,6 +24,13 @@ constexpr double dyingSwingShare = 0.9;  // of the swing over the second period
 constexpr double mostStepsPerPeriod = 20000;
 
 std::string number(double value) { return shortestDecimal(value); }
+
+// A part's value as engineers write it, 4.7k or 1u, in every digit it has. SPICE reads M as
+// milli, so mega is written Meg.
+std::string partValue(double value) {
+    const std::string text = exactEngineeringText(value);
+    return text.ends_with('M') ? text + "eg" : text;
+}
 
 // Text from outside (the part's name and pins) enters the netlist only here, in a comment: with
 // its line ends and other control characters escaped it cannot end the comment and start a line
@@ -88,24 +96,36 @@ std::string partSubcircuit(const NetlistInputs& in) {
            (in.clampedInputs ? inputClamp : "") + ".ends " + partSubcircuitName + "\n";
 }
 
+// The exact values of the parts, which the lines below give in engineering form.
+std::string exactValues(const NetlistInputs& in) {
+    const bool steered = !std::isnan(in.r1LowOhms);
+    std::string text =
+        "* exactly: R1" + std::string(steered ? "a " : " ") + number(in.r1Ohms) + " ohms, ";
+    if (steered) text += "R1b " + number(in.r1LowOhms) + " ohms, ";
+    text += "C1 " + number(in.c1Farads) + " F, R2 " + number(in.r2Ohms) + " ohms, R3" +
+            (in.singleSupply ? "b " : " ") + number(in.r3Ohms) + " ohms, ";
+    if (in.singleSupply) text += "R3a " + number(in.r3HighOhms) + " ohms, ";
+    return text + "supply " + number(in.facts.supplyVolts) + " V\n";
+}
+
 // R1, or R1a with D1 conducting while the output is high and R1b with D2 while it is low.
 std::string timingPath(const NetlistInputs& in) {
-    if (std::isnan(in.r1LowOhms)) return "R1 out inn " + number(in.r1Ohms) + "\n";
-    return "R1A out d1 " + number(in.r1Ohms) + "\nD1 d1 inn dsteer\nR1B out d2 " +
-           number(in.r1LowOhms) + "\nD2 inn d2 dsteer\n* " + std::string(diodeName(in.diode)) +
+    if (std::isnan(in.r1LowOhms)) return "R1 out inn " + partValue(in.r1Ohms) + "\n";
+    return "R1A out d1 " + partValue(in.r1Ohms) + "\nD1 d1 inn dsteer\nR1B out d2 " +
+           partValue(in.r1LowOhms) + "\nD2 inn d2 dsteer\n* " + std::string(diodeName(in.diode)) +
            "\n.model dsteer D(" + std::string(spiceModelParameters(in.diode)) + ")\n";
 }
 
 // R3, or R3b to ground and R3a to the supply's top.
 std::string divider(const NetlistInputs& in) {
-    if (!in.singleSupply) return "R3 inp 0 " + number(in.r3Ohms) + "\n";
-    return "R3A inp vcc " + number(in.r3HighOhms) + "\nR3B inp 0 " + number(in.r3Ohms) + "\n";
+    if (!in.singleSupply) return "R3 inp 0 " + partValue(in.r3Ohms) + "\n";
+    return "R3A inp vcc " + partValue(in.r3HighOhms) + "\nR3B inp 0 " + partValue(in.r3Ohms) + "\n";
 }
 
 std::string supplies(const NetlistInputs& in) {
-    const std::string top = "VCC vcc 0 " + number(in.facts.supplyVolts) + "\n";
+    const std::string top = "VCC vcc 0 " + partValue(in.facts.supplyVolts) + "\n";
     if (in.singleSupply) return top;
-    return top + "VEE vee 0 " + number(-in.facts.supplyVolts) + "\n";
+    return top + "VEE vee 0 " + partValue(-in.facts.supplyVolts) + "\n";
 }
 
 // All-zero is an equilibrium: C1 starts at the upper threshold, which drives the output down.
@@ -114,10 +134,10 @@ std::string circuit(const NetlistInputs& in) {
     const std::string nonInverting = in.inputsExchanged ? "inn" : "inp";
     const double centre = reference(in);
     const double kick = centre + feedbackFraction(in) * (in.vsatHighVolts - centre);
-    return timingPath(in) + "C1 inn 0 " + number(in.c1Farads) + " IC=" + number(kick) +
-           "\nR2 out inp " + number(in.r2Ohms) + "\n" + divider(in) + supplies(in) + "XIC1 " +
-           inverting + " " + nonInverting + (in.singleSupply ? " 0" : " vee") + " out vcc " +
-           partSubcircuitName + "\n";
+    return exactValues(in) + timingPath(in) + "C1 inn 0 " + partValue(in.c1Farads) +
+           " IC=" + number(kick) + "\nR2 out inp " + partValue(in.r2Ohms) + "\n" + divider(in) +
+           supplies(in) + "XIC1 " + inverting + " " + nonInverting +
+           (in.singleSupply ? " 0" : " vee") + " out vcc " + partSubcircuitName + "\n";
 }
 
 std::string analysis(const NetlistInputs& in) {

@@ -101,7 +101,7 @@ TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
 TEST(DesignSpread, AddsItsLineAfterTheCircuitsLines) {
     const BinaryRun run = runBinary(road({"--spread"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n"
+    EXPECT_NE(run.out.find("Trim R1 to 6.8 KΩ: 978 Hz as built (-2.21%).\n"
                            "Output 28 V pk-pk, from -14 V to 14 V.\n"
                            "Not the 10 V pk-pk asked for: the output runs to the op-amp's rails.\n"
                            "Spread (R 5%, C 10%): 1.09 to 1.74 kHz at the corners; 99.7% of "

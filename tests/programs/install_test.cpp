@@ -112,7 +112,8 @@ const char* const designArguments =
     " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
 const std::string designPanel =
     joinedLines(roadOfOneDesignPanel) +
-    "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.21%).\n"
+    "As built 1.38 kHz (+38.5%); ideal op-amp 1.52 kHz.\nTrim R1 to "
+    "6.8 KΩ: 978 Hz as built (-2.21%).\n"
     "Output 28 V pk-pk, from -14 V to 14 V.\n"
     "Not the 10 V pk-pk asked for: the output runs to the op-amp's rails.\n";
 

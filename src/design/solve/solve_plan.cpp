@@ -58,7 +58,7 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
 
     DesignState& state = plan.base.state;
     SolveProblem& problem = plan.problem;
-    problem.requestedHz = state.frequencyHz;
+    problem.requestedHz = widenedDecimal(state.frequencyHz);
     if (inputs.singleSupply) state.supplyVolts *= 2;
     problem.conditions = conditionsOf(state, figuresOfDesign(plan.base));
     problem.conditions.singleSupply = inputs.singleSupply;
