@@ -102,20 +102,25 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
     return lines;
 }
 
-std::vector<std::string> swingLines(const CircuitAsBuilt& circuit, double askedVpp) {
-    constexpr double differingShare = 0.1;
-    if (!std::isfinite(circuit.outputVpp)) return {};
-    const bool railToRail = circuit.regime == Regime::square;
-    std::vector<std::string> lines = {
-        "Output " + threeDigits(circuit.outputVpp) + " V pk-pk" +
-        (railToRail ? ", from " + threeDigits(circuit.saturationLowVolts) + " V to " +
-                          threeDigits(circuit.saturationVolts) + " V."
-                    : ".")};
-    if (std::abs(circuit.outputVpp - askedVpp) > differingShare * askedVpp) {
-        lines.push_back("Not the " + threeDigits(askedVpp) + " V pk-pk asked for: the output " +
-                        (railToRail ? "runs to the op-amp's rails." : "turns back before them."));
+std::optional<std::string> swingLine(const CircuitAsBuilt& circuit) {
+    if (!std::isfinite(circuit.outputVpp)) return std::nullopt;
+    if (circuit.regime != Regime::square) {
+        return "Output " + threeDigits(circuit.outputVpp) + " V pk-pk.";
     }
-    return lines;
+    return "Output " + threeDigits(circuit.outputVpp) + " V pk-pk, from " +
+           threeDigits(circuit.saturationLowVolts) + " V to " +
+           threeDigits(circuit.saturationVolts) + " V.";
+}
+
+std::optional<std::string> swingWarning(const CircuitAsBuilt& circuit, double askedVpp) {
+    constexpr double differingShare = 0.1;
+    if (!std::isfinite(circuit.outputVpp) ||
+        !(std::abs(circuit.outputVpp - askedVpp) > differingShare * askedVpp)) {
+        return std::nullopt;
+    }
+    return "Not the " + threeDigits(askedVpp) + " V pk-pk asked for: the output " +
+           (circuit.regime == Regime::square ? "runs to the op-amp's rails."
+                                             : "turns back before them.");
 }
 
 std::string oscillationReason(const CircuitAsBuilt& circuit) {

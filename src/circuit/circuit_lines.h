@@ -2,6 +2,7 @@
 // The summary's lines about the circuit as built: the frequency it runs at and the R1 that
 // brings it nearer the frequency asked for.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,12 @@ std::string oscillationReason(const CircuitAsBuilt& circuit);
 // output that does not reach the rails.
 std::vector<std::string> circuitWarnings(const CircuitAsBuilt& circuit);
 
-// The swing the output has, and where it differs from the `askedVpp` by more than 10% a line
-// that says so: "Output 28 V pk-pk, from -14 V to 14 V." and "Not the 10 V pk-pk asked for: the
-// output runs to the op-amp's rails.".
-std::vector<std::string> swingLines(const CircuitAsBuilt& circuit, double askedVpp);
+// The swing the output has: "Output 28 V pk-pk, from -14 V to 14 V."; none where it is not known.
+std::optional<std::string> swingLine(const CircuitAsBuilt& circuit);
+
+// Where the swing differs from `askedVpp` by more than 10%, the line that says so: "Not the 10 V
+// pk-pk asked for: the output runs to the op-amp's rails.".
+std::optional<std::string> swingWarning(const CircuitAsBuilt& circuit, double askedVpp);
 
 // The line of a simulation beside the model's frequency `modelHz`: "Simulated: 1.39 kHz, duty
 // 50.0%, output 28.0 V pk-pk (-0.1% from the model)."

@@ -142,8 +142,9 @@ std::vector<std::string> designText(const DesignReport& report) {
     for (const std::string& line : circuitLines(report.asBuilt.circuit, report.asBuilt.trim)) {
         lines.push_back(toUtf8(line));
     }
-    for (const std::string& line : swingLines(report.asBuilt.circuit, report.state.outputVpp)) {
-        lines.push_back(line);
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    for (const auto& line : {swingLine(circuit), swingWarning(circuit, report.state.outputVpp)}) {
+        if (line) lines.push_back(*line);
     }
     lines.insert(lines.end(), report.partWarnings.begin(), report.partWarnings.end());
     if (report.simulation) {

@@ -157,7 +157,13 @@ TEST(SwingLines, StateTheSwingAndSayWhenItIsNotTheOneAsked) {
          10,
          {"Output 2 V pk-pk.", "Not the 10 V pk-pk asked for: the output turns back before them."}},
     };
-    for (const auto& c : cases) EXPECT_EQ(swingLines(c.circuit, c.asked), c.lines) << c.asked;
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        for (const auto& line : {swingLine(c.circuit), swingWarning(c.circuit, c.asked)}) {
+            if (line) lines.push_back(*line);
+        }
+        EXPECT_EQ(lines, c.lines) << c.asked;
+    }
 }
 
 TEST(CircuitLines, SayWhenTheCircuitMayNotOscillateOrMissesTheRails) {
