@@ -18,8 +18,9 @@ struct BatchDesign {
 
 // The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
 // "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional)}, each value
-// a JSON number or a string. A string is the typed text; a number is the shortest decimal of the
-// double it denotes (1e3 is "1000"), so that both read as `design` reads the same text.
+// a JSON number or a string. A number is the shortest decimal of the double it denotes (1e3 is
+// "1000"); a string is an engineering number with the member's unit ("1kHz", "15V", "5%"), made
+// the same decimal; so that both read as `design` reads the same text. The tolerance is 1, 5 or 10.
 // Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
 // given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
 // be a number or a string".

@@ -1,4 +1,4 @@
-#include "cli/commands/batch_command.h"
+// `astable batch`: many designs, a JSON object a line in and a JSON object a line out.
 
 #include <unistd.h>
 
@@ -9,11 +9,11 @@
 #include <memory>
 #include <variant>
 
-#include "cli/options/command_line.h"
-#include "cli/options/design_options.h"
-#include "cli/options/run_options.h"
+#include "cli/commands/command_list.h"
+#include "cli/options/option_groups.h"
 #include "cli/output/line_output.h"
 #include "cli/output/progress_line.h"
+#include "common/utf8_text.h"
 #include "design/batch_line.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
@@ -29,46 +29,11 @@ namespace astable {
 namespace {
 
 struct BatchRequest {
-    std::string file = "-";
+    std::vector<std::string> files;  // one at most; standard input when none
     RunOptions options;
     std::optional<SpreadSettings> spread;  // with --spread, for every line
     PartOptions part;                      // with --part, for every line
 };
-
-Result<BatchRequest> parseBatchArguments(const std::vector<std::string>& arguments) {
-    BatchRequest request;
-    RunOptionTexts texts;
-    SpreadOptions spread;
-    bool fileGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        Result<> taken;
-        if (auto runOption = takeRunOption(arguments, i, texts)) {
-            taken = *runOption;
-        } else if (auto spreadOption = takeSpreadOption(arguments, i, spread)) {
-            taken = *spreadOption;
-        } else if (auto partOption = takePartOption(arguments, i, request.part)) {
-            taken = *partOption;
-        } else if (argument.starts_with("-") && argument != "-") {
-            taken = Failure{"unknown batch option " + argument};
-        } else if (fileGiven) {
-            taken = Failure{"batch reads one file, not also " + argument};
-        } else if (argument.empty()) {
-            taken = Failure{"batch needs a file, not an empty name"};
-        } else {
-            request.file = argument;
-            fileGiven = true;
-        }
-        if (const Failure* failure = failureOf(taken)) return *failure;
-    }
-    auto options = runOptionsOf(texts);
-    if (const Failure* failure = failureOf(options)) return *failure;
-    request.options = std::get<RunOptions>(options);
-    auto settings = spreadSettingsOf(spread);
-    if (const Failure* failure = failureOf(settings)) return *failure;
-    if (spread.spread) request.spread = std::get<SpreadSettings>(settings);
-    return request;
-}
 
 // The output line of a design with its simulation, or with what kept it from being simulated.
 std::string simulatedLine(long line, DesignReport report, DesignType type,
@@ -210,18 +175,13 @@ private:
     const std::size_t window_;       // lines given and not yet written, at most
 };
 
-}  // namespace
-
-int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err) {
-    auto parsed = parseBatchArguments(arguments);
-    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
-    const BatchRequest& request = std::get<BatchRequest>(parsed);
+int runBatch(const BatchRequest& request, std::ostream& err) {
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto opened = LineInput::open(request.file);
+    auto opened = LineInput::open(request.files.empty() ? "-" : request.files.front());
     if (auto* failure = std::get_if<Failure>(&opened)) return reportFailure(*failure, err);
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
     SessionSignals signals;
@@ -236,6 +196,33 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
         return signals.endingStatus();
     }
     return status;
+}
+
+// The one file of the batch's lines, or why the words name another.
+Result<> oneFile(const std::vector<std::string>& files) {
+    if (files.size() > 1)
+        return Failure{"batch reads one file, not also " + escapeControls(files[1])};
+    if (!files.empty() && files.front().empty()) {
+        return Failure{"batch needs a file, not an empty name"};
+    }
+    return {};
+}
+
+}  // namespace
+
+Command batchCommand() {
+    return {"batch", "a design for each JSON line of FILE (- or none: standard input)",
+            [](OptionTable& table) -> CommandRun {
+                auto request = std::make_shared<BatchRequest>();
+                table.words("FILE", "the lines to design, one JSON object each", request->files);
+                declareRunOptions(table, request->options);
+                declareSpreadOptions(table, request->spread);
+                declarePartOptions(table, request->part);
+                table.then([request] { return oneFile(request->files); });
+                return
+                    [request](std::ostream&, std::ostream& err) { return runBatch(*request, err); };
+            },
+            true};
 }
 
 }  // namespace astable

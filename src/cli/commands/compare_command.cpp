@@ -1,13 +1,12 @@
-#include "cli/commands/compare_command.h"
+// `astable compare`: one design built with each part of the parts library, side by side.
 
 #include <algorithm>
 #include <atomic>
 #include <variant>
 
+#include "cli/commands/command_list.h"
 #include "cli/many/row_run.h"
-#include "cli/options/command_line.h"
-#include "cli/options/design_options.h"
-#include "cli/options/run_options.h"
+#include "cli/options/option_groups.h"
 #include "cli/output/sweep_output.h"
 #include "common/exit_status.h"
 #include "design/design_pipeline.h"
@@ -25,40 +24,6 @@ struct CompareRequest {
     RowFormat format = RowFormat::text;
     RunOptions options;
 };
-
-Result<CompareRequest> parseCompareArguments(const std::vector<std::string>& arguments) {
-    CompareRequest request;
-    RunOptionTexts texts;
-    DesignInputTexts inputs;
-    bool json = false, csv = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        Result<> taken;
-        if (auto runOption = takeRunOption(arguments, i, texts)) {
-            taken = *runOption;
-        } else if (auto designInput = takeDesignInput("compare", arguments, i, inputs)) {
-            taken = *designInput;
-        } else if (argument == "--parts") {
-            taken = takePath(arguments, i, request.partsFile);
-        } else if (argument == "--json") {
-            taken = takeFlag(argument, json);
-        } else if (argument == "--csv") {
-            taken = takeFlag(argument, csv);
-        } else {
-            taken = Failure{"unknown compare option " + argument};
-        }
-        if (const Failure* failure = failureOf(taken)) return *failure;
-    }
-    auto entered = designInputsOf("compare", inputs);
-    if (const Failure* failure = failureOf(entered)) return *failure;
-    request.inputs = std::get<DesignInputs>(entered);
-    if (json && csv) return Failure{"--json and --csv cannot both be the output"};
-    request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
-    auto options = runOptionsOf(texts);
-    if (const Failure* failure = failureOf(options)) return *failure;
-    request.options = std::get<RunOptions>(options);
-    return request;
-}
 
 // The design with one part: its row, and its report when the part took the design.
 struct Entry {
@@ -120,12 +85,7 @@ int writeEntries(const CompareRequest& request, const std::vector<Entry>& entrie
     return designed ? 0 : exitStatus::refused;
 }
 
-}  // namespace
-
-int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& err) {
-    auto parsed = parseCompareArguments(arguments);
-    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
-    const CompareRequest& request = std::get<CompareRequest>(parsed);
+int runCompare(const CompareRequest& request, std::ostream& err) {
     const std::filesystem::path file = findPartsFile(request.partsFile);
     Result<PartsLibrary> library = readPartsLibrary(file);
     if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
@@ -149,6 +109,25 @@ int runCompareCommand(const std::vector<std::string>& arguments, std::ostream& e
         return signals.endingStatus();
     }
     return status;
+}
+
+}  // namespace
+
+Command compareCommand() {
+    return {"compare",
+            "the design with each part of the parts library, a row each by the size of its "
+            "error, then the parts that refuse it",
+            [](OptionTable& table) -> CommandRun {
+                auto request = std::make_shared<CompareRequest>();
+                declareDesignValues(table, "compare", request->inputs);
+                declarePartsFile(table, request->partsFile);
+                declareRowFormat(table, request->format);
+                declareRunOptions(table, request->options);
+                return [request](std::ostream&, std::ostream& err) {
+                    return runCompare(*request, err);
+                };
+            },
+            true};
 }
 
 }  // namespace astable

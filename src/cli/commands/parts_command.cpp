@@ -4,7 +4,8 @@
 #include <optional>
 
 #include "circuit/circuit_lines.h"
-#include "cli/options/command_line.h"
+#include "cli/commands/command_list.h"
+#include "cli/options/option_groups.h"
 #include "common/utf8_text.h"
 #include "design/part_choice.h"
 #include "design/tables_dir.h"
@@ -90,30 +91,36 @@ std::vector<std::string> partsTable(const PartsLibrary& library) {
     return lines;
 }
 
-int runPartsCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                    std::ostream& err) {
+namespace {
+
+struct PartsRequest {
     bool json = false;
     std::optional<std::string> partsFile;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        Result<> taken;
-        if (arguments[i] == "--json") {
-            taken = takeFlag(arguments[i], json);
-        } else if (arguments[i] == "--parts") {
-            taken = takePath(arguments, i, partsFile);
-        } else {
-            taken = Failure{"unknown parts option " + arguments[i]};
-        }
-        if (const Failure* failure = failureOf(taken)) return reportFailure(*failure, err);
-    }
-    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(partsFile));
+};
+
+int runParts(const PartsRequest& request, std::ostream& out, std::ostream& err) {
+    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(request.partsFile));
     if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
     const PartsLibrary& parts = std::get<PartsLibrary>(library);
-    if (json) {
+    if (request.json) {
         out << partsLibraryJson(parts);
     } else {
         for (const std::string& line : partsTable(parts)) out << line << '\n';
     }
     return 0;
+}
+
+}  // namespace
+
+Command partsCommand() {
+    return {"parts", "list the parts library", [](OptionTable& table) -> CommandRun {
+                auto request = std::make_shared<PartsRequest>();
+                declareJson(table, request->json);
+                declarePartsFile(table, request->partsFile);
+                return [request](std::ostream& out, std::ostream& err) {
+                    return runParts(*request, out, err);
+                };
+            }};
 }
 
 }  // namespace astable

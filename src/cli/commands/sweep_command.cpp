@@ -1,4 +1,6 @@
-#include "cli/commands/sweep_command.h"
+// `astable sweep`: one design at each of many frequencies, with its model and its simulation.
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -7,10 +9,10 @@
 #include <variant>
 
 #include "circuit/text_values.h"
+#include "cli/commands/command_list.h"
 #include "cli/many/row_run.h"
-#include "cli/options/command_line.h"
-#include "cli/options/design_options.h"
-#include "cli/options/run_options.h"
+#include "cli/options/option_groups.h"
+#include "cli/output/plot_here.h"
 #include "cli/output/sweep_output.h"
 #include "common/decimal.h"
 #include "design/design_pipeline.h"
@@ -20,11 +22,20 @@
 #include "os/files.h"
 #include "os/report.h"
 #include "os/session_signals.h"
+#include "os/write_bytes.h"
 
 namespace astable {
 namespace {
 
 constexpr std::size_t mostPoints = 10000;
+
+// The values of a sweep as given.
+struct SweepTexts {
+    DesignInputTexts values{std::nullopt, std::nullopt, "10", "15", std::nullopt};
+    std::optional<double> fromHz;
+    std::optional<double> toHz;
+    std::optional<std::string> points;
+};
 
 struct SweepRequest {
     DesignType type = DesignType::bipolar;
@@ -41,98 +52,30 @@ struct SweepRequest {
     PartOptions part;
 };
 
-bool endsWithCaseless(const std::string& path, std::string_view suffix) {
-    return path.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), path.end() - static_cast<long>(suffix.size()),
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-}
-
-Result<double> frequencyOf(const char* option, const std::string& text) {
-    const std::optional<double> hertz = parseGivenDecimal(text);
-    if (!hertz || !(*hertz > 0)) {
-        return Failure{std::string(option) + " needs a frequency in hertz above 0, not \"" + text +
-                       "\""};
-    }
-    return *hertz;
-}
-
-// The request's numbers and the combinations that cannot work, checked.
-Result<> checkRequest(SweepRequest& request, const std::string& from, const std::string& to,
-                      const std::optional<std::string>& points) {
-    for (auto [option, text, into] :
-         {std::tuple{"--from", &from, &request.fromHz}, std::tuple{"--to", &to, &request.toHz}}) {
-        auto hertz = frequencyOf(option, *text);
-        if (const Failure* failure = failureOf(hertz)) return *failure;
-        *into = std::get<double>(hertz);
-    }
-    if (points) {
+// The sweep's values checked and gathered, and the combinations that cannot work refused.
+Result<> checkRequest(SweepRequest& request, const SweepTexts& texts) {
+    if (!texts.values.type) return Failure{"sweep needs bipolar or bifet"};
+    if (!texts.fromHz) return Failure{"sweep needs --from HZ"};
+    if (!texts.toHz) return Failure{"sweep needs --to HZ"};
+    request.typeName = *texts.values.type;
+    request.type = request.typeName == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+    request.fromHz = *texts.fromHz;
+    request.toHz = *texts.toHz;
+    request.output = *texts.values.output;
+    request.supply = *texts.values.supply;
+    request.tolerance = texts.values.tolerance;
+    if (texts.points) {
         // At least --from and --to.
-        auto count = countOf("--points", *points, 2, mostPoints);
+        auto count = countOf("--points", *texts.points, 2, mostPoints);
         if (const Failure* failure = failureOf(count)) return *failure;
         request.points = std::get<std::size_t>(count);
     }
-    if (request.plot && !endsWithCaseless(*request.plot, ".svg") &&
-        !endsWithCaseless(*request.plot, ".png")) {
-        return Failure{"--plot " + *request.plot + ": the file must end in .svg or .png"};
+    const Result<> plot = checkPlotPath(request.plot);
+    if (const Failure* failure = failureOf(plot)) return *failure;
+    if (request.plot == "-" && request.format != RowFormat::text) {
+        return Failure{"--plot - and --json or --csv cannot both write to standard output"};
     }
     return {};
-}
-
-Result<SweepRequest> parseSweepArguments(const std::vector<std::string>& arguments) {
-    SweepRequest request;
-    RunOptionTexts texts;
-    std::optional<std::string> type, from, to, points, output, supply;
-    bool json = false, csv = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto value = [&](std::optional<std::string>& into) {
-            return takeValue(arguments, i, into);
-        };
-        Result<> taken;
-        if (auto runOption = takeRunOption(arguments, i, texts)) {
-            taken = *runOption;
-        } else if (auto partOption = takePartOption(arguments, i, request.part)) {
-            taken = *partOption;
-        } else if (argument == "--from") {
-            taken = value(from);
-        } else if (argument == "--to") {
-            taken = value(to);
-        } else if (argument == "--points") {
-            taken = value(points);
-        } else if (argument == "--output") {
-            taken = value(output);
-        } else if (argument == "--supply") {
-            taken = value(supply);
-        } else if (argument == "--tolerance") {
-            taken = value(request.tolerance);
-        } else if (argument == "--json") {
-            taken = takeFlag(argument, json);
-        } else if (argument == "--csv") {
-            taken = takeFlag(argument, csv);
-        } else if (argument == "--plot") {
-            taken = takePath(arguments, i, request.plot);
-        } else if (argument.starts_with("-")) {
-            taken = Failure{"unknown sweep option " + argument};
-        } else {
-            taken = takeDesignType("sweep", argument, type);
-        }
-        if (const Failure* failure = failureOf(taken)) return *failure;
-    }
-    if (!type) return Failure{"sweep needs bipolar or bifet"};
-    if (!from) return Failure{"sweep needs --from HZ"};
-    if (!to) return Failure{"sweep needs --to HZ"};
-    if (json && csv) return Failure{"--json and --csv cannot both be the output"};
-    request.typeName = *type;
-    request.type = *type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
-    request.output = output.value_or(request.output);
-    request.supply = supply.value_or(request.supply);
-    request.format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
-    const Result<> checked = checkRequest(request, *from, *to, points);
-    if (const Failure* failure = failureOf(checked)) return *failure;
-    auto options = runOptionsOf(texts);
-    if (const Failure* failure = failureOf(options)) return *failure;
-    request.options = std::get<RunOptions>(options);
-    return request;
 }
 
 // The points of a sweep written in order as each is done, and the rows kept for the plot.
@@ -177,23 +120,24 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
 // Draws the sweep's errors into the --plot file.
 Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
                    SessionSignals& signals) {
-    const bool svg = endsWithCaseless(*request.plot, ".svg");
-    const Result<std::string> script = sweepPlotScript(
-        svg, request.typeName, request.options.simulate, plotDataFile, plotOutputFile);
+    const PlotPlace place = plotPlaceOf(*request.plot);
+    const Result<std::string> script =
+        sweepPlotScript(gnuplotTerminalLine(place.terminal, place.columns, place.rows),
+                        request.typeName, request.options.simulate, plotDataFile, plotOutputFile);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
-                          svg ? PlotTerminal::svg : PlotTerminal::pngcairo,
-                          request.options.simTimeoutSeconds, signals);
+                          place.terminal, request.options.simTimeoutSeconds, signals);
     if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;
-    return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
+    if (*request.plot != "-")
+        return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
+    // After the rows, which are all written by now.
+    if (const int error = writeBytes(STDOUT_FILENO, std::get<std::string>(drawn))) {
+        return Failure{std::string("cannot write the output: ") + std::strerror(error)};
+    }
+    return {};
 }
 
-}  // namespace
-
-int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err) {
-    auto parsed = parseSweepArguments(arguments);
-    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
-    const SweepRequest& request = std::get<SweepRequest>(parsed);
+int runSweep(const SweepRequest& request, std::ostream& err) {
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
     auto found = findTablesDir(request.options.tablesDir);
@@ -217,6 +161,31 @@ int runSweepCommand(const std::vector<std::string>& arguments, std::ostream& err
     }
     if (status != 0) return status;
     return run.refused ? exitStatus::refused : 0;
+}
+
+}  // namespace
+
+Command sweepCommand() {
+    return {"sweep", "a design at each of N frequencies spaced on a log scale",
+            [](OptionTable& table) -> CommandRun {
+                auto request = std::make_shared<SweepRequest>();
+                auto texts = std::make_shared<SweepTexts>();
+                declareHertz(table, "--from", "the first frequency", texts->fromHz);
+                declareHertz(table, "--to", "the last frequency", texts->toHz);
+                table.value("--points", "N", "the number of frequencies, 2 to 10000 (25)",
+                            texts->points);
+                declareCircuitValues(table, "sweep", texts->values);
+                declareRowFormat(table, request->format);
+                table.value("--plot", "FILE|-",
+                            "also draw the errors into FILE.svg or FILE.png, or in this terminal",
+                            request->plot, ValueKind::path);
+                declareRunOptions(table, request->options);
+                declarePartOptions(table, request->part);
+                table.then([request, texts] { return checkRequest(*request, *texts); });
+                return
+                    [request](std::ostream&, std::ostream& err) { return runSweep(*request, err); };
+            },
+            true};
 }
 
 }  // namespace astable

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options/run_options.h"
+#include "cli/options/option_groups.h"
 #include "cli/output/sweep_output.h"
 #include "design/design_pipeline.h"
 #include "design/ordered_work.h"

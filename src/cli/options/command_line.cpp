@@ -1,83 +1,76 @@
 #include "cli/options/command_line.h"
 
+#include "cli/commands/command_list.h"
+
 namespace astable {
 
-const char* const usageText =
-    "usage: astable [--window] [--tables DIR] [--snapshots DIR]\n"
-    "       astable --script FILE|- [--tables DIR] [--snapshots DIR]\n"
-    "       astable design bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
-    "               [--tolerance PCT] [--json] [--png FILE] [--tables DIR]\n"
-    "               [--netlist FILE|-] [--simulate] [--sim-timeout SECONDS]\n"
-    "               [--plot FILE.svg|FILE.png|-]\n"
-    "               [--spread [--cap-tolerance PCT] [--samples N] [--seed S]]\n"
-    "               [--part NAME] [--parts FILE]\n"
-    "       astable batch [FILE|-] [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
-    "               [--spread [--cap-tolerance PCT] [--samples N] [--seed S]]\n"
-    "               [--part NAME] [--parts FILE]\n"
-    "       astable sweep bipolar|bifet --from HZ --to HZ [--points N] [--output VPP]\n"
-    "               [--supply VOLTS] [--tolerance PCT] [--json|--csv] [--plot FILE]\n"
-    "               [--simulate] [--sim-timeout S] [--jobs N] [--tables DIR]\n"
-    "               [--part NAME] [--parts FILE]\n"
-    "       astable compare bipolar|bifet --frequency HZ --output VPP --supply VOLTS\n"
-    "               [--tolerance PCT] [--parts FILE] [--json|--csv] [--simulate]\n"
-    "               [--sim-timeout S] [--jobs N] [--tables DIR]\n"
-    "       astable parts [--json] [--parts FILE]\n"
-    "\n"
-    "  (no option)          the interactive designer in this terminal\n"
-    "  --window             the designer in a 640x480 window (when built with SDL2)\n"
-    "  --tables DIR         read 1RESARY.DAT, 5RESARY.DAT and 10RESARY.DAT from DIR\n"
-    "  --script FILE|-      headless run: typed lines from FILE, JSON transcript on stdout\n"
-    "  --snapshots DIR      also write every screen that waits for a line as DIR/NNNN.png\n"
-    "  design               check, compute and round one design and print its values:\n"
-    "    bipolar|bifet      the bipolar-input or the bifet-input design\n"
-    "    --frequency HZ     the frequency of operation in hertz\n"
-    "    --output VPP       the output swing in volts peak-to-peak\n"
-    "    --supply VOLTS     the supply voltage of each rail\n"
-    "    --tolerance PCT    5 or 10 for E24 or E12 values; otherwise, or left out, E96\n"
-    "    --json             print every value of the design as JSON\n"
-    "    --png FILE         also write the result screen as a PNG picture\n"
-    "    --tables DIR       as above\n"
-    "    --netlist FILE|-   also write the circuit as an ngspice netlist (- standard output)\n"
-    "    --simulate         run the circuit in ngspice and print what it measured\n"
-    "    --sim-timeout S    end ngspice or gnuplot after S seconds (30 unless given)\n"
-    "    --plot FILE|-      draw the waveform with gnuplot as FILE.svg or FILE.png, or in\n"
-    "                       this terminal; simulated with --simulate, else the ideal op-amp's\n"
-    "    --spread           the frequency's spread over the parts' tolerances: the 16 corners\n"
-    "                       and a Monte Carlo of boards (with --plot, their histogram)\n"
-    "    --cap-tolerance PCT  C1's tolerance for --spread, 0 to 50 (10)\n"
-    "    --samples N        the boards of the Monte Carlo, 1 to 10000000 (10000)\n"
-    "    --seed S           the seed of the Monte Carlo (1)\n"
-    "    --part NAME        build it with this op-amp of the parts library: its limits,\n"
-    "                       its figures in the model and the warnings it calls for\n"
-    "    --parts FILE       read the parts library from FILE instead of the installed one\n"
-    "  batch                a design for each JSON line of FILE (or standard input), a JSON\n"
-    "                       line out for each, in order:\n"
-    "    --simulate         also simulate each design with ngspice\n"
-    "    --sim-timeout S    the time limit of one simulation in seconds (30)\n"
-    "    --jobs N           at most N simulations at once (the number of cores)\n"
-    "    --spread, --cap-tolerance, --samples, --seed, --part, --parts   as for design\n"
-    "  sweep                a design at each of N frequencies spaced on a log scale:\n"
-    "    --from HZ, --to HZ the first and the last frequency\n"
-    "    --points N         the number of frequencies, 2 to 10000 (25)\n"
-    "    --output, --supply as for design (10 and 15), and --tolerance\n"
-    "    --json, --csv      JSON lines or CSV rows instead of a table\n"
-    "    --plot FILE        also draw the errors into FILE.svg or FILE.png\n"
-    "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
-    "    --part, --parts    as for design\n"
-    "  compare              the design with each part of the parts library, a row each by\n"
-    "                       the size of its error, then the parts that refuse it:\n"
-    "    --frequency, --output, --supply, --tolerance   as for design\n"
-    "    --parts FILE       the parts library, as for design\n"
-    "    --json, --csv      as for sweep\n"
-    "    --simulate, --sim-timeout, --jobs, --tables   as for batch\n"
-    "  parts                list the parts library (--json: as one JSON document)\n"
-    "  --help, -h           show this text\n"
-    "  --version            show the version\n"
-    "\n"
-    "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
-    "             2 design refused a value (batch, sweep: some line or point), 3 input ended\n"
-    "             before quit, 4 ngspice or gnuplot failed, is missing or took too long,\n"
-    "             130 interrupted, 143 SIGTERM, 129 SIGHUP, 128+N killed by another signal N\n";
+namespace {
+
+// Takes the argument after option `arguments[i]` into `into` and moves `i` onto it. Otherwise
+// leaves both as they are and fails: "OPTION is given twice", or "OPTION needs a value" when no
+// argument follows or an option ("--...") stands in its place, so that a slip such as
+// `--script --tables DIR` does not read a file named "--tables".
+Result<> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
+                   std::optional<std::string>& into) {
+    const std::string& option = arguments[i];
+    if (into) return Failure{option + " is given twice"};
+    if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
+        return Failure{option + " needs a value"};
+    }
+    into = arguments[++i];
+    return {};
+}
+
+// takeValue for an option whose value names a file or a folder, which an empty text does not.
+Result<> takePath(const std::vector<std::string>& arguments, std::size_t& i,
+                  std::optional<std::string>& into) {
+    if (i + 1 < arguments.size() && arguments[i + 1].empty()) {
+        return Failure{arguments[i] + " needs a path, not an empty one"};
+    }
+    return takeValue(arguments, i, into);
+}
+
+Result<> takeFlag(const std::string& option, bool& into) {
+    if (into) return Failure{option + " is given twice"};
+    into = true;
+    return {};
+}
+
+// `text` after `indent`, padded to the column where the help of an option starts.
+std::string helpColumn(const std::string& indent, const std::string& text) {
+    const std::string start = indent + text;
+    return start + std::string(start.size() < 23 ? 23 - start.size() : 1, ' ');
+}
+
+}  // namespace
+
+std::string usageText() {
+    std::string text =
+        "usage: astable [--window] [--tables DIR] [--snapshots DIR]\n"
+        "       astable --script FILE|- [--tables DIR] [--snapshots DIR]\n"
+        "       astable COMMAND [OPTIONS]  (astable COMMAND --help shows its options)\n"
+        "\n"
+        "  (no option)          the interactive designer in this terminal\n"
+        "  --window             the designer in a 640x480 window (when built with SDL2)\n"
+        "  --tables DIR         read 1RESARY.DAT, 5RESARY.DAT and 10RESARY.DAT from DIR\n"
+        "  --script FILE|-      headless run: typed lines from FILE, JSON transcript on stdout\n"
+        "  --snapshots DIR      also write every screen that waits for a line as DIR/NNNN.png\n"
+        "  --help, -h           show this text\n"
+        "  --version            show the version\n"
+        "\n"
+        "commands:\n";
+    for (const Command& command : commands()) {
+        text += helpColumn("  ", command.name) + command.summary + "\n";
+    }
+    return text +
+           "\n"
+           "exit status: 0 quit (or design done), 1 bad arguments or no usable terminal,\n"
+           "             2 design refused a value (batch, sweep: some line or point), 3 input "
+           "ended\n"
+           "             before quit, 4 ngspice or gnuplot failed, is missing or took too long,\n"
+           "             130 interrupted, 143 SIGTERM, 129 SIGHUP, 128+N killed by another signal "
+           "N\n";
+}
 
 Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
@@ -85,14 +78,9 @@ Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& argument = arguments[i];
         auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
         Result<> taken;
-        if (i == 0 && (argument == "design" || argument == "batch" || argument == "sweep" ||
-                       argument == "compare" || argument == "parts")) {
-            options.design = argument == "design";
-            options.batch = argument == "batch";
-            options.sweep = argument == "sweep";
-            options.compare = argument == "compare";
-            options.parts = argument == "parts";
-            options.designArguments.assign(arguments.begin() + 1, arguments.end());
+        if (i == 0 && findCommand(argument)) {
+            options.command = findCommand(argument);
+            options.commandArguments.assign(arguments.begin() + 1, arguments.end());
             return options;
         } else if (argument == "--help" || argument == "-h") {
             options.help = true;
@@ -115,41 +103,6 @@ Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
         return Failure{"--window and --script cannot be used together"};
     }
     return options;
-}
-
-Result<> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
-                   std::optional<std::string>& into) {
-    const std::string& option = arguments[i];
-    if (into) return Failure{option + " is given twice"};
-    if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-        return Failure{option + " needs a value"};
-    }
-    into = arguments[++i];
-    return {};
-}
-
-Result<> takePath(const std::vector<std::string>& arguments, std::size_t& i,
-                  std::optional<std::string>& into) {
-    if (i + 1 < arguments.size() && arguments[i + 1].empty()) {
-        return Failure{arguments[i] + " needs a path, not an empty one"};
-    }
-    return takeValue(arguments, i, into);
-}
-
-Result<> takeDesignType(const std::string& command, const std::string& argument,
-                        std::optional<std::string>& type) {
-    if (type) return Failure{command + " takes one design, bipolar or bifet, not also " + argument};
-    if (argument != "bipolar" && argument != "bifet") {
-        return Failure{"unknown design " + argument + ": use bipolar or bifet"};
-    }
-    type = argument;
-    return {};
-}
-
-Result<> takeFlag(const std::string& option, bool& into) {
-    if (into) return Failure{option + " is given twice"};
-    into = true;
-    return {};
 }
 
 }  // namespace astable

@@ -1,5 +1,7 @@
 #include "cli/options/command_line.h"
 
+#include "cli/commands/command_list.h"
+
 #include <gtest/gtest.h>
 
 namespace astable {
@@ -64,18 +66,18 @@ TEST(CommandLine, TakesEachOptionAndItsValue) {
     EXPECT_FALSE(accepted({}).script.has_value());
 }
 
-TEST(CommandLine, HandsEverythingAfterDesignToTheDesignCommand) {
+TEST(CommandLine, HandsEverythingAfterACommandToIt) {
     Options options = accepted({"design", "bifet", "--frequency", "--bogus"});
-    EXPECT_TRUE(options.design);
-    EXPECT_EQ(options.designArguments, (Arguments{"bifet", "--frequency", "--bogus"}));
+    ASSERT_NE(options.command, nullptr);
+    EXPECT_EQ(std::string(options.command->name), "design");
+    EXPECT_EQ(options.commandArguments, (Arguments{"bifet", "--frequency", "--bogus"}));
 }
 
-TEST(CommandLine, HelpGivesEachOptionAndTheDesignCommandALine) {
-    const std::string usage = usageText;
-    for (const char* option :
-         {"  --window ", "  --tables DIR ", "  --script FILE|- ", "  --snapshots DIR ", "  design ",
-          "  --help, -h ", "  --version ", "    --frequency HZ ", "    --output VPP ",
-          "    --supply VOLTS ", "    --tolerance PCT ", "    --json ", "    --png FILE "}) {
+TEST(CommandLine, HelpGivesEachOptionAndEachCommandALine) {
+    const std::string usage = usageText();
+    for (const char* option : {"  --window ", "  --tables DIR ", "  --script FILE|- ",
+                               "  --snapshots DIR ", "  --help, -h ", "  --version ", "  design ",
+                               "  batch ", "  sweep ", "  compare ", "  parts "}) {
         EXPECT_NE(usage.find(std::string("\n") + option), std::string::npos) << option;
     }
     EXPECT_NE(usage.find("exit status: 0"), std::string::npos);

@@ -1,0 +1,41 @@
+#include "cli/commands/command_list.h"
+
+#include <array>
+
+#include "os/report.h"
+
+namespace astable {
+
+std::span<const Command> commands() {
+    static const std::array list = {designCommand(), batchCommand(), sweepCommand(),
+                                    compareCommand(), partsCommand()};
+    return list;
+}
+
+const Command* findCommand(const std::string& name) {
+    for (const Command& command : commands()) {
+        if (name == command.name) return &command;
+    }
+    return nullptr;
+}
+
+int runCommand(const Command& command, const std::vector<std::string>& arguments, std::ostream& out,
+               std::ostream& err) {
+    OptionTable table(command.name, command.summary);
+    const CommandRun run = command.declare(table);
+    const Result<bool> read = table.read(arguments, out);
+    if (const Failure* failure = failureOf(read)) return reportFailure(*failure, err);
+    return std::get<bool>(read) ? run(out, err) : 0;
+}
+
+std::vector<std::pair<std::string, std::vector<OptionEntry>>> commandTables() {
+    std::vector<std::pair<std::string, std::vector<OptionEntry>>> tables;
+    for (const Command& command : commands()) {
+        OptionTable table(command.name, command.summary);
+        command.declare(table);
+        tables.emplace_back(command.name, table.entries());
+    }
+    return tables;
+}
+
+}  // namespace astable

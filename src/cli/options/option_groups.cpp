@@ -1,0 +1,211 @@
+#include "cli/options/option_groups.h"
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+#include "circuit/text_values.h"
+#include "common/decimal.h"
+#include "common/utf8_text.h"
+
+namespace astable {
+namespace {
+
+// More ngspice processes at once than this would only wait on each other.
+constexpr std::size_t mostJobs = 1024;
+
+// A day: a longer limit is no limit a user means, and the wait's clock counts in nanoseconds.
+constexpr double longestTimeLimitSeconds = 86400;
+
+// The value of `option` read as an engineering number in `unit`, or why it cannot be.
+Result<double> engineeringOf(const std::string& option, const std::string& text, Unit unit) {
+    Result<double> read = readEngineering(text, unit);
+    if (const Failure* failure = failureOf(read)) return Failure{option + " " + failure->message};
+    return read;
+}
+
+// Makes the engineering number of `option` in `text` the plain decimal that the dialogue reads.
+Result<> plainDecimal(const std::string& option, std::optional<std::string>& text, Unit unit) {
+    if (!text) return {};
+    Result<double> read = engineeringOf(option, *text, unit);
+    if (const Failure* failure = failureOf(read)) return *failure;
+    text = shortestDecimal(std::get<double>(read));
+    return {};
+}
+
+// The tolerance of a table: 1, 5 or 10 percent, the tables there are.
+Result<> tableTolerance(std::optional<std::string>& text) {
+    if (!text) return {};
+    const Result<double> percent = readEngineering(*text, Unit::percent);
+    const double* value = std::get_if<double>(&percent);
+    if (!value || (*value != 1 && *value != 5 && *value != 10)) {
+        return Failure{"--tolerance must be 1, 5 or 10 (percent), not \"" + escapeControls(*text) +
+                       "\""};
+    }
+    text = shortestDecimal(*value);
+    return {};
+}
+
+Result<double> timeLimitOf(const std::string& text) {
+    const std::optional<double> seconds = parseGivenDecimal(text);
+    if (!seconds || !(*seconds > 0)) {
+        return Failure{"--sim-timeout needs a number of seconds above 0, not \"" + text + "\""};
+    }
+    if (*seconds > longestTimeLimitSeconds) {
+        return Failure{"--sim-timeout is at most 86400 seconds (a day), not \"" + text + "\""};
+    }
+    return *seconds;
+}
+
+}  // namespace
+
+void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts) {
+    auto words = std::make_shared<std::vector<std::string>>();
+    table.words("design", "bipolar or bifet: the bipolar-input or the bifet-input design", *words);
+    table.value("--output", "VPP", "the output swing in volts peak-to-peak", texts.output);
+    table.value("--supply", "VOLTS", "the supply voltage of each rail", texts.supply);
+    table.value("--tolerance", "PCT", "1, 5 or 10 for E96, E24 or E12 values (1 unless given)",
+                texts.tolerance);
+    table.then([command, words, &texts]() -> Result<> {
+        for (const std::string& word : *words) {
+            if (texts.type) {
+                return Failure{command + " takes one design, bipolar or bifet, not also " +
+                               escapeControls(word)};
+            }
+            if (word != "bipolar" && word != "bifet") {
+                return Failure{"unknown design " + escapeControls(word) + ": use bipolar or bifet"};
+            }
+            texts.type = word;
+        }
+        for (const auto& [option, text, unit] :
+             {std::tuple{"--output", &texts.output, Unit::volt},
+              std::tuple{"--supply", &texts.supply, Unit::volt}}) {
+            const Result<> plain = plainDecimal(option, *text, unit);
+            if (const Failure* failure = failureOf(plain)) return *failure;
+        }
+        return tableTolerance(texts.tolerance);
+    });
+}
+
+void declareDesignValues(OptionTable& table, const std::string& command, DesignInputs& inputs) {
+    auto texts = std::make_shared<DesignInputTexts>();
+    table.value("--frequency", "HZ", "the frequency of operation in hertz", texts->frequency);
+    declareCircuitValues(table, command, *texts);
+    table.then([command, texts, &inputs]() -> Result<> {
+        const Result<> plain = plainDecimal("--frequency", texts->frequency, Unit::hertz);
+        if (const Failure* failure = failureOf(plain)) return *failure;
+        Result<DesignInputs> entered = designInputsOf(command, *texts);
+        if (const Failure* failure = failureOf(entered)) return *failure;
+        inputs = std::get<DesignInputs>(entered);
+        return {};
+    });
+}
+
+void declareHertz(OptionTable& table, const std::string& name, const std::string& help,
+                  std::optional<double>& hertz) {
+    auto text = std::make_shared<std::optional<std::string>>();
+    table.value(name, "HZ", help, *text);
+    table.then([name, text, &hertz]() -> Result<> {
+        if (!*text) return {};
+        Result<double> read = engineeringOf(name, **text, Unit::hertz);
+        if (const Failure* failure = failureOf(read)) return *failure;
+        // A subnormal frequency has no period that a double holds.
+        if (!std::isnormal(std::get<double>(read)) || std::get<double>(read) < 0) {
+            return Failure{name + " needs a frequency in hertz above 0, not \"" + **text + "\""};
+        }
+        hertz = std::get<double>(read);
+        return {};
+    });
+}
+
+void declareRunOptions(OptionTable& table, RunOptions& options) {
+    auto jobs = std::make_shared<std::optional<std::string>>();
+    table.flag("--simulate", "also simulate each design with ngspice", options.simulate);
+    declareTimeLimit(table, options.simTimeoutSeconds);
+    table.value("--jobs", "N", "at most N simulations at once (the number of cores)", *jobs);
+    declareTablesDir(table, options.tablesDir);
+    table.then([jobs, &options]() -> Result<> {
+        options.jobs = std::max(1u, std::thread::hardware_concurrency());
+        if (!*jobs) return {};
+        Result<std::size_t> count = countOf("--jobs", **jobs, 1, mostJobs);
+        if (const Failure* failure = failureOf(count)) return *failure;
+        options.jobs = static_cast<unsigned>(std::get<std::size_t>(count));
+        return {};
+    });
+}
+
+void declareTimeLimit(OptionTable& table, double& seconds) {
+    auto text = std::make_shared<std::optional<std::string>>();
+    table.value("--sim-timeout", "S", "end ngspice or gnuplot after S seconds (30 unless given)",
+                *text);
+    table.then([text, &seconds]() -> Result<> {
+        if (!*text) return {};
+        Result<double> limit = timeLimitOf(**text);
+        if (const Failure* failure = failureOf(limit)) return *failure;
+        seconds = std::get<double>(limit);
+        return {};
+    });
+}
+
+void declareTablesDir(OptionTable& table, std::optional<std::string>& tablesDir) {
+    table.value("--tables", "DIR", "read 1RESARY.DAT, 5RESARY.DAT and 10RESARY.DAT from DIR",
+                tablesDir, ValueKind::path);
+}
+
+void declarePartOptions(OptionTable& table, PartOptions& options) {
+    table.value("--part", "NAME", "build it with this op-amp of the parts library", options.part);
+    declarePartsFile(table, options.partsFile);
+}
+
+void declarePartsFile(OptionTable& table, std::optional<std::string>& partsFile) {
+    table.value("--parts", "FILE",
+                "read the parts library from FILE (- standard input), not the installed one",
+                partsFile, ValueKind::path);
+}
+
+void declareSpreadOptions(OptionTable& table, std::optional<SpreadSettings>& spread) {
+    auto options = std::make_shared<SpreadOptions>();
+    table.flag("--spread", "the frequency's spread over the parts' tolerances", options->spread);
+    table.value("--cap-tolerance", "PCT", "C1's tolerance for --spread, 0 to 50 (10)",
+                options->capTolerance);
+    table.value("--samples", "N", "the boards of the Monte Carlo, 1 to 10000000 (10000)",
+                options->samples);
+    table.value("--seed", "S", "the seed of the Monte Carlo (1)", options->seed);
+    table.then([options, &spread]() -> Result<> {
+        Result<SpreadSettings> settings = spreadSettingsOf(*options);
+        if (const Failure* failure = failureOf(settings)) return *failure;
+        if (options->spread) spread = std::get<SpreadSettings>(settings);
+        return {};
+    });
+}
+
+void declareJson(OptionTable& table, bool& json) {
+    table.flag("--json", "print the output as JSON", json);
+}
+
+void declareRowFormat(OptionTable& table, RowFormat& format) {
+    auto json = std::make_shared<bool>(false);
+    auto csv = std::make_shared<bool>(false);
+    declareJson(table, *json);
+    table.flag("--csv", "CSV rows in place of the table", *csv);
+    table.then([json, csv, &format]() -> Result<> {
+        if (*json && *csv) return Failure{"--json and --csv cannot both be the output"};
+        format = *json ? RowFormat::json : *csv ? RowFormat::csv : RowFormat::text;
+        return {};
+    });
+}
+
+Result<std::size_t> countOf(const std::string& option, const std::string& text,
+                            std::size_t smallest, std::size_t largest) {
+    std::size_t count = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+    if (error != std::errc() || end != text.data() + text.size() || count < smallest ||
+        count > largest) {
+        return Failure{option + " needs a whole number from " + std::to_string(smallest) + " to " +
+                       std::to_string(largest) + ", not \"" + text + "\""};
+    }
+    return count;
+}
+
+}  // namespace astable

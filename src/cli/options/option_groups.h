@@ -1,0 +1,66 @@
+#pragma once
+// The groups of options that several commands share, each declared once into a command's table
+// with the checks of its values: the design's values, the runs of many designs, the part, the
+// spread and the forms of output.
+
+#include <optional>
+#include <string>
+
+#include "cli/options/option_table.h"
+#include "cli/output/sweep_output.h"
+#include "common/engineering.h"
+#include "design/design_pipeline.h"
+#include "design/design_spread.h"
+#include "design/part_choice.h"
+
+namespace astable {
+
+// The options of a run of many designs.
+struct RunOptions {
+    bool simulate = false;
+    double simTimeoutSeconds = 30;
+    std::optional<std::string> tablesDir;
+    unsigned jobs = 1;  // ngspice processes at once
+};
+
+// The design word (bipolar or bifet), --output, --supply and --tolerance into `texts`: each
+// number as an engineer writes it ("15V", "4k7") made the plain decimal the dialogue reads, and a
+// tolerance of 1, 5 or 10 only. `command` names the command in the messages.
+void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts);
+
+// --frequency and the circuit's values, all of them needed, into `inputs`.
+void declareDesignValues(OptionTable& table, const std::string& command, DesignInputs& inputs);
+
+// A frequency option in hertz ("1k", "50Hz") into `hertz`, above 0; none when not given.
+void declareHertz(OptionTable& table, const std::string& name, const std::string& help,
+                  std::optional<double>& hertz);
+
+// --simulate, --sim-timeout, --jobs (the number of cores unless given) and --tables.
+void declareRunOptions(OptionTable& table, RunOptions& options);
+
+// --sim-timeout alone, for a run of one design.
+void declareTimeLimit(OptionTable& table, double& seconds);
+
+// --tables alone.
+void declareTablesDir(OptionTable& table, std::optional<std::string>& tablesDir);
+
+// --part and --parts (a file, or - for standard input).
+void declarePartOptions(OptionTable& table, PartOptions& options);
+
+// --parts alone.
+void declarePartsFile(OptionTable& table, std::optional<std::string>& partsFile);
+
+// --spread, --cap-tolerance, --samples and --seed: `spread` is set with --spread.
+void declareSpreadOptions(OptionTable& table, std::optional<SpreadSettings>& spread);
+
+// --json.
+void declareJson(OptionTable& table, bool& json);
+
+// --json or --csv, one of them at most, in place of the text table.
+void declareRowFormat(OptionTable& table, RowFormat& format);
+
+// A whole number from `smallest` to `largest` given to `option`, or why it is none.
+Result<std::size_t> countOf(const std::string& option, const std::string& text,
+                            std::size_t smallest, std::size_t largest);
+
+}  // namespace astable
