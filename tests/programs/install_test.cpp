@@ -286,14 +286,13 @@ TEST(Completion, OffersEveryOptionOfEachCommandsTableAndTheManPageNamesIt) {
     std::ifstream file(std::filesystem::path(ASTABLE_TESTS_DIR) / "../doc/astable.1");
     const std::string page((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
-    for (const auto& [command, entries] : commandTables()) {
-        std::set<std::string> names;
-        for (const OptionEntry& entry : entries) {
-            names.insert(entry.name);
+    for (const auto& [command, options] : commandOptionNames()) {
+        for (const std::string& option : options) {
             std::string quoted;  // as groff writes it: \-\-frequency
-            for (char c : entry.name) quoted += c == '-' ? std::string("\\-") : std::string(1, c);
-            EXPECT_NE(page.find(quoted), std::string::npos) << command << " " << entry.name;
+            for (char c : option) quoted += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(page.find(quoted), std::string::npos) << command << " " << option;
         }
+        const std::set<std::string> names(options.begin(), options.end());
         const std::vector<std::string> offered =
             completions(work.path(), "astable " + command + " --");
         EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names) << command;

@@ -29,7 +29,7 @@ namespace astable {
 namespace {
 
 struct BatchRequest {
-    std::vector<std::string> files;  // one at most; standard input when none
+    std::string file = "-";
     RunOptions options;
     std::optional<SpreadSettings> spread;  // with --spread, for every line
     PartOptions part;                      // with --part, for every line
@@ -181,7 +181,7 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto opened = LineInput::open(request.files.empty() ? "-" : request.files.front());
+    auto opened = LineInput::open(request.file);
     if (auto* failure = std::get_if<Failure>(&opened)) return reportFailure(*failure, err);
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
     SessionSignals signals;
@@ -198,13 +198,14 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
     return status;
 }
 
-// The one file of the batch's lines, or why the words name another.
-Result<> oneFile(const std::vector<std::string>& files) {
-    if (files.size() > 1)
-        return Failure{"batch reads one file, not also " + escapeControls(files[1])};
-    if (!files.empty() && files.front().empty()) {
+// Takes the one file of the batch's lines from its words.
+Result<> takeFile(const std::vector<std::string>& words, std::string& file) {
+    if (words.size() > 1)
+        return Failure{"batch reads one file, not also " + escapeControls(words[1])};
+    if (!words.empty() && words.front().empty()) {
         return Failure{"batch needs a file, not an empty name"};
     }
+    if (!words.empty()) file = words.front();
     return {};
 }
 
@@ -214,11 +215,13 @@ Command batchCommand() {
     return {"batch", "a design for each JSON line of FILE (- or none: standard input)",
             [](OptionTable& table) -> CommandRun {
                 auto request = std::make_shared<BatchRequest>();
-                table.words("FILE", "the lines to design, one JSON object each", request->files);
+                table.words("FILE", "the lines to design, one JSON object each",
+                            [request](const std::vector<std::string>& words) {
+                                return takeFile(words, request->file);
+                            });
                 declareRunOptions(table, request->options);
                 declareSpreadOptions(table, request->spread);
                 declarePartOptions(table, request->part);
-                table.then([request] { return oneFile(request->files); });
                 return
                     [request](std::ostream&, std::ostream& err) { return runBatch(*request, err); };
             },

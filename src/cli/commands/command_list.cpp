@@ -28,14 +28,14 @@ int runCommand(const Command& command, const std::vector<std::string>& arguments
     return std::get<bool>(read) ? run(out, err) : 0;
 }
 
-std::vector<std::pair<std::string, std::vector<OptionEntry>>> commandTables() {
-    std::vector<std::pair<std::string, std::vector<OptionEntry>>> tables;
+std::vector<std::pair<std::string, std::vector<std::string>>> commandOptionNames() {
+    std::vector<std::pair<std::string, std::vector<std::string>>> names;
     for (const Command& command : commands()) {
         OptionTable table(command.name, command.summary);
         command.declare(table);
-        tables.emplace_back(command.name, table.entries());
+        names.emplace_back(command.name, table.optionNames());
     }
-    return tables;
+    return names;
 }
 
 }  // namespace astable

@@ -25,76 +25,68 @@ Result<double> engineeringOf(const std::string& option, const std::string& text,
     return read;
 }
 
-// Makes the engineering number of `option` in `text` the plain decimal that the dialogue reads.
-Result<> plainDecimal(const std::string& option, std::optional<std::string>& text, Unit unit) {
-    if (!text) return {};
-    Result<double> read = engineeringOf(option, *text, unit);
-    if (const Failure* failure = failureOf(read)) return *failure;
-    text = shortestDecimal(std::get<double>(read));
-    return {};
+// Takes the engineering number of `option` into `into` as the plain decimal the dialogue reads.
+Take<std::string> plainDecimal(const std::string& option, Unit unit,
+                               std::optional<std::string>& into) {
+    return [option, unit, &into](const std::string& text) -> Result<> {
+        Result<double> read = engineeringOf(option, text, unit);
+        if (const Failure* failure = failureOf(read)) return *failure;
+        into = shortestDecimal(std::get<double>(read));
+        return {};
+    };
 }
 
-// The tolerance of a table: 1, 5 or 10 percent, the tables there are.
-Result<> tableTolerance(std::optional<std::string>& text) {
-    if (!text) return {};
-    const Result<double> percent = readEngineering(*text, Unit::percent);
-    const double* value = std::get_if<double>(&percent);
-    if (!value || (*value != 1 && *value != 5 && *value != 10)) {
-        return Failure{"--tolerance must be 1, 5 or 10 (percent), not \"" + escapeControls(*text) +
-                       "\""};
-    }
-    text = shortestDecimal(*value);
-    return {};
+// Takes a table's tolerance: 1, 5 or 10 percent, the tables there are.
+Take<std::string> tableTolerance(std::optional<std::string>& into) {
+    return [&into](const std::string& text) -> Result<> {
+        const Result<double> percent = readEngineering(text, Unit::percent);
+        const double* value = std::get_if<double>(&percent);
+        if (!value || (*value != 1 && *value != 5 && *value != 10)) {
+            return Failure{"--tolerance must be 1, 5 or 10 (percent), not \"" +
+                           escapeControls(text) + "\""};
+        }
+        into = shortestDecimal(*value);
+        return {};
+    };
 }
 
-Result<double> timeLimitOf(const std::string& text) {
-    const std::optional<double> seconds = parseGivenDecimal(text);
-    if (!seconds || !(*seconds > 0)) {
-        return Failure{"--sim-timeout needs a number of seconds above 0, not \"" + text + "\""};
-    }
-    if (*seconds > longestTimeLimitSeconds) {
-        return Failure{"--sim-timeout is at most 86400 seconds (a day), not \"" + text + "\""};
-    }
-    return *seconds;
-}
-
-}  // namespace
-
-void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts) {
-    auto words = std::make_shared<std::vector<std::string>>();
-    table.words("design", "bipolar or bifet: the bipolar-input or the bifet-input design", *words);
-    table.value("--output", "VPP", "the output swing in volts peak-to-peak", texts.output);
-    table.value("--supply", "VOLTS", "the supply voltage of each rail", texts.supply);
-    table.value("--tolerance", "PCT", "1, 5 or 10 for E96, E24 or E12 values (1 unless given)",
-                texts.tolerance);
-    table.then([command, words, &texts]() -> Result<> {
-        for (const std::string& word : *words) {
-            if (texts.type) {
+// Takes the one design of `command`'s words.
+Take<std::vector<std::string>> designWord(const std::string& command,
+                                          std::optional<std::string>& into) {
+    return [command, &into](const std::vector<std::string>& words) -> Result<> {
+        for (const std::string& word : words) {
+            if (into) {
                 return Failure{command + " takes one design, bipolar or bifet, not also " +
                                escapeControls(word)};
             }
             if (word != "bipolar" && word != "bifet") {
                 return Failure{"unknown design " + escapeControls(word) + ": use bipolar or bifet"};
             }
-            texts.type = word;
+            into = word;
         }
-        for (const auto& [option, text, unit] :
-             {std::tuple{"--output", &texts.output, Unit::volt},
-              std::tuple{"--supply", &texts.supply, Unit::volt}}) {
-            const Result<> plain = plainDecimal(option, *text, unit);
-            if (const Failure* failure = failureOf(plain)) return *failure;
-        }
-        return tableTolerance(texts.tolerance);
-    });
+        return {};
+    };
+}
+
+}  // namespace
+
+void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts) {
+    table.words("design", "bipolar or bifet: the bipolar-input or the bifet-input design",
+                designWord(command, texts.type));
+    table.value("--output", "VPP", "the output swing in volts peak-to-peak",
+                plainDecimal("--output", Unit::volt, texts.output));
+    table.value("--supply", "VOLTS", "the supply voltage of each rail",
+                plainDecimal("--supply", Unit::volt, texts.supply));
+    table.value("--tolerance", "PCT", "1, 5 or 10 for E96, E24 or E12 values (1 unless given)",
+                tableTolerance(texts.tolerance));
 }
 
 void declareDesignValues(OptionTable& table, const std::string& command, DesignInputs& inputs) {
     auto texts = std::make_shared<DesignInputTexts>();
-    table.value("--frequency", "HZ", "the frequency of operation in hertz", texts->frequency);
+    table.value("--frequency", "HZ", "the frequency of operation in hertz",
+                plainDecimal("--frequency", Unit::hertz, texts->frequency));
     declareCircuitValues(table, command, *texts);
     table.then([command, texts, &inputs]() -> Result<> {
-        const Result<> plain = plainDecimal("--frequency", texts->frequency, Unit::hertz);
-        if (const Failure* failure = failureOf(plain)) return *failure;
         Result<DesignInputs> entered = designInputsOf(command, *texts);
         if (const Failure* failure = failureOf(entered)) return *failure;
         inputs = std::get<DesignInputs>(entered);
@@ -104,15 +96,12 @@ void declareDesignValues(OptionTable& table, const std::string& command, DesignI
 
 void declareHertz(OptionTable& table, const std::string& name, const std::string& help,
                   std::optional<double>& hertz) {
-    auto text = std::make_shared<std::optional<std::string>>();
-    table.value(name, "HZ", help, *text);
-    table.then([name, text, &hertz]() -> Result<> {
-        if (!*text) return {};
-        Result<double> read = engineeringOf(name, **text, Unit::hertz);
+    table.value(name, "HZ", help, [name, &hertz](const std::string& text) -> Result<> {
+        Result<double> read = engineeringOf(name, text, Unit::hertz);
         if (const Failure* failure = failureOf(read)) return *failure;
         // A subnormal frequency has no period that a double holds.
         if (!std::isnormal(std::get<double>(read)) || std::get<double>(read) < 0) {
-            return Failure{name + " needs a frequency in hertz above 0, not \"" + **text + "\""};
+            return Failure{name + " needs a frequency in hertz above 0, not \"" + text + "\""};
         }
         hertz = std::get<double>(read);
         return {};
@@ -120,32 +109,34 @@ void declareHertz(OptionTable& table, const std::string& name, const std::string
 }
 
 void declareRunOptions(OptionTable& table, RunOptions& options) {
-    auto jobs = std::make_shared<std::optional<std::string>>();
     table.flag("--simulate", "also simulate each design with ngspice", options.simulate);
     declareTimeLimit(table, options.simTimeoutSeconds);
-    table.value("--jobs", "N", "at most N simulations at once (the number of cores)", *jobs);
+    options.jobs = std::max(1u, std::thread::hardware_concurrency());
+    table.value("--jobs", "N", "at most N simulations at once (the number of cores)",
+                [&options](const std::string& text) -> Result<> {
+                    Result<std::size_t> count = countOf("--jobs", text, 1, mostJobs);
+                    if (const Failure* failure = failureOf(count)) return *failure;
+                    options.jobs = static_cast<unsigned>(std::get<std::size_t>(count));
+                    return {};
+                });
     declareTablesDir(table, options.tablesDir);
-    table.then([jobs, &options]() -> Result<> {
-        options.jobs = std::max(1u, std::thread::hardware_concurrency());
-        if (!*jobs) return {};
-        Result<std::size_t> count = countOf("--jobs", **jobs, 1, mostJobs);
-        if (const Failure* failure = failureOf(count)) return *failure;
-        options.jobs = static_cast<unsigned>(std::get<std::size_t>(count));
-        return {};
-    });
 }
 
 void declareTimeLimit(OptionTable& table, double& seconds) {
-    auto text = std::make_shared<std::optional<std::string>>();
     table.value("--sim-timeout", "S", "end ngspice or gnuplot after S seconds (30 unless given)",
-                *text);
-    table.then([text, &seconds]() -> Result<> {
-        if (!*text) return {};
-        Result<double> limit = timeLimitOf(**text);
-        if (const Failure* failure = failureOf(limit)) return *failure;
-        seconds = std::get<double>(limit);
-        return {};
-    });
+                [&seconds](const std::string& text) -> Result<> {
+                    const std::optional<double> limit = parseGivenDecimal(text);
+                    if (!limit || !(*limit > 0)) {
+                        return Failure{"--sim-timeout needs a number of seconds above 0, not \"" +
+                                       text + "\""};
+                    }
+                    if (*limit > longestTimeLimitSeconds) {
+                        return Failure{"--sim-timeout is at most 86400 seconds (a day), not \"" +
+                                       text + "\""};
+                    }
+                    seconds = *limit;
+                    return {};
+                });
 }
 
 void declareTablesDir(OptionTable& table, std::optional<std::string>& tablesDir) {
@@ -159,8 +150,7 @@ void declarePartOptions(OptionTable& table, PartOptions& options) {
 }
 
 void declarePartsFile(OptionTable& table, std::optional<std::string>& partsFile) {
-    table.value("--parts", "FILE",
-                "read the parts library from FILE (- standard input), not the installed one",
+    table.value("--parts", "FILE|-", "read the parts library from FILE, not the installed one",
                 partsFile, ValueKind::path);
 }
 
@@ -185,13 +175,13 @@ void declareJson(OptionTable& table, bool& json) {
 }
 
 void declareRowFormat(OptionTable& table, RowFormat& format) {
-    auto json = std::make_shared<bool>(false);
-    auto csv = std::make_shared<bool>(false);
-    declareJson(table, *json);
-    table.flag("--csv", "CSV rows in place of the table", *csv);
-    table.then([json, csv, &format]() -> Result<> {
-        if (*json && *csv) return Failure{"--json and --csv cannot both be the output"};
-        format = *json ? RowFormat::json : *csv ? RowFormat::csv : RowFormat::text;
+    auto chosen = std::make_shared<std::pair<bool, bool>>();  // --json, --csv
+    declareJson(table, chosen->first);
+    table.flag("--csv", "CSV rows in place of the table", chosen->second);
+    table.then([chosen, &format]() -> Result<> {
+        const auto [json, csv] = *chosen;
+        if (json && csv) return Failure{"--json and --csv cannot both be the output"};
+        format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
         return {};
     });
 }

@@ -22,12 +22,9 @@ namespace astable {
 // What a value names: a text, or a file or folder (which an empty text does not).
 enum class ValueKind { text, path };
 
-// One option of a table as the man page and the completion name it.
-struct OptionEntry {
-    std::string name;       // "--frequency"
-    std::string valueName;  // "HZ"; empty for a flag
-    std::string help;
-};
+// Takes the value of an option, or of the words, into its place: or fails saying why it cannot.
+template <class Given>
+using Take = std::function<Result<>(const Given&)>;
 
 class OptionTable {
 public:
@@ -39,14 +36,18 @@ public:
 
     // A flag: `into` is set when it is given; twice is refused.
     void flag(const std::string& name, const std::string& help, bool& into);
-    // An option with one value: twice, with no value or with an option in the value's place
-    // ("--script --tables DIR") is refused.
+    // An option with one value, given to `take` when it is given: twice, with no value or with
+    // an option in the value's place ("--script --tables DIR") is refused first.
+    void value(const std::string& name, const std::string& valueName, const std::string& help,
+               Take<std::string> take, ValueKind kind = ValueKind::text);
+    // The same, the value kept as it is in `into`.
     void value(const std::string& name, const std::string& valueName, const std::string& help,
                std::optional<std::string>& into, ValueKind kind = ValueKind::text);
-    // The words that are no option (a design, a file), in their order.
-    void words(const std::string& name, const std::string& help, std::vector<std::string>& into);
-    // A step run once the whole line is read, after the ones declared before it: the check of
-    // the values read, or their conversion.
+    // The words that are no option (a design, a file), given to `take` in their order.
+    void words(const std::string& name, const std::string& help,
+               Take<std::vector<std::string>> take);
+    // A step run once every option is taken, after the ones declared before it: a check of the
+    // values together.
     void then(std::function<Result<>()> step);
 
     // Reads `arguments` (those after the command's name) into the table's places and runs its
@@ -55,28 +56,25 @@ public:
     // with the nearest known name ("did you mean --frequency?").
     Result<bool> read(const std::vector<std::string>& arguments, std::ostream& out);
 
-    std::vector<OptionEntry> entries() const;
+    // The names of the options, --help first.
+    std::vector<std::string> optionNames() const;
 
 private:
+    Result<> taken() const;
+    Result<> noUnknownOptions() const;
+
     struct Binding {
         CLI::Option* option;
-        std::optional<std::string>* value;  // or null for a flag
+        Take<std::string> take;  // or none for a flag
         bool* flag;
         ValueKind kind;
     };
-    Result<> bindingsRead() const;
-    Result<> noUnknownOptions() const;
-
     std::string command_;
     std::unique_ptr<CLI::App> app_;
     std::vector<Binding> bindings_;
-    std::vector<OptionEntry> entries_;
+    std::vector<std::string> words_;
+    Take<std::vector<std::string>> takeWords_;
     std::vector<std::function<Result<>()>> steps_;
 };
-
-// The name of `known` nearest to `given` in spelling, or none when no name is near enough to be
-// what was meant.
-std::optional<std::string> nearestName(const std::string& given,
-                                       const std::vector<std::string>& known);
 
 }  // namespace astable

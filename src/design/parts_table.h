@@ -1,7 +1,6 @@
 #pragma once
-// `astable parts`: the parts library a design can name with --part.
+// The parts library as a text table, for every front end that lists it.
 
-#include <ostream>
 #include <string>
 #include <vector>
 
