@@ -286,16 +286,19 @@ TEST(Completion, OffersEveryOptionOfEachCommandsTableAndTheManPageNamesIt) {
     std::ifstream file(std::filesystem::path(ASTABLE_TESTS_DIR) / "../doc/astable.1");
     const std::string page((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
-    for (const auto& [command, options] : commandOptionNames()) {
+    for (const Command& command : commands()) {
+        OptionTable table(command.name, command.summary);
+        command.declare(table);  // and never run
+        const std::vector<std::string> options = table.optionNames();
         for (const std::string& option : options) {
             std::string quoted;  // as groff writes it: \-\-frequency
             for (char c : option) quoted += c == '-' ? std::string("\\-") : std::string(1, c);
-            EXPECT_NE(page.find(quoted), std::string::npos) << command << " " << option;
+            EXPECT_NE(page.find(quoted), std::string::npos) << command.name << " " << option;
         }
         const std::set<std::string> names(options.begin(), options.end());
         const std::vector<std::string> offered =
-            completions(work.path(), "astable " + command + " --");
-        EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names) << command;
+            completions(work.path(), std::string("astable ") + command.name + " --");
+        EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names) << command.name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "cli/commands/command_list.h"
+#include "cli/many/row_run.h"
 #include "cli/options/option_groups.h"
 #include "cli/output/line_output.h"
 #include "cli/output/progress_line.h"
@@ -191,11 +192,7 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
                     tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
-    if (signals.endingStatus() != 0) {
-        signals.raiseFatal();
-        return signals.endingStatus();
-    }
-    return status;
+    return statusOfRun(signals, status);
 }
 
 // Takes the one file of the batch's lines from its words.

@@ -28,14 +28,4 @@ int runCommand(const Command& command, const std::vector<std::string>& arguments
     return std::get<bool>(read) ? run(out, err) : 0;
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> commandOptionNames() {
-    std::vector<std::pair<std::string, std::vector<std::string>>> names;
-    for (const Command& command : commands()) {
-        OptionTable table(command.name, command.summary);
-        command.declare(table);
-        names.emplace_back(command.name, table.optionNames());
-    }
-    return names;
-}
-
 }  // namespace astable

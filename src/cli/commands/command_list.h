@@ -36,10 +36,6 @@ const Command* findCommand(const std::string& name);
 int runCommand(const Command& command, const std::vector<std::string>& arguments, std::ostream& out,
                std::ostream& err);
 
-// The names of each command's options, from its table declared (and never run), for the man page
-// and the completion.
-std::vector<std::pair<std::string, std::vector<std::string>>> commandOptionNames();
-
 // Each command's table, in its file.
 Command designCommand();
 Command batchCommand();

@@ -25,49 +25,13 @@ struct CompareRequest {
     RunOptions options;
 };
 
-// The design with one part: its row, and its report when the part took the design.
-struct Entry {
-    SweepRow row;
-    std::optional<DesignReport> report;
-};
-
-// The design with every part of the library, in the order of the rows; or the failure that ends
-// the run: the frequency refused (for every part alike: the refusal's line with status 2), or a
-// table that cannot be used.
-Result<std::vector<Entry>> entriesOf(const CompareRequest& request, const PartsLibrary& library,
-                                     const std::filesystem::path& file, TableCache& tables) {
-    const double requestedHz = valueOf(request.inputs.frequency);
-    std::vector<Entry> entries;
-    for (const LibraryPart& part : library.parts) {
-        auto chosen = std::get<ChosenPart>(choosePart(library, file, part.name));
-        auto designed = designOf(request.inputs, chosen, tables);
-        if (auto* fault = std::get_if<TableFault>(&designed)) {
-            return Failure{tableFaultMessage(*fault)};
-        }
-        if (auto* refused = std::get_if<Refused>(&designed)) {
-            if (std::string_view(refused->step) == "frequency") {
-                return Failure{refused->refusal.oneLine(), exitStatus::refused};
-            }
-            SweepRow row = refusedSweepRow(requestedHz, *refused);
-            row.part = part.name;
-            entries.push_back({row, std::nullopt});
-            continue;
-        }
-        const DesignReport& report = std::get<DesignReport>(designed);
-        entries.push_back({sweepRowOf(requestedHz, report), report});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return comparedBefore(a.row, b.row); });
-    return entries;
-}
-
 // Writes the rows of `entries`, simulated in the job pool when asked; the run's status.
-int writeEntries(const CompareRequest& request, const std::vector<Entry>& entries,
+int writeEntries(const CompareRequest& request, const std::vector<ComparedPart>& entries,
                  SessionSignals& signals, std::ostream& err) {
     std::atomic<bool> simulationFailed = false;
     bool designed = false;
     OrderedWork<SweepRow> work(request.options.jobs);
-    for (const Entry& entry : entries) {
+    for (const ComparedPart& entry : entries) {
         designed = designed || entry.report;
         if (!entry.report || !request.options.simulate) {
             work.addDone(entry.row);
@@ -92,7 +56,7 @@ int runCompare(const CompareRequest& request, std::ostream& err) {
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto entries = entriesOf(request, std::get<PartsLibrary>(library), file, tables);
+    auto entries = comparedParts(request.inputs, std::get<PartsLibrary>(library), file, tables);
     if (const Failure* failure = failureOf(entries)) {
         // A refused frequency is told in the dialogue's own words, as `design` tells it.
         if (failure->status == exitStatus::refused) {
@@ -103,20 +67,15 @@ int runCompare(const CompareRequest& request, std::ostream& err) {
     }
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
     SessionSignals signals;
-    const int status = writeEntries(request, std::get<std::vector<Entry>>(entries), signals, err);
-    if (signals.endingStatus() != 0) {
-        signals.raiseFatal();
-        return signals.endingStatus();
-    }
-    return status;
+    const int status =
+        writeEntries(request, std::get<std::vector<ComparedPart>>(entries), signals, err);
+    return statusOfRun(signals, status);
 }
 
 }  // namespace
 
 Command compareCommand() {
-    return {"compare",
-            "the design with each part of the parts library, a row each by the size of its "
-            "error, then the parts that refuse it",
+    return {"compare", "the design with each part of the parts library, the best first",
             [](OptionTable& table) -> CommandRun {
                 auto request = std::make_shared<CompareRequest>();
                 declareDesignValues(table, "compare", request->inputs);

@@ -3,14 +3,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
 #include <optional>
-#include <string_view>
 #include <variant>
 
-#include "circuit/plot.h"
-#include "circuit/text_values.h"
 #include "cli/commands/command_list.h"
 #include "cli/options/option_groups.h"
 #include "cli/output/plot_here.h"
@@ -23,15 +18,10 @@
 #include "design/design_spread.h"
 #include "design/engines.h"
 #include "design/tables_dir.h"
-#include "display/schematic.h"
-#include "display/summary.h"
-#include "entry/checks.h"
 #include "os/files.h"
 #include "os/png_writer.h"
 #include "os/report.h"
 #include "os/session_signals.h"
-#include "screen/console.h"
-#include "screen/numbers.h"
 
 namespace astable {
 namespace {
@@ -85,9 +75,8 @@ Result<> writeOut(const std::string& path, const std::string& text, std::string&
 int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err) {
     // A picture's bytes would set the terminal's state.
     if (request.png == "-" && isatty(STDOUT_FILENO)) {
-        return reportFailure({"--png - writes the picture to standard output, which is a terminal: "
-                              "give a file, or send it to a file or a pipe"},
-                             err);
+        return reportFailure(
+            {"--png -: standard output is a terminal; send it to a file or a pipe"}, err);
     }
     DesignReport report{};
     auto chosen = chosenPartOf(request.part);
@@ -143,23 +132,9 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     std::optional<SessionSignals> signals;
     if (request.simulate || request.plot) signals.emplace();
     if (request.simulate) {
-        std::vector<NetlistInputs> netlists = {netlist};
-        if (report.spread) {
-            for (const NetlistInputs& corner : cornerNetlists(netlist, state, *report.spread)) {
-                netlists.push_back(corner);
-            }
-        }
-        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, waveform, *signals);
-        if (auto* failure = std::get_if<Failure>(&simulated)) return reportFailure(*failure, err);
-        const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
-        report.simulation = simulations.front();
-        if (report.spread) {
-            const Corner corners[] = {
-                {0, 0, 0, 0}, report.spread->worst.low.corner, report.spread->worst.high.corner};
-            for (std::size_t i = 0; i < simulations.size(); ++i) {
-                report.spread->simulated.push_back({corners[i], simulations[i].result.frequencyHz});
-            }
-        }
+        const Result<> simulated =
+            simulateWithCorners(netlist, waveform, report, request.simTimeoutSeconds, *signals);
+        if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
     }
     std::string picture;
     if (request.plot) {

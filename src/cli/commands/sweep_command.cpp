@@ -2,13 +2,9 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <cstring>
 #include <variant>
 
-#include "circuit/text_values.h"
 #include "cli/commands/command_list.h"
 #include "cli/many/row_run.h"
 #include "cli/options/option_groups.h"
@@ -29,53 +25,30 @@ namespace {
 
 constexpr std::size_t mostPoints = 10000;
 
-// The values of a sweep as given.
-struct SweepTexts {
+struct SweepRequest {
     DesignInputTexts values{std::nullopt, std::nullopt, "10", "15", std::nullopt};
     std::optional<double> fromHz;
     std::optional<double> toHz;
-    std::optional<std::string> points;
-};
-
-struct SweepRequest {
-    DesignType type = DesignType::bipolar;
-    std::string typeName;
-    double fromHz = 0;
-    double toHz = 0;
     std::size_t points = 25;
-    std::string output = "10";
-    std::string supply = "15";
-    std::optional<std::string> tolerance;
     RowFormat format = RowFormat::text;
     std::optional<std::string> plot;
     RunOptions options;
     PartOptions part;
 };
 
-// The sweep's values checked and gathered, and the combinations that cannot work refused.
-Result<> checkRequest(SweepRequest& request, const SweepTexts& texts) {
-    if (!texts.values.type) return Failure{"sweep needs bipolar or bifet"};
-    if (!texts.fromHz) return Failure{"sweep needs --from HZ"};
-    if (!texts.toHz) return Failure{"sweep needs --to HZ"};
-    request.typeName = *texts.values.type;
-    request.type = request.typeName == "bipolar" ? DesignType::bipolar : DesignType::bifet;
-    request.fromHz = *texts.fromHz;
-    request.toHz = *texts.toHz;
-    request.output = *texts.values.output;
-    request.supply = *texts.values.supply;
-    request.tolerance = texts.values.tolerance;
-    if (texts.points) {
-        // At least --from and --to.
-        auto count = countOf("--points", *texts.points, 2, mostPoints);
-        if (const Failure* failure = failureOf(count)) return *failure;
-        request.points = std::get<std::size_t>(count);
-    }
-    const Result<> plot = checkPlotPath(request.plot);
-    if (const Failure* failure = failureOf(plot)) return *failure;
+DesignType typeOf(const SweepRequest& request) {
+    return request.values.type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+}
+
+// Fails for what the sweep lacks, or for options that cannot work together.
+Result<> checkRequest(const SweepRequest& request) {
+    if (!request.values.type) return Failure{"sweep needs bipolar or bifet"};
+    if (!request.fromHz) return Failure{"sweep needs --from HZ"};
+    if (!request.toHz) return Failure{"sweep needs --to HZ"};
     if (request.plot == "-" && request.format != RowFormat::text) {
         return Failure{"--plot - and --json or --csv cannot both write to standard output"};
     }
-    return {};
+    return checkPlotPath(request.plot);
 }
 
 // The points of a sweep written in order as each is done, and the rows kept for the plot.
@@ -89,9 +62,9 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
     SweepRun run;
     std::atomic<bool> simulationFailed = false;
     OrderedWork<SweepRow> work(request.options.jobs);
-    for (double hertz : sweepFrequencies(request.fromHz, request.toHz, request.points)) {
-        DesignInputs inputs{request.type, shortestDecimal(hertz), request.output, request.supply,
-                            request.tolerance};
+    for (double hertz : sweepFrequencies(*request.fromHz, *request.toHz, request.points)) {
+        DesignInputs inputs{typeOf(request), shortestDecimal(hertz), *request.values.output,
+                            *request.values.supply, request.values.tolerance};
         auto designed = designOf(inputs, part, tables);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
             run.written.status = reportFailure({tableFaultMessage(*fault)}, err);
@@ -104,7 +77,7 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
             work.addDone(sweepRowOf(hertz, std::get<DesignReport>(designed)));
         } else {
             work.add([&, hertz, report = std::get<DesignReport>(designed)] {
-                return simulatedRow(hertz, report, request.type, request.options, signals,
+                return simulatedRow(hertz, report, typeOf(request), request.options, signals,
                                     simulationFailed);
             });
         }
@@ -121,9 +94,9 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
 Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
                    SessionSignals& signals) {
     const PlotPlace place = plotPlaceOf(*request.plot);
-    const Result<std::string> script =
-        sweepPlotScript(gnuplotTerminalLine(place.terminal, place.columns, place.rows),
-                        request.typeName, request.options.simulate, plotDataFile, plotOutputFile);
+    const Result<std::string> script = sweepPlotScript(
+        gnuplotTerminalLine(place.terminal, place.columns, place.rows), *request.values.type,
+        request.options.simulate, plotDataFile, plotOutputFile);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
                           place.terminal, request.options.simTimeoutSeconds, signals);
@@ -155,12 +128,7 @@ int runSweep(const SweepRequest& request, std::ostream& err) {
                 signals.endingStatus() != 0 ? signals.endingStatus() : reportFailure(*failure, err);
         }
     }
-    if (signals.endingStatus() != 0) {
-        signals.raiseFatal();
-        return signals.endingStatus();
-    }
-    if (status != 0) return status;
-    return run.refused ? exitStatus::refused : 0;
+    return statusOfRun(signals, status != 0 ? status : run.refused ? exitStatus::refused : 0);
 }
 
 }  // namespace
@@ -169,19 +137,24 @@ Command sweepCommand() {
     return {"sweep", "a design at each of N frequencies spaced on a log scale",
             [](OptionTable& table) -> CommandRun {
                 auto request = std::make_shared<SweepRequest>();
-                auto texts = std::make_shared<SweepTexts>();
-                declareHertz(table, "--from", "the first frequency", texts->fromHz);
-                declareHertz(table, "--to", "the last frequency", texts->toHz);
+                declareHertz(table, "--from", "the first frequency", request->fromHz);
+                declareHertz(table, "--to", "the last frequency", request->toHz);
                 table.value("--points", "N", "the number of frequencies, 2 to 10000 (25)",
-                            texts->points);
-                declareCircuitValues(table, "sweep", texts->values);
+                            [request](const std::string& text) -> Result<> {
+                                // At least --from and --to.
+                                auto count = countOf("--points", text, 2, mostPoints);
+                                if (const Failure* failure = failureOf(count)) return *failure;
+                                request->points = std::get<std::size_t>(count);
+                                return {};
+                            });
+                declareCircuitValues(table, "sweep", request->values);
                 declareRowFormat(table, request->format);
                 table.value("--plot", "FILE|-",
                             "also draw the errors into FILE.svg or FILE.png, or in this terminal",
                             request->plot, ValueKind::path);
                 declareRunOptions(table, request->options);
                 declarePartOptions(table, request->part);
-                table.then([request, texts] { return checkRequest(*request, *texts); });
+                table.then([request] { return checkRequest(*request); });
                 return
                     [request](std::ostream&, std::ostream& err) { return runSweep(*request, err); };
             },

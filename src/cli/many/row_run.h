@@ -34,4 +34,7 @@ RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header,
                       std::string (*text)(RowFormat, const SweepRow&), RowFormat format,
                       const SessionSignals& signals, std::ostream& err);
 
+// `status`; or after an ending signal, its status, once a fatal one has ended the program.
+int statusOfRun(SessionSignals& signals, int status);
+
 }  // namespace astable

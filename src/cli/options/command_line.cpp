@@ -1,5 +1,7 @@
 #include "cli/options/command_line.h"
 
+#include <algorithm>
+
 #include "cli/commands/command_list.h"
 
 namespace astable {
@@ -36,12 +38,6 @@ Result<> takeFlag(const std::string& option, bool& into) {
     return {};
 }
 
-// `text` after `indent`, padded to the column where the help of an option starts.
-std::string helpColumn(const std::string& indent, const std::string& text) {
-    const std::string start = indent + text;
-    return start + std::string(start.size() < 23 ? 23 - start.size() : 1, ' ');
-}
-
 }  // namespace
 
 std::string usageText() {
@@ -60,7 +56,9 @@ std::string usageText() {
         "\n"
         "commands:\n";
     for (const Command& command : commands()) {
-        text += helpColumn("  ", command.name) + command.summary + "\n";
+        const std::string name = command.name;  // in the column of the options' names
+        text += "  " + name + std::string(21 - std::min<std::size_t>(name.size(), 20), ' ') +
+                command.summary + "\n";
     }
     return text +
            "\n"

@@ -28,7 +28,7 @@ using Take = std::function<Result<>(const Given&)>;
 
 class OptionTable {
 public:
-    // The table of `astable COMMAND`, with the summary its --help starts with.
+    // The table of `astable COMMAND`; its --help starts with `summary`.
     OptionTable(const std::string& command, const std::string& summary);
     ~OptionTable();
     OptionTable(const OptionTable&) = delete;
@@ -46,8 +46,7 @@ public:
     // The words that are no option (a design, a file), given to `take` in their order.
     void words(const std::string& name, const std::string& help,
                Take<std::vector<std::string>> take);
-    // A step run once every option is taken, after the ones declared before it: a check of the
-    // values together.
+    // A step run once every option is taken, after those declared before it.
     void then(std::function<Result<>()> step);
 
     // Reads `arguments` (those after the command's name) into the table's places and runs its
@@ -65,7 +64,7 @@ private:
 
     struct Binding {
         CLI::Option* option;
-        Take<std::string> take;  // or none for a flag
+        Take<std::string> take;  // or, for a flag, `flag`
         bool* flag;
         ValueKind kind;
     };

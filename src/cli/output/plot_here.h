@@ -21,12 +21,10 @@ struct PlotHere {
 // terminal, or 80x24 where standard output is no terminal.
 PlotHere plotHere();
 
-// Fails for a --plot that names neither an SVG nor a PNG file (by its ending, in any case) nor
-// this terminal ("-").
+// Fails for a --plot that names no .svg nor .png file (in any case), nor this terminal ("-").
 Result<> checkPlotPath(const std::optional<std::string>& plotPath);
 
-// Where the picture of --plot `plotPath` goes: this terminal as it can show it for "-", or a
-// file by its ending.
+// Where --plot `plotPath` draws: this terminal as it can show it for "-", or a file by its ending.
 PlotPlace plotPlaceOf(const std::string& plotPath);
 
 }  // namespace astable
