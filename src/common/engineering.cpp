@@ -110,4 +110,17 @@ std::string engineeringText(double value, int significantDigits) {
     return digits + std::string(writtenPrefixes[static_cast<std::size_t>(group + 4)]);
 }
 
+Result<std::uint64_t> wholeNumberOf(const std::string& name, std::string_view text,
+                                    std::uint64_t smallest, std::uint64_t largest) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // from_chars takes no sign but '-', which an unsigned number refuses.
+    if (error != std::errc() || end != text.data() + text.size() || value < smallest ||
+        value > largest) {
+        return Failure{name + " needs a whole number from " + std::to_string(smallest) + " to " +
+                       std::to_string(largest) + ", not \"" + escapeControls(text) + "\""};
+    }
+    return value;
+}
+
 }  // namespace astable

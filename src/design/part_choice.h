@@ -13,8 +13,9 @@
 
 namespace astable {
 
-// The parts library of `file`, or a failure naming the file and the reason: the OS's, or the
-// parser's ("cannot use the parts library FILE: part 2 (TL071), name: missing").
+// The parts library of `file` (standard input for "-"), or a failure naming the file and the
+// reason: the OS's, or the parser's ("cannot use the parts library FILE: part 2 (TL071), name:
+// missing").
 Result<PartsLibrary> readPartsLibrary(const std::filesystem::path& file);
 
 // A part chosen by name, with where its limits come from.

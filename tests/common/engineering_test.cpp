@@ -85,5 +85,19 @@ TEST(EngineeringText, ReadsBackToTheValueAtItsPrecision) {
     }
 }
 
+TEST(WholeNumberOf, TakesPlainDigitsInItsRangeAndNamesTheRangeOtherwise) {
+    EXPECT_EQ(std::get<std::uint64_t>(wholeNumberOf("--jobs", "8", 1, 1024)), 8u);
+    EXPECT_EQ(std::get<std::uint64_t>(
+                  wholeNumberOf("--seed", "18446744073709551615", 0, 18446744073709551615u)),
+              18446744073709551615u);
+    for (const char* text :
+         {"0", "1025", "-1", "+5", "1.5", "1e3", "", " 8", "8 ", "4k", "18446744073709551616"}) {
+        const Result<std::uint64_t> read = wholeNumberOf("--jobs", text, 1, 1024);
+        ASSERT_TRUE(failureOf(read)) << text;
+        EXPECT_EQ(failureOf(read)->message,
+                  "--jobs needs a whole number from 1 to 1024, not \"" + std::string(text) + "\"");
+    }
+}
+
 }  // namespace
 }  // namespace astable

@@ -219,6 +219,10 @@ Command batchCommand() {
                 declareRunOptions(table, request->options);
                 declareSpreadOptions(table, request->spread);
                 declarePartOptions(table, request->part);
+                table.then([request]() -> Result<> {
+                    if (request->file != "-" || request->part.partsFile != "-") return {};
+                    return Failure{"--parts - and the batch's lines cannot both be standard input"};
+                });
                 return
                     [request](std::ostream&, std::ostream& err) { return runBatch(*request, err); };
             },

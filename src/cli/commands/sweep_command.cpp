@@ -142,9 +142,9 @@ Command sweepCommand() {
                 table.value("--points", "N", "the number of frequencies, 2 to 10000 (25)",
                             [request](const std::string& text) -> Result<> {
                                 // At least --from and --to.
-                                auto count = countOf("--points", text, 2, mostPoints);
+                                auto count = wholeNumberOf("--points", text, 2, mostPoints);
                                 if (const Failure* failure = failureOf(count)) return *failure;
-                                request->points = std::get<std::size_t>(count);
+                                request->points = std::get<std::uint64_t>(count);
                                 return {};
                             });
                 declareCircuitValues(table, "sweep", request->values);

@@ -1,6 +1,5 @@
 #include "cli/options/option_groups.h"
 
-#include <charconv>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -114,9 +113,9 @@ void declareRunOptions(OptionTable& table, RunOptions& options) {
     options.jobs = std::max(1u, std::thread::hardware_concurrency());
     table.value("--jobs", "N", "at most N simulations at once (the number of cores)",
                 [&options](const std::string& text) -> Result<> {
-                    Result<std::size_t> count = countOf("--jobs", text, 1, mostJobs);
+                    Result<std::uint64_t> count = wholeNumberOf("--jobs", text, 1, mostJobs);
                     if (const Failure* failure = failureOf(count)) return *failure;
-                    options.jobs = static_cast<unsigned>(std::get<std::size_t>(count));
+                    options.jobs = static_cast<unsigned>(std::get<std::uint64_t>(count));
                     return {};
                 });
     declareTablesDir(table, options.tablesDir);
@@ -184,18 +183,6 @@ void declareRowFormat(OptionTable& table, RowFormat& format) {
         format = json ? RowFormat::json : csv ? RowFormat::csv : RowFormat::text;
         return {};
     });
-}
-
-Result<std::size_t> countOf(const std::string& option, const std::string& text,
-                            std::size_t smallest, std::size_t largest) {
-    std::size_t count = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error != std::errc() || end != text.data() + text.size() || count < smallest ||
-        count > largest) {
-        return Failure{option + " needs a whole number from " + std::to_string(smallest) + " to " +
-                       std::to_string(largest) + ", not \"" + text + "\""};
-    }
-    return count;
 }
 
 }  // namespace astable

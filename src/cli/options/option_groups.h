@@ -59,8 +59,4 @@ void declareJson(OptionTable& table, bool& json);
 // --json or --csv, one of them at most, in place of the text table.
 void declareRowFormat(OptionTable& table, RowFormat& format);
 
-// A whole number from `smallest` to `largest` given to `option`, or why it is none.
-Result<std::size_t> countOf(const std::string& option, const std::string& text,
-                            std::size_t smallest, std::size_t largest);
-
 }  // namespace astable

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,43 @@ TEST(CommandLines, GiveTheirStatusOutputAndMessages) {
             EXPECT_EQ(run.out, "") << line;
         }
         EXPECT_EQ(run.err, c.err) << line;
+    }
+}
+
+TEST(CommandLines, ReadTheLibraryOfPartsDashFromStandardInput) {
+    const std::filesystem::path parts = ASTABLE_BUILD_PARTS_FILE;
+    const testing::BinaryRun listed = runBinary({"parts", "--parts", "-"}, parts);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out.starts_with("part     input")) << listed.out;
+    const testing::BinaryRun designed =
+        runBinary(roadWith({"--part", "LM741", "--parts", "-"}), parts);
+    EXPECT_EQ(designed.status, 0) << designed.err;
+    EXPECT_NE(designed.out.find("Figures of the LM741 used"), std::string::npos) << designed.out;
+    const testing::BinaryRun none = runBinary(roadWith({"--part", "LM741", "--parts", "-"}));
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(none.err.starts_with("astable: cannot use the parts library standard input: "))
+        << none.err;
+    const testing::BinaryRun batch = runBinary({"batch", "--part", "LM741", "--parts", "-"}, parts);
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.err,
+              "astable: --parts - and the batch's lines cannot both be standard input\n");
+}
+
+// NO_COLOR asks for none, and there is none to turn off: no escape sequence at all in the
+// program's own text, its tables, its messages and its refusals.
+TEST(CommandLines, WriteTheProgramsOwnTextWithoutColour) {
+    const std::vector<std::vector<std::string>> lines = {
+        road,
+        {"sweep", "bipolar", "--from", "1k", "--to", "10k", "--points", "3"},
+        {"compare", "bipolar", "--frequency", "1k", "--output", "10", "--supply", "15"},
+        {"parts"},
+        {"design", "--frequncy"},
+        roadWith({"--supply", "30"}),
+    };
+    for (const std::vector<std::string>& arguments : lines) {
+        const testing::BinaryRun run = runBinary(arguments);
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << arguments.front();
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << arguments.front();
     }
 }
 
