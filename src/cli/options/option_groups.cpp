@@ -72,9 +72,14 @@ Take<std::vector<std::string>> designWord(const std::string& command,
 void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts) {
     table.words("design", "bipolar or bifet: the bipolar-input or the bifet-input design",
                 designWord(command, texts.type));
-    table.value("--output", "VPP", "the output swing in volts peak-to-peak",
+    // A value the command gives unless told otherwise is named in its help.
+    auto unlessGiven = [](const std::optional<std::string>& given) {
+        return given ? " (" + *given + " unless given)" : std::string();
+    };
+    table.value("--output", "VPP",
+                "the output swing in volts peak-to-peak" + unlessGiven(texts.output),
                 plainDecimal("--output", Unit::volt, texts.output));
-    table.value("--supply", "VOLTS", "the supply voltage of each rail",
+    table.value("--supply", "VOLTS", "the supply voltage of each rail" + unlessGiven(texts.supply),
                 plainDecimal("--supply", Unit::volt, texts.supply));
     table.value("--tolerance", "PCT", "1, 5 or 10 for E96, E24 or E12 values (1 unless given)",
                 tableTolerance(texts.tolerance));

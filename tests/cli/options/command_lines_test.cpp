@@ -137,6 +137,23 @@ TEST(CommandLines, ReadTheLibraryOfPartsDashFromStandardInput) {
               "astable: --parts - and the batch's lines cannot both be standard input\n");
 }
 
+TEST(CommandLines, HelpOfEachCommandNamesItsOptionsAndTheValuesItGivesUnlessTold) {
+    const testing::BinaryRun sweep = runBinary({"sweep", "--help"});
+    EXPECT_EQ(sweep.status, 0);
+    for (const char* line : {"\n  --from HZ ",
+                             "\n  --output VPP          the output swing in volts "
+                             "peak-to-peak (10 unless given)\n",
+                             "\n  --supply VOLTS        the supply voltage of each rail (15 unless "
+                             "given)\n",
+                             "\n  --jobs N "}) {
+        EXPECT_NE(sweep.out.find(line), std::string::npos) << line << sweep.out;
+    }
+    const testing::BinaryRun design = runBinary({"design", "--help"});
+    EXPECT_NE(design.out.find("\n  --supply VOLTS        the supply voltage of each rail\n"),
+              std::string::npos)
+        << design.out;
+}
+
 // NO_COLOR asks for none, and there is none to turn off: no escape sequence at all in the
 // program's own text, its tables, its messages and its refusals.
 TEST(CommandLines, WriteTheProgramsOwnTextWithoutColour) {
