@@ -162,7 +162,7 @@ void declareSpreadOptions(OptionTable& table, std::optional<SpreadSettings>& spr
     auto options = std::make_shared<SpreadOptions>();
     table.flag("--spread", "the frequency's spread over the parts' tolerances", options->spread);
     table.value("--cap-tolerance", "PCT", "C1's tolerance for --spread, 0 to 50 (10)",
-                options->capTolerance);
+                plainDecimal("--cap-tolerance", Unit::percent, options->capTolerance));
     table.value("--samples", "N", "the boards of the Monte Carlo, 1 to 10000000 (10000)",
                 options->samples);
     table.value("--seed", "S", "the seed of the Monte Carlo (1)", options->seed);
