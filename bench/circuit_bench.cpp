@@ -17,8 +17,7 @@ namespace {
 // values, and the R1 that brings it to 1000 Hz.
 void circuitAsBuiltWithTrim(benchmark::State& state) {
     const std::vector<double>& table = testing::generatedTable("5RESARY.DAT");
-    const OperatingConditions conditions{*figuresOfPart(ne531n), supplyVolts,
-                                         lookUpSwingLimit(ne531n, frequencyHz)};
+    const OperatingConditions conditions{*figuresOfPart(ne531n), supplyVolts};
     CircuitValues standard{4700, 330000, 12000, 1e-6};
     CircuitValues unrounded{4650.1, 342000, 12345, 1e-6};
     for (auto _ : state) {

@@ -18,13 +18,12 @@ namespace {
 // a 10% capacitor: `samples` boards on `threads` threads (0 for every core), sorted, and their
 // statistics.
 void monteCarlo(benchmark::State& state, std::uint64_t samples, unsigned threads) {
-    const OperatingConditions conditions{*figuresOfPart(ne531n), supplyVolts,
-                                         lookUpSwingLimit(ne531n, frequencyHz)};
+    const OperatingConditions conditions{*figuresOfPart(ne531n), supplyVolts};
     const CircuitValues nominal{4700, 330000, 12000, 1e-6};
     const unsigned used = threads > 0 ? threads : std::thread::hardware_concurrency();
     for (auto _ : state) {
-        std::vector<double> boards =
-            monteCarloFrequencies(nominal, conditions, {5, 10}, samples, 1, used);
+        std::vector<double> boards = monteCarloFrequencies(nominal, conditions, {5, 10},
+                                                           Distribution::normal, samples, 1, used);
         std::sort(boards.begin(), boards.end());
         benchmark::DoNotOptimize(spreadStatistics(boards, frequencyHz));
     }

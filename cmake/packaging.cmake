@@ -1,5 +1,7 @@
-# The documentation, the shell completion and the Debian package. `cmake --install` and `cpack`
-# install the same files: the package's are the install's under /usr.
+# The documentation, the shell completion and the Debian packages. `cmake --install` and `cpack`
+# install the same files: the packages' are the install's under /usr. The package astable holds
+# the terminal tool and the command line; astable-window (the component window) only the window
+# front end, so that the terminal tool does not pull SDL and the libraries under it.
 
 # The man page and the changelog go compressed, as Debian keeps them; gzip -n leaves out the
 # name and time, so the same text always gives the same file.
@@ -29,32 +31,54 @@ if(NOT changelog_top MATCHES "^astable \\(${PROJECT_VERSION}\\) ")
 endif()
 
 install(FILES ${man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-if(ASTABLE_WINDOW)
-  # astable-window is what `astable --window` starts; astable(1) describes it.
-  file(MAKE_DIRECTORY ${packaging_dir})
-  file(CREATE_LINK astable.1.gz ${packaging_dir}/astable-window.1.gz SYMBOLIC)
-  install(FILES ${packaging_dir}/astable-window.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endif()
 install(FILES README.md ${changelog} packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES completion/astable
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
   RENAME astable)
+if(ASTABLE_WINDOW)
+  # The window's package shares astable's documentation, as Debian allows a package that depends
+  # on the exact version of another from the same source.
+  file(MAKE_DIRECTORY ${packaging_dir}/window)
+  file(CREATE_LINK astable ${packaging_dir}/window/astable-window SYMBOLIC)
+  install(FILES ${packaging_dir}/window/astable-window DESTINATION ${CMAKE_INSTALL_DATADIR}/doc
+    COMPONENT window)
+  install(FILES packaging/lintian-overrides-window
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME astable-window COMPONENT window)
+endif()
 
-# `cpack` makes a .deb installing to /usr whose dependencies dpkg-shlibdeps finds from the
-# libraries the installed binaries link. The terminal database the program reads at run time is a
-# package of its own, an essential one, so named with the version of ncurses built against.
+# `cpack` makes a .deb of each component installing to /usr, whose dependencies dpkg-shlibdeps
+# finds from the libraries the installed binaries link. The terminal database the program reads
+# at run time is a package of its own, an essential one, so named with the version of ncurses
+# built against. The simulation and the plots run ngspice and gnuplot when they are there.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME astable)
 set(CPACK_PACKAGE_CONTACT "astable maintainers <maintainers@users.noreply.c-seed-0c1ba716.example>")
-set(CPACK_PACKAGE_DESCRIPTION "Checks the frequency, output swing and supply of a square-wave
-oscillator around one op-amp, computes its capacitor and resistors, rounds them
-to standard values and draws the circuit, full screen in a terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+set(CPACK_DEBIAN_ASTABLE_PACKAGE_NAME astable)
+# Each description follows the project's one-line summary, which CPack puts first in both.
+set(CPACK_COMPONENT_ASTABLE_DESCRIPTION "Checks the frequency, output swing and supply of a square-wave oscillator
+around one op-amp, computes its capacitor and resistors, rounds them to
+standard values and draws the circuit, full screen in a terminal; designs,
+sweeps and compares from the command line.")
 string(REGEX MATCH "^[0-9]+\\.[0-9]+" ncurses_version ${NCURSESW_VERSION})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ncurses-base (>= ${ncurses_version})")
+set(CPACK_DEBIAN_ASTABLE_PACKAGE_DEPENDS "ncurses-base (>= ${ncurses_version})")
+set(CPACK_DEBIAN_ASTABLE_PACKAGE_RECOMMENDS "ngspice, gnuplot-nox")
+set(CPACK_COMPONENTS_ALL astable)
+
+if(ASTABLE_WINDOW)
+  set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME astable-window)
+  set(CPACK_COMPONENT_WINDOW_DESCRIPTION "The window front end: the designer of the package astable in a window of
+its own (SDL2), which astable --window opens, with the same screens pixel for
+pixel.")
+  set(CPACK_COMPONENT_WINDOW_DEPENDS astable)
+  list(APPEND CPACK_COMPONENTS_ALL window)
+endif()
 include(CPack)

@@ -83,16 +83,35 @@ std::string frequencyText(double hertz) {
 }
 
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim) {
-    if (!std::isfinite(circuit.frequencyHz) || !std::isfinite(circuit.errorPercent)) {
-        return {"The frequency as built cannot be worked out."};
-    }
-    std::vector<std::string> lines = {"Runs at " + frequencyText(circuit.frequencyHz) + " (" +
-                                      percentText(circuit.errorPercent) + "; ideal op-amp " +
-                                      frequencyText(circuit.idealFrequencyHz) + ")."};
-    if (std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
+    const bool known = std::isfinite(circuit.frequencyHz) && std::isfinite(circuit.errorPercent);
+    std::vector<std::string> lines = {known ? "Runs at " + frequencyText(circuit.frequencyHz) +
+                                                  " (" + percentText(circuit.errorPercent) +
+                                                  "; ideal op-amp " +
+                                                  frequencyText(circuit.idealFrequencyHz) + ")."
+                                            : "The frequency as built cannot be worked out."};
+    const std::vector<std::string> warnings = circuitWarnings(circuit);
+    lines.insert(lines.end(), warnings.begin(), warnings.end());
+    if (known && circuit.oscillates &&
+        std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
         lines.push_back("R1 " + resistanceText(trim.r1Ohms) + " brings it to " +
                         frequencyText(trim.frequencyHz) + " (" + percentText(trim.errorPercent) +
                         ").");
+    }
+    return lines;
+}
+
+std::string oscillationReason(const CircuitAsBuilt& circuit) {
+    if (circuit.oscillates) return "";
+    return "May not oscillate: loop gain K " + threeDigits(circuit.loopGain) + ", below " +
+           threeDigits(leastLoopGain) + ".";
+}
+
+std::vector<std::string> circuitWarnings(const CircuitAsBuilt& circuit) {
+    std::vector<std::string> lines;
+    if (!circuit.oscillates) lines.push_back(oscillationReason(circuit));
+    if (circuit.regime == Regime::triangle && std::isfinite(circuit.outputVpp)) {
+        lines.push_back("The output turns back before the rails (" +
+                        threeDigits(circuit.outputVpp) + " V pk-pk).");
     }
     return lines;
 }

@@ -22,8 +22,17 @@ std::string frequencyText(double hertz);
 // The summary's lines, in code page 437, each at most 54 columns, in the units of the value
 // panel: "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz)." and, when the trim's R1 is nearer
 // the target than the design as rounded, "R1 6.8 K" Omega " brings it to 1.01 kHz (+1.1%).".
-// A circuit whose frequency cannot be worked out gives one line that says so.
+// A circuit whose frequency cannot be worked out gives one line that says so. Then the
+// circuitWarnings, and a circuit that may not oscillate has no trim line.
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);
+
+// Why the circuit may not oscillate, or nothing when it does: "May not oscillate: loop gain K
+// 1.04, below 1.2."
+std::string oscillationReason(const CircuitAsBuilt& circuit);
+
+// The lines of what the model found wrong with the circuit: its reason not to oscillate, and an
+// output that does not reach the rails.
+std::vector<std::string> circuitWarnings(const CircuitAsBuilt& circuit);
 
 // The line of a simulation beside the model's frequency `modelHz`: "Simulated: 1.39 kHz, duty
 // 50.0%, output 28.0 V pk-pk (-0.1% from the model)."

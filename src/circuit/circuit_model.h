@@ -1,8 +1,8 @@
 #pragma once
 // The designed oscillator as built: its frequency with an ideal op-amp and with the op-amp's
-// late edges, and the R1 of a standard-value table that brings it nearest the frequency asked
-// for. Pure functions in double precision; a figure that cannot be had (a zero, negative, NaN or
-// infinite value, a supply within the headroom) is NaN.
+// own dynamics, whether it oscillates at all, and the R1 of a standard-value table that brings
+// it nearest the frequency asked for. Pure functions in double precision; a figure that cannot
+// be had (a zero, negative, NaN or infinite value, a supply within the headroom) is NaN.
 
 #include <span>
 
@@ -18,35 +18,74 @@ struct CircuitValues {
     double c1Farads;
 };
 
-// What the circuit runs on: its op-amp, the supply (each rail) and the design's largest output.
+// What the circuit runs on: its op-amp and the supply (each rail).
 struct OperatingConditions {
     PartFigures part;
     double supplyVolts;
-    double maxOutputVpp;
 };
+
+// Where the output saturates: the supply less the part's headroom on each rail.
+struct Rails {
+    double highVolts;  // above 0
+    double lowVolts;   // below 0 (signed)
+};
+
+// How the output swings: from rail to rail, or turning back before it reaches a rail (a
+// triangle-like wave whose size the op-amp's speed sets).
+enum class Regime { square, triangle };
+
+// Below this loop gain K = beta x 2 pi GBW x R1 C1 the circuit does not oscillate reliably: the
+// all-zero state is stable from about 1.1, and a start-up kick dies out.
+inline constexpr double leastLoopGain = 1.2;
 
 struct CircuitAsBuilt {
-    double beta;              // R3 / (R2 + R3), the fraction of the output fed back
-    double saturationVolts;   // each rail of the output
-    double idealFrequencyHz;  // with an ideal op-amp
-    double frequencyHz;       // with the op-amp's late edges
-    double errorPercent;      // of frequencyHz from the frequency asked for
-    double dutyPercent;
-    double outputVpp;
-    double edgeDelaySeconds;      // how late each edge comes
+    double beta;                  // R3 / (R2 + R3), the fraction of the output fed back
+    double saturationVolts;       // the output's upper rail
+    double saturationLowVolts;    // its lower rail (signed)
+    double idealFrequencyHz;      // with an ideal op-amp
+    double frequencyHz;           // with the op-amp's dynamics
+    double errorPercent;          // of frequencyHz from the frequency asked for
+    double dutyPercent;           // of the time the output is above 0
+    double outputVpp;             // the swing the output reaches
+    double edgeDelaySeconds;      // the equivalent delay of each edge, (T - T0)(1 + beta) / 4
     double unroundedFrequencyHz;  // frequencyHz for the resistances before rounding
+    Regime regime;
+    double loopGain;  // K
+    bool oscillates;  // K at least leastLoopGain
 };
 
-// Vsat: the supply less the part's headroom, at most half the design's largest output.
-double saturationVolts(const OperatingConditions& conditions);
+// The output rails of `conditions`.
+Rails outputRails(const OperatingConditions& conditions);
 
-// The equivalent delay of each output edge of a part with rails of +-`saturationVolts`, with
-// `beta` fed back and the time constant R1*C1 `r1c1Seconds`: how much later the edge finishes
-// than an instant one would, the output limited by the part's gain-bandwidth and slew rate.
-double edgeDelaySeconds(const PartFigures& part, double beta, double saturationVolts,
+// K = beta x 2 pi GBW x R1 C1 of `values` on `part`.
+double loopGain(const CircuitValues& values, const PartFigures& part);
+
+// The periodic state of the oscillator with `beta` fed back, the time constant R1 C1
+// `r1c1Seconds` and `part` saturating at `rails`.
+struct Oscillation {
+    double periodSeconds;
+    double highSeconds;  // of each period, the output above 0
+    double outputVpp;
+    Regime regime;
+};
+
+// Each half cycle starts where the capacitor meets the threshold with the output at a rail;
+// the output's edge (one pole at the GBW, a tanh slew limit) and the capacitor through R1 are
+// integrated together (RK4) until the output reaches the other rail, and the capacitor's
+// exponential run to the other threshold follows in closed form. An output that turns back
+// before the rail is integrated whole cycles on to its periodic state (the triangle regime); one
+// whose swing dies out has no period (NaN).
+Oscillation oscillation(const PartFigures& part, double beta, const Rails& rails,
                         double r1c1Seconds);
 
-// The frequency of `values` under `conditions`, the op-amp's late edges included.
+// The period of `values` with an ideal op-amp saturating at `rails`.
+double idealPeriodSeconds(const CircuitValues& values, const Rails& rails);
+
+// The equivalent delay of each output edge: (T - T0)(1 + beta) / 4, T0 the ideal period.
+double edgeDelaySeconds(const PartFigures& part, double beta, const Rails& rails,
+                        double r1c1Seconds);
+
+// The frequency of `values` under `conditions`, the op-amp's dynamics included.
 double asBuiltFrequencyHz(const CircuitValues& values, const OperatingConditions& conditions);
 
 // The circuit of the standard values, with the frequency the unrounded values would give.

@@ -11,13 +11,12 @@ CircuitValues standardValuesOf(const DesignState& state) {
 OperatingConditions conditionsOf(const DesignState& state) {
     // A part the designer does not know has no figures: every figure then reads NaN.
     constexpr double unknown = std::numeric_limits<double>::quiet_NaN();
-    return conditionsOf(
-        state,
-        figuresOfPart(state.amplifierPart).value_or(PartFigures{"", unknown, unknown, unknown}));
+    return conditionsOf(state, figuresOfPart(state.amplifierPart)
+                                   .value_or(PartFigures{"", unknown, unknown, unknown, unknown}));
 }
 
 OperatingConditions conditionsOf(const DesignState& state, const PartFigures& part) {
-    return {part, state.supplyVolts, state.maxOutputVpp};
+    return {part, state.supplyVolts};
 }
 
 DesignAsBuilt designAsBuilt(const DesignState& state, std::span<const double> table) {

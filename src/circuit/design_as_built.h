@@ -17,14 +17,14 @@ struct DesignAsBuilt {
 CircuitValues standardValuesOf(const DesignState& state);
 
 // What `state`'s design runs on: its part (every figure NaN for a part the designer does not
-// know), its supply and its output limit.
+// know) and its supply.
 OperatingConditions conditionsOf(const DesignState& state);
 
 // conditionsOf with the figures of `part` in place of those of state's amplifierPart.
 OperatingConditions conditionsOf(const DesignState& state, const PartFigures& part);
 
-// The model of `state`'s standard values (and of its unrounded ones) on its part, supply and
-// output limit, and the R1 of `table`, the table the design was rounded with, that brings it
+// The model of `state`'s standard values (and of its unrounded ones) on its part and supply,
+// and the R1 of `table`, the table the design was rounded with, that brings it
 // nearest the frequency asked for.
 DesignAsBuilt designAsBuilt(const DesignState& state, std::span<const double> table);
 

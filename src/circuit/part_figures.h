@@ -1,6 +1,7 @@
 #pragma once
 // The figures of the op-amps the designer chooses that the circuit as built depends on.
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -10,15 +11,19 @@ struct PartFigures {
     std::string_view name;   // "NE531N", "LF351N", "OP-42FZ"
     double gainBandwidthHz;  // unity-gain bandwidth
     double slewRateVoltsPerSecond;
-    double headroomVolts;  // the swing lost from each rail
+    double headroomHighVolts;  // the swing lost from V+
+    double headroomLowVolts;   // the swing lost from V-
+    // The datasheet's guaranteed minimum, NaN where it gives none.
+    double gainBandwidthMinHz = std::numeric_limits<double>::quiet_NaN();
+    double slewRateMinVoltsPerSecond = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The figures of the part named `name`, or none for a name the designer does not use.
 inline std::optional<PartFigures> figuresOfPart(std::string_view name) {
     constexpr PartFigures parts[] = {
-        {"NE531N", 1e6, 35e6, 1.0},
-        {"LF351N", 4e6, 13e6, 1.5},
-        {"OP-42FZ", 10e6, 58e6, 2.5},
+        {"NE531N", 1e6, 35e6, 1.0, 1.0},
+        {"LF351N", 3e6, 13e6, 1.5, 1.5},
+        {"OP-42FZ", 10e6, 58e6, 2.5, 2.5},
     };
     for (const PartFigures& part : parts) {
         if (part.name == name) return part;

@@ -25,20 +25,22 @@ std::string volts(double x) { return threeDigits(x) + " V"; }
 void warnOfCommonMode(const LibraryPart& part, const PartInCircuit& circuit,
                       std::vector<std::string>& warnings) {
     if (!part.commonMode) return;
-    const double threshold = circuit.beta * circuit.saturationVolts;
     const struct {
         const Sourced<double>& margin;
         const char* rail;
         double sign;
-    } sides[] = {{part.commonMode->aboveNegativeVolts, "negative", -1},
-                 {part.commonMode->belowPositiveVolts, "positive", 1}};
+        double threshold;
+    } sides[] = {{part.commonMode->aboveNegativeVolts, "negative", -1,
+                  circuit.beta * circuit.rails.lowVolts},
+                 {part.commonMode->belowPositiveVolts, "positive", 1,
+                  circuit.beta * circuit.rails.highVolts}};
     for (const auto& side : sides) {
-        if (!(threshold > circuit.supplyVolts - side.margin.value)) continue;
-        warnings.push_back(
-            "The " + part.name + "'s inputs swing to " + volts(side.sign * threshold) +
-            ", within " + volts(side.margin.value) + " of the " + side.rail + " rail (" +
-            volts(side.sign * circuit.supplyVolts) + "): it may reverse phase or switch early" +
-            unconfirmed(side.margin, "common-mode range") + ".");
+        if (!(side.sign * side.threshold > circuit.supplyVolts - side.margin.value)) continue;
+        warnings.push_back("The " + part.name + "'s inputs swing to " + volts(side.threshold) +
+                           ", within " + volts(side.margin.value) + " of the " + side.rail +
+                           " rail (" + volts(side.sign * circuit.supplyVolts) +
+                           "): it may reverse phase or switch early" +
+                           unconfirmed(side.margin, "common-mode range") + ".");
     }
 }
 
@@ -76,10 +78,16 @@ SupplyRange partSupplyRange(const LibraryPart& part, float outputVpp) {
     return {toSingle(least), toSingle(part.supplyMaxVolts.value)};
 }
 
+bool inputDiodesConduct(const LibraryPart& part, const PartInCircuit& circuit) {
+    constexpr double diodesActFromVolts = 0.5;
+    const double jump = circuit.beta * (circuit.rails.highVolts - circuit.rails.lowVolts);
+    return part.clampedInputs.value && jump > diodesActFromVolts;
+}
+
 std::vector<std::string> partWarnings(const LibraryPart& part, const PartInCircuit& circuit) {
     std::vector<std::string> warnings;
     warnOfCommonMode(part, circuit, warnings);
-    if (part.clampedInputs.value) {
+    if (inputDiodesConduct(part, circuit)) {
         warnings.push_back("The " + part.name +
                            "'s input diodes conduct at each switch: this design's timing does "
                            "not hold" +

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -102,6 +103,15 @@ public:
         figure.value = value->get<double>() * scale;
         if (!range.holds(value->get<double>())) failed(path + ".value", range.rule());
         return figure;
+    }
+
+    // A number figure of the part that may be left out or null.
+    std::optional<Sourced<double>> optionalNumber(const std::string& path, const Range& range,
+                                                  double scale) {
+        if (fault_) return std::nullopt;
+        auto found = entry_.find(path);
+        if (found == entry_.end() || found->is_null()) return std::nullopt;
+        return number(&entry_, path, range, scale);
     }
 
     Sourced<bool> flag(const std::string& path) {
@@ -214,6 +224,8 @@ const std::vector<std::string> PartReader::partMembers = {"name",
                                                           "input",
                                                           "gainBandwidthMHz",
                                                           "slewRateVoltsPerMicrosecond",
+                                                          "gainBandwidthMinMHz",
+                                                          "slewRateMinVoltsPerMicrosecond",
                                                           "headroomVolts",
                                                           "supplyVoltsPerRail",
                                                           "railToRailOutput",
@@ -241,6 +253,19 @@ Result<LibraryPart> partOf(const Json& entry, std::size_t index) {
     part.gainBandwidthHz = read.number(&entry, "gainBandwidthMHz", gainBandwidthMHz, perMicro);
     part.slewRateVoltsPerSecond =
         read.number(&entry, "slewRateVoltsPerMicrosecond", slewRateVoltsPerMicrosecond, perMicro);
+    part.gainBandwidthMinHz =
+        read.optionalNumber("gainBandwidthMinMHz", gainBandwidthMHz, perMicro);
+    part.slewRateMinVoltsPerSecond = read.optionalNumber("slewRateMinVoltsPerMicrosecond",
+                                                         slewRateVoltsPerMicrosecond, perMicro);
+    const auto aboveTypical = [&](const std::optional<Sourced<double>>& least,
+                                  const Sourced<double>& typical, const char* path) {
+        if (!read.fault() && least && least->value > typical.value) {
+            read.failed(std::string(path) + ".value", "must not be above the typical figure");
+        }
+    };
+    aboveTypical(part.gainBandwidthMinHz, part.gainBandwidthHz, "gainBandwidthMinMHz");
+    aboveTypical(part.slewRateMinVoltsPerSecond, part.slewRateVoltsPerSecond,
+                 "slewRateMinVoltsPerMicrosecond");
     const Json* headroom = read.group("headroomVolts");
     part.headroomHighVolts = read.number(headroom, "headroomVolts.high", headroomVolts);
     part.headroomLowVolts = read.number(headroom, "headroomVolts.low", headroomVolts);
@@ -252,7 +277,8 @@ Result<LibraryPart> partOf(const Json& entry, std::size_t index) {
     }
     // The output swings from rail to rail less the headroom: at the highest supply it must
     // still swing.
-    if (!read.fault() && !(part.supplyMaxVolts.value > figuresOf(part).headroomVolts)) {
+    if (!read.fault() && !(part.supplyMaxVolts.value >
+                           std::max(part.headroomHighVolts.value, part.headroomLowVolts.value))) {
         read.failed("supplyVoltsPerRail.max", "must be above the headroom");
     }
     part.railToRailOutput = read.flag("railToRailOutput");
@@ -289,6 +315,13 @@ void writePart(JsonWriter& json, const LibraryPart& part) {
     json.openObject().member("name", part.name).member("input", part.input);
     writeFigure(json, "gainBandwidthMHz", part.gainBandwidthHz, perMicro);
     writeFigure(json, "slewRateVoltsPerMicrosecond", part.slewRateVoltsPerSecond, perMicro);
+    if (part.gainBandwidthMinHz) {
+        writeFigure(json, "gainBandwidthMinMHz", *part.gainBandwidthMinHz, perMicro);
+    }
+    if (part.slewRateMinVoltsPerSecond) {
+        writeFigure(json, "slewRateMinVoltsPerMicrosecond", *part.slewRateMinVoltsPerSecond,
+                    perMicro);
+    }
     json.name("headroomVolts").openObject();
     writeFigure(json, "high", part.headroomHighVolts);
     writeFigure(json, "low", part.headroomLowVolts);
@@ -321,7 +354,7 @@ std::string partsLibraryJson(const PartsLibrary& library) {
     JsonWriter json(text, partsFileJson);
     json.openObject().name("parts").openArray();
     for (const LibraryPart& part : library.parts) writePart(json, part);
-    json.closeArray().closeObject();
+    json.closeArray().closeDocument();
     return text + "\n";
 }
 
@@ -347,7 +380,13 @@ Result<PartsLibrary> parsePartsLibrary(std::string_view text) {
     if (!document.is_object() || !document.contains("parts")) {
         return Failure{"the file must be an object with the member \"parts\""};
     }
-    if (document.size() != 1) return Failure{"the file must have no member but \"parts\""};
+    const auto format = document.find("format");
+    if (format != document.end() && *format != jsonFormat) {
+        return Failure{"format: must be " + jsonString(jsonFormat)};
+    }
+    if (document.size() != 1u + (format != document.end())) {
+        return Failure{"the file must have no member but \"parts\" and \"format\""};
+    }
     const Json& list = document["parts"];
     if (!list.is_array() || list.empty()) return Failure{"parts: must be a list of parts"};
     PartsLibrary library;
@@ -379,8 +418,14 @@ std::vector<std::string> nearestNames(const PartsLibrary& library, std::string_v
 }
 
 PartFigures figuresOf(const LibraryPart& part) {
-    return {part.name, part.gainBandwidthHz.value, part.slewRateVoltsPerSecond.value,
-            std::max(part.headroomHighVolts.value, part.headroomLowVolts.value)};
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    return {part.name,
+            part.gainBandwidthHz.value,
+            part.slewRateVoltsPerSecond.value,
+            part.headroomHighVolts.value,
+            part.headroomLowVolts.value,
+            part.gainBandwidthMinHz ? part.gainBandwidthMinHz->value : none,
+            part.slewRateMinVoltsPerSecond ? part.slewRateMinVoltsPerSecond->value : none};
 }
 
 std::string_view confidenceMark(Confidence confidence) {

@@ -38,6 +38,9 @@ struct LibraryPart {
     std::string input;  // "JFET", "bipolar", "CMOS", ...
     Sourced<double> gainBandwidthHz;
     Sourced<double> slewRateVoltsPerSecond;
+    // The datasheet's guaranteed minimums; none where it gives none.
+    std::optional<Sourced<double>> gainBandwidthMinHz;
+    std::optional<Sourced<double>> slewRateMinVoltsPerSecond;
     Sourced<double> headroomHighVolts;  // the swing lost from V+
     Sourced<double> headroomLowVolts;   // the swing lost from V-
     Sourced<double> supplyMinVolts;     // each rail of a symmetric supply
@@ -57,12 +60,13 @@ struct PartsLibrary {
 
 // The library of the text of a parts.json file, or the first fault: "not JSON: ...", or one
 // naming the entry and the member ("part 3 (LF411), gainBandwidthMHz.value: must be from 0.001
-// to 10000"). Every name is 1 to 32 letters, digits, "_", "-", "+" or ".", the first a letter or
-// a digit, and every figure within what an op-amp can have. Never throws.
+// to 10000"). The file holds "parts" and may hold "format", which must then be jsonFormat (the
+// format partsLibraryJson writes). Every name is 1 to 32 letters, digits, "_", "-", "+" or ".", the
+// first a letter or a digit, and every figure within what an op-amp can have. Never throws.
 Result<PartsLibrary> parsePartsLibrary(std::string_view text);
 
 // The library as the text of a parts.json file, in its units, that parsePartsLibrary reads
-// back: one JSON document, two blanks of indent, ending with a line end.
+// back: one JSON document, "parts" then "format", two blanks of indent, ending with a line end.
 std::string partsLibraryJson(const PartsLibrary& library);
 
 // The part named `name` (exactly), or none.
@@ -72,8 +76,8 @@ const LibraryPart* findPart(const PartsLibrary& library, std::string_view name);
 // every name at the smallest distance, in the library's order.
 std::vector<std::string> nearestNames(const PartsLibrary& library, std::string_view name);
 
-// The figures of `part` the model and the netlist use; the headroom is the larger of the two,
-// since the model's rails are symmetric. The name refers to `part`, which must outlive them.
+// The figures of `part` the model and the netlist use, a minimum it lacks NaN. The name refers
+// to `part`, which must outlive them.
 PartFigures figuresOf(const LibraryPart& part);
 
 // "R", "Q" or "?".

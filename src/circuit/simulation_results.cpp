@@ -60,6 +60,10 @@ Result<SimulationResult> parseSimulationResults(std::string_view fileText,
     if (valueOf(fileText, "oscillation") == "none") {
         return simulationFailure("the circuit does not oscillate in simulation");
     }
+    if (valueOf(fileText, "oscillation") == "dies") {
+        return simulationFailure(
+            "the circuit does not oscillate in simulation: its swing dies out");
+    }
     // The values in the order of SimulationResult's fields.
     constexpr const char* names[] = {"freq", "duty", "vpp", "periods", "start"};
     const double period = netlist.predictedPeriodSeconds;

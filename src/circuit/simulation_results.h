@@ -21,11 +21,11 @@ struct SimulationResult {
 
 // Reads the results file the control block of `netlist` wrote. A missing or non-numeric value,
 // or one the circuit cannot give, is a failure (exitStatus::simulationFailed) naming it; a file
-// that says the output did not cross zero fails with "the circuit does not oscillate in
-// simulation". What the circuit can give: a frequency within ten times the predicted one either
-// way, a duty of 0 to 100%, an output of 0 to 2.2 times the supply pk-pk (both rails and a tenth
-// more), 1 to measuredPeriods whole periods, and a first measured rise within ten predicted
-// periods of the start.
+// that says the output did not cross zero, or that its swing dies out, fails with "the circuit
+// does not oscillate in simulation". What the circuit can give: a frequency within ten times the
+// predicted one either way, a duty of 0 to 100%, an output of 0 to 2.2 times the supply pk-pk (both
+// rails and a tenth more), 1 to measuredPeriods whole periods, and a first measured rise within ten
+// predicted periods of the start.
 Result<SimulationResult> parseSimulationResults(std::string_view fileText,
                                                 const NetlistInputs& netlist);
 

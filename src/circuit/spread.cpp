@@ -20,11 +20,15 @@ double scaled(double value, double percent, double deviation) {
     return value * (1 + percent / 100 * deviation);
 }
 
-// Standard normal deviates cut off at 3: Marsaglia's polar method, both deviates of each
-// accepted pair used in turn, any beyond 3 drawn again.
-class TruncatedNormal {
+constexpr double leastOpAmpShare = 0.7;  // of a typical figure, where no minimum is given
+
+// Deviates from -1 to 1 of a distribution: normal ones (a standard deviation of 1/3) by
+// Marsaglia's polar method, both deviates of each accepted pair used in turn, any beyond 1 drawn
+// again; or uniform ones.
+class Deviates {
 public:
-    TruncatedNormal(std::uint64_t seed, std::uint64_t block) {
+    Deviates(Distribution distribution, std::uint64_t seed, std::uint64_t block)
+        : distribution_(distribution) {
         std::seed_seq sequence{
             static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
             static_cast<std::uint32_t>(block), static_cast<std::uint32_t>(block >> 32)};
@@ -32,9 +36,10 @@ public:
     }
 
     double next() {
+        if (distribution_ == Distribution::uniform) return 2 * uniform() - 1;
         for (;;) {
-            const double z = normal();
-            if (std::abs(z) <= 3) return z;
+            const double z = normal() / 3;
+            if (std::abs(z) <= 1) return z;
         }
     }
 
@@ -59,22 +64,24 @@ private:
         return u * factor;
     }
 
+    Distribution distribution_;
     std::mt19937_64 engine_;
     bool hasSpare_ = false;
     double spare_ = 0;
 };
 
 void runBlock(std::uint64_t block, const CircuitValues& nominal, const Tolerances& tolerances,
-              const BoardModel& model, std::uint64_t seed, std::vector<double>& out) {
-    TruncatedNormal deviates(seed, block);
+              const BoardModel& model, Distribution distribution, std::uint64_t seed,
+              std::vector<double>& out) {
+    Deviates deviates(distribution, seed, block);
     const double r = tolerances.resistorPercent, c = tolerances.capacitorPercent;
     const std::uint64_t end = std::min<std::uint64_t>(out.size(), (block + 1) * samplesPerBlock);
     for (std::uint64_t i = block * samplesPerBlock; i < end; ++i) {
         CircuitValues board;
-        board.r1Ohms = scaled(nominal.r1Ohms, r, deviates.next() / 3);
-        board.c1Farads = scaled(nominal.c1Farads, c, deviates.next() / 3);
-        board.r2Ohms = scaled(nominal.r2Ohms, r, deviates.next() / 3);
-        board.r3Ohms = scaled(nominal.r3Ohms, r, deviates.next() / 3);
+        board.r1Ohms = scaled(nominal.r1Ohms, r, deviates.next());
+        board.c1Farads = scaled(nominal.c1Farads, c, deviates.next());
+        board.r2Ohms = scaled(nominal.r2Ohms, r, deviates.next());
+        board.r3Ohms = scaled(nominal.r3Ohms, r, deviates.next());
         out[i] = model.frequencyHz(board);
     }
 }
@@ -114,11 +121,11 @@ BoardModel::BoardModel(const CircuitValues& nominal, const OperatingConditions& 
                  std::log(r3 * (1 + r) / (r2 * (1 - r) + r3 * (1 + r))));
     const double rc = nominal.r1Ohms * nominal.c1Farads;
     rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)));
-    const double vsat = saturationVolts(conditions);
+    rails_ = outputRails(conditions);
     for (int i = 0; i < gridPoints; ++i) {
         for (int j = 0; j < gridPoints; ++j) {
             delays_[i][j] = edgeDelaySeconds(conditions.part, std::exp(beta_.from + i * beta_.step),
-                                             vsat, std::exp(rc_.from + j * rc_.step));
+                                             rails_, std::exp(rc_.from + j * rc_.step));
         }
     }
 }
@@ -134,8 +141,24 @@ double BoardModel::frequencyHz(const CircuitValues& v) const {
         return delays_[row][j] + w * (delays_[row][j + 1] - delays_[row][j]);
     };
     const double delay = along(i) + u * (along(i + 1) - along(i));
-    const double idealPeriod = 2 * r1c1 * std::log1p(2 * v.r3Ohms / v.r2Ohms);
-    return 1 / (idealPeriod + 4 * delay / (1 + beta));
+    return 1 / (idealPeriodSeconds(v, rails_) + 4 * delay / (1 + beta));
+}
+
+PartFigures slowestPart(const PartFigures& part) {
+    PartFigures slowest = part;
+    slowest.gainBandwidthHz = std::isnan(part.gainBandwidthMinHz)
+                                  ? leastOpAmpShare * part.gainBandwidthHz
+                                  : part.gainBandwidthMinHz;
+    slowest.slewRateVoltsPerSecond = std::isnan(part.slewRateMinVoltsPerSecond)
+                                         ? leastOpAmpShare * part.slewRateVoltsPerSecond
+                                         : part.slewRateMinVoltsPerSecond;
+    return slowest;
+}
+
+OperatingConditions conditionsAtCorner(const OperatingConditions& conditions,
+                                       const Corner& corner) {
+    if (corner.opAmp == 0) return conditions;
+    return {slowestPart(conditions.part), conditions.supplyVolts};
 }
 
 CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tolerances,
@@ -148,27 +171,34 @@ CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tol
 WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& conditions,
                     const Tolerances& tolerances) {
     WorstCase worst{};
+    auto at = [&](Corner corner) {
+        return CornerFrequency{corner,
+                               asBuiltFrequencyHz(valuesAtCorner(nominal, tolerances, corner),
+                                                  conditionsAtCorner(conditions, corner))};
+    };
     for (int index = 0; index < 16; ++index) {
-        const Corner corner = cornerOf(index);
-        const CornerFrequency at{
-            corner, asBuiltFrequencyHz(valuesAtCorner(nominal, tolerances, corner), conditions)};
-        if (index == 0 || at.frequencyHz < worst.low.frequencyHz) worst.low = at;
-        if (index == 0 || at.frequencyHz > worst.high.frequencyHz) worst.high = at;
+        Corner slow = cornerOf(index);
+        slow.opAmp = -1;
+        const CornerFrequency low = at(slow);
+        const CornerFrequency high = at(cornerOf(index));
+        if (index == 0 || low.frequencyHz < worst.low.frequencyHz) worst.low = low;
+        if (index == 0 || high.frequencyHz > worst.high.frequencyHz) worst.high = high;
     }
     return worst;
 }
 
 std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
                                           const OperatingConditions& conditions,
-                                          const Tolerances& tolerances, std::uint64_t samples,
-                                          std::uint64_t seed, unsigned threads) {
+                                          const Tolerances& tolerances, Distribution distribution,
+                                          std::uint64_t samples, std::uint64_t seed,
+                                          unsigned threads) {
     const BoardModel model(nominal, conditions, tolerances);
     std::vector<double> frequencies(samples);
     const std::uint64_t blocks = (frequencies.size() + samplesPerBlock - 1) / samplesPerBlock;
     std::atomic<std::uint64_t> nextBlock{0};
     auto work = [&] {
         for (std::uint64_t b; (b = nextBlock++) < blocks;) {
-            runBlock(b, nominal, tolerances, model, seed, frequencies);
+            runBlock(b, nominal, tolerances, model, distribution, seed, frequencies);
         }
     };
     std::vector<std::jthread> helpers;

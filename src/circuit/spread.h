@@ -18,13 +18,25 @@ struct Tolerances {
 };
 
 // Where each part sits in its tolerance: +1 at value x (1 + tolerance), -1 at x (1 - tolerance),
-// 0 at its value.
+// 0 at its value; the op-amp -1 at its slowest (slowestPart), 0 at its typical figures.
 struct Corner {
     int r1;
     int c1;
     int r2;
     int r3;
+    int opAmp = 0;
 };
+
+// How the share by which each part's value strays from it is drawn, for a tolerance t: normal
+// with a standard deviation of t / 3, cut off at t; or uniform over -t to +t.
+enum class Distribution { normal, uniform };
+
+// Typical gain-bandwidth and slew rate are not guaranteed: `part` at its datasheet minimum where
+// it has one, else at 30% below its typical figure.
+PartFigures slowestPart(const PartFigures& part);
+
+// `conditions` with the op-amp at `corner`'s.
+OperatingConditions conditionsAtCorner(const OperatingConditions& conditions, const Corner& corner);
 
 struct CornerFrequency {
     Corner corner;
@@ -40,20 +52,22 @@ struct WorstCase {
 CircuitValues valuesAtCorner(const CircuitValues& nominal, const Tolerances& tolerances,
                              const Corner& corner);
 
-// The as-built frequency at each of the 16 corners, the lowest and the highest (on a tie, the
-// first in the order r1, c1, r2, r3 with -1 before +1, r3 changing fastest).
+// The as-built frequency at each of the 16 corners of the resistors and C1, the lowest with the
+// op-amp at its slowest and the highest with its typical figures (on a tie, the first in the
+// order r1, c1, r2, r3 with -1 before +1, r3 changing fastest).
 WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& conditions,
                     const Tolerances& tolerances);
 
 // The as-built frequency of boards whose parts lie within `tolerances` of `nominal`, fast: the
 // edge delay comes from a grid of gridPoints x gridPoints evaluations of edgeDelaySeconds over
 // the rectangle of ln(beta) and ln(R1*C1) that the tolerances span, read back by bilinear
-// interpolation (a board outside the rectangle is extrapolated from its edge cell). The delay is
-// smooth there: a gain-bandwidth-limited edge's goes as ln(beta^2 R1 C1) / beta, nearly linear
-// in both logarithms. Against asBuiltFrequencyHz over random boards of the three parts, the
-// 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the frequency stayed within 0.004%
-// (tests/spread_test.cpp holds it to 0.05%); the grid costs 81 evaluations, about 0.5 ms, and a
-// board then about 0.1 us with its random draws, where asBuiltFrequencyHz takes 4 to 8 us.
+// interpolation (a board outside the rectangle is extrapolated from its edge cell), on the
+// rails of the conditions. The delay is smooth there: a gain-bandwidth-limited edge's goes as
+// ln(beta^2 R1 C1) / beta, nearly linear in both logarithms. Against asBuiltFrequencyHz over random
+// boards of the three parts, the 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the
+// frequency stays within 0.05% (tests/spread_test.cpp); the grid costs 81
+// evaluations, about 0.5 ms, and a board then about 0.1 us with its random draws, where
+// asBuiltFrequencyHz takes 2 to 4 us.
 class BoardModel {
 public:
     static constexpr int gridPoints = 9;
@@ -77,6 +91,7 @@ private:
 
     Axis beta_;  // ln(beta)
     Axis rc_;    // ln(R1 C1)
+    Rails rails_;
     double delays_[gridPoints][gridPoints];
 };
 
@@ -85,18 +100,19 @@ inline constexpr std::uint64_t maxSamples = 10'000'000;
 // The samples of one generator: a block of a Monte Carlo is its unit of work for a thread.
 inline constexpr std::uint64_t samplesPerBlock = 65536;
 
-// The frequencies of `samples` boards, in sample order. Each part is drawn
-// independently from a normal distribution of its value with a standard deviation of a third
-// of its tolerance, cut off at the tolerance by drawing again. Block b of samplesPerBlock
-// samples has its own std::mt19937_64 seeded from (seed, b) through std::seed_seq, and its own
-// mapping to the normal distribution (Marsaglia's polar method on 53-bit uniforms), both
-// fixed by their definitions, so that a seed gives the same frequencies everywhere. The blocks
-// run on up to `threads` threads (this one among them) and land in their own places.
-// The frequency of a board is BoardModel's.
+// The frequencies of `samples` boards, in sample order, the op-amp at its typical figures. Each
+// part is drawn independently by `distribution`: normal, a standard deviation of a third of its
+// tolerance, cut off at the tolerance by drawing again; or uniform over its tolerance. Block b of
+// samplesPerBlock samples has its own std::mt19937_64 seeded from (seed, b) through std::seed_seq,
+// and its own mapping to the distribution (53-bit uniforms; Marsaglia's polar method for the
+// normal), both fixed by their definitions, so that a seed gives the same frequencies everywhere.
+// The blocks run on up to `threads` threads (this one among them) and land in their own places. The
+// frequency of a board is BoardModel's.
 std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
                                           const OperatingConditions& conditions,
-                                          const Tolerances& tolerances, std::uint64_t samples,
-                                          std::uint64_t seed, unsigned threads);
+                                          const Tolerances& tolerances, Distribution distribution,
+                                          std::uint64_t samples, std::uint64_t seed,
+                                          unsigned threads);
 
 struct SpreadStatistics {
     double meanHz;

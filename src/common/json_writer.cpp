@@ -90,6 +90,8 @@ JsonWriter& JsonWriter::closeObject() {
     return *this;
 }
 
+JsonWriter& JsonWriter::closeDocument() { return member("format", jsonFormat).closeObject(); }
+
 JsonWriter& JsonWriter::openArray() {
     open('[');
     return *this;

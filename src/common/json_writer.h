@@ -32,6 +32,10 @@ inline constexpr JsonLayout spacedJson{0, true, true, false};
 // One line, no blank at all: {"a":1,"b":[1,2]}. The transcript.
 inline constexpr JsonLayout compactJson{0, false, false, false};
 
+// The version of the vocabulary of the program's JSON, the last member "format" of every
+// top-level object it writes (share/astable/schema/ describes each output).
+inline constexpr std::string_view jsonFormat = "astable/1";
+
 // `text` as a JSON string, quoted: the quote, the backslash and every character below U+0020
 // escaped (\b \f \n \r \t by name, the others as \u00XX), other UTF-8 as it is, and each byte
 // that is no part of a valid UTF-8 character written as U+FFFD, for a JSON text is UTF-8.
@@ -47,6 +51,8 @@ public:
 
     JsonWriter& openObject();
     JsonWriter& closeObject();
+    // Closes a top-level object after its last member, "format": jsonFormat.
+    JsonWriter& closeDocument();
     JsonWriter& openArray();
     JsonWriter& closeArray();
     // The name of the member whose value comes next.

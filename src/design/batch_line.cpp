@@ -128,7 +128,7 @@ std::string batchDesignLine(long line, const DesignReport& report,
     json.openObject().member("line", line);
     writeDesignMembers(json, report);
     if (simulationError) json.member("simulationError", *simulationError);
-    json.closeObject();
+    json.closeDocument();
     return text + "\n";
 }
 
@@ -136,7 +136,7 @@ std::string batchRefusedLine(long line, const Refused& refused) {
     std::string text;
     JsonWriter json(text, spacedJson);
     json.openObject().member("line", line).member("refused", refused.step);
-    json.member("message", refused.refusal.oneLine()).closeObject();
+    json.member("message", refused.refusal.oneLine()).closeDocument();
     return text + "\n";
 }
 
@@ -146,7 +146,7 @@ std::string batchErrorLine(long line, const std::string& error) {
         .openObject()
         .member("line", line)
         .member("error", error)
-        .closeObject();
+        .closeDocument();
     return text + "\n";
 }
 

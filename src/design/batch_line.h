@@ -27,7 +27,8 @@ struct BatchDesign {
 Result<BatchDesign> parseBatchLine(std::string_view line);
 
 // The output line of a design: {"line": N, then the members of designJson, and with a
-// simulation that could not be made "simulationError": why} on one line.
+// simulation that could not be made "simulationError": why} on one line. Each output line ends
+// with its "format" (jsonFormat).
 std::string batchDesignLine(long line, const DesignReport& report,
                             const std::optional<std::string>& simulationError);
 

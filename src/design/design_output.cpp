@@ -26,20 +26,33 @@ void writeTableR1(JsonWriter& json, std::string_view name, const TableR1& r1) {
     json.member("r1Ohms", r1.r1Ohms).member("frequencyHz", r1.frequencyHz).closeObject();
 }
 
-void writeCircuit(JsonWriter& json, const DesignAsBuilt& asBuilt) {
+}  // namespace
+
+void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt) {
     const CircuitAsBuilt& c = asBuilt.circuit;
     const R1Trim& trim = asBuilt.trim;
     json.name("circuit").openObject();
     json.member("beta", c.beta)
         .member("saturationVolts", c.saturationVolts)
+        .member("saturationLowVolts", c.saturationLowVolts)
         .member("idealFrequencyHz", c.idealFrequencyHz)
         .member("frequencyHz", c.frequencyHz)
         .member("errorPercent", c.errorPercent)
         .member("dutyPercent", c.dutyPercent)
         .member("outputVpp", c.outputVpp)
         .member("edgeDelaySeconds", c.edgeDelaySeconds)
-        .member("unroundedFrequencyHz", c.unroundedFrequencyHz);
-    json.name("trim").openObject();
+        .member("unroundedFrequencyHz", c.unroundedFrequencyHz)
+        .member("regime", c.regime == Regime::square ? "square" : "triangle")
+        .member("loopGain", c.loopGain)
+        .member("oscillates", c.oscillates);
+    if (!c.oscillates) json.member("reason", oscillationReason(c));
+    // A circuit that may not oscillate has no frequency to trim to.
+    json.name("trim");
+    if (!c.oscillates) {
+        json.null().closeObject();
+        return;
+    }
+    json.openObject();
     json.member("r1Ohms", trim.r1Ohms)
         .member("frequencyHz", trim.frequencyHz)
         .member("errorPercent", trim.errorPercent)
@@ -49,7 +62,7 @@ void writeCircuit(JsonWriter& json, const DesignAsBuilt& asBuilt) {
     json.closeObject().closeObject();
 }
 
-void writeSimulation(JsonWriter& json, const Simulation& simulation, double modelHz) {
+void writeSimulationMember(JsonWriter& json, const Simulation& simulation, double modelHz) {
     const SimulationResult& r = simulation.result;
     json.name("simulation").openObject();
     json.member("frequencyHz", r.frequencyHz)
@@ -61,17 +74,33 @@ void writeSimulation(JsonWriter& json, const Simulation& simulation, double mode
         .closeObject();
 }
 
+namespace {
+
 void writeCorner(JsonWriter& json, std::string_view name, const Corner& corner) {
     json.name(name).openObject();
     json.member("r1", corner.r1).member("c1", corner.c1).member("r2", corner.r2);
-    json.member("r3", corner.r3).closeObject();
+    json.member("r3", corner.r3).member("opAmp", corner.opAmp).closeObject();
 }
+
+void writeChosenPart(JsonWriter& json, const ChosenPart& chosen) {
+    const bool own = chosen.designersOwn;
+    json.name("part").openObject();
+    json.member("name", chosen.part.name)
+        .member("library", chosen.library.string())
+        .member("outputLimitFrom", own ? "swing table" : "slew rate and headroom")
+        .member("supplyRangeFrom", own ? "designer" : "library")
+        .member("figuresFrom", own ? "built-in" : "library")
+        .closeObject();
+}
+
+}  // namespace
 
 void writeSpread(JsonWriter& json, const SpreadReport& spread) {
     const SpreadStatistics& s = spread.statistics;
     json.name("spread").openObject();
     json.member("resistorTolerancePercent", spread.tolerances.resistorPercent)
         .member("capacitorTolerancePercent", spread.tolerances.capacitorPercent)
+        .member("distribution", distributionName(spread.settings.distribution))
         .member("samples", spread.settings.samples)
         .member("seed", spread.settings.seed)
         .member("worstLowHz", spread.worst.low.frequencyHz)
@@ -97,21 +126,11 @@ void writeSpread(JsonWriter& json, const SpreadReport& spread) {
     json.closeObject();
 }
 
-void writeChosenPart(JsonWriter& json, const ChosenPart& chosen) {
-    const bool own = chosen.designersOwn;
-    json.name("part").openObject();
-    json.member("name", chosen.part.name)
-        .member("library", chosen.library.string())
-        .member("outputLimitFrom", own ? "swing table" : "slew rate and headroom")
-        .member("supplyRangeFrom", own ? "designer" : "library")
-        .member("figuresFrom", own ? "built-in" : "library")
-        .closeObject();
-}
-
-}  // namespace
-
 std::vector<std::string> designWarnings(const DesignReport& report) {
     std::vector<std::string> warnings = beyondTableWarnings(report.state);
+    for (const std::string& line : circuitWarnings(report.asBuilt.circuit)) {
+        warnings.push_back(toUtf8(line));
+    }
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
     return warnings;
 }
@@ -166,9 +185,9 @@ void writeDesignMembers(JsonWriter& json, const DesignReport& report) {
         .member("table", tableForTolerance(state.tolerancePercent).fileName);
     writeTexts(json, "panel", panelLines(state));
     writeTexts(json, "warnings", designWarnings(report));
-    writeCircuit(json, report.asBuilt);
+    writeCircuitMember(json, report.asBuilt);
     if (report.simulation) {
-        writeSimulation(json, *report.simulation, report.asBuilt.circuit.frequencyHz);
+        writeSimulationMember(json, *report.simulation, report.asBuilt.circuit.frequencyHz);
     }
     if (report.spread) writeSpread(json, *report.spread);
     if (report.chosenPart) writeChosenPart(json, *report.chosenPart);
@@ -179,7 +198,7 @@ std::string designJson(const DesignReport& report) {
     JsonWriter json(text, indentedJson);
     json.openObject();
     writeDesignMembers(json, report);
-    json.closeObject();
+    json.closeDocument();
     return text + "\n";
 }
 

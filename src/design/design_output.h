@@ -18,6 +18,15 @@ std::vector<std::string> designText(const DesignReport& report);
 // The design's warnings: the flag lines, then the chosen part's.
 std::vector<std::string> designWarnings(const DesignReport& report);
 
+// The member "circuit", into the JSON object `json` has open: the circuit as built (its beta,
+// saturation, ideal and as-built frequency, error, duty, swing, edge delay and the frequency of
+// the resistances before rounding), then "trim", the R1 of the table that comes nearest.
+void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt);
+
+// The member "simulation": what the engine measured, with its difference from the model's
+// frequency `modelHz`, and the engine's name.
+void writeSimulationMember(JsonWriter& json, const Simulation& simulation, double modelHz);
+
 // The design's members, into the JSON object `json` has open: every field of DesignState in its
 // order, supplyMinVolts, supplyMaxVolts, table, panel, warnings (the chosen part's after the
 // flag lines), then "circuit", when simulated "simulation", with a spread "spread", and with
@@ -25,7 +34,11 @@ std::vector<std::string> designWarnings(const DesignReport& report);
 // Reals the program keeps in single precision are written as singles.
 void writeDesignMembers(JsonWriter& json, const DesignReport& report);
 
-// The design as one JSON object of writeDesignMembers, a member a line, ending with a line end.
+// The member "spread" of `spread`, as `design --spread` writes it, into the open object.
+void writeSpread(JsonWriter& json, const SpreadReport& spread);
+
+// The design as one JSON object of writeDesignMembers and then its "format", a member a line,
+// ending with a line end.
 std::string designJson(const DesignReport& report);
 
 }  // namespace astable

@@ -1,7 +1,9 @@
 #include "design/design_pipeline.h"
 
+#include <cmath>
 #include <utility>
 
+#include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/part_use.h"
 #include "design/engines.h"
@@ -37,6 +39,13 @@ PartFigures figuresOfDesign(const DesignReport& report) {
     return *figuresOfPart(report.state.amplifierPart);
 }
 
+PartInCircuit partInCircuit(const DesignReport& report) {
+    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
+    return {report.state.supplyVolts,
+            {circuit.saturationVolts, circuit.saturationLowVolts},
+            circuit.beta};
+}
+
 std::optional<Refused> enterValues(const DesignInputs& inputs, DesignReport& report) {
     DesignState& state = report.state;
     state.menuSelection = inputs.type == DesignType::bipolar ? "1" : "2";
@@ -66,10 +75,7 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     computeAndRound(type, report.state, values);
     report.asBuilt = designAsBuilt(report.state, figuresOfDesign(report), values);
     if (report.chosenPart) {
-        const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-        report.partWarnings =
-            partWarnings(report.chosenPart->part,
-                         {report.state.supplyVolts, circuit.saturationVolts, circuit.beta});
+        report.partWarnings = partWarnings(report.chosenPart->part, partInCircuit(report));
     }
     return std::nullopt;
 }
@@ -90,15 +96,20 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     const DesignState& state = report.state;
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
     NetlistInputs netlist{};
-    netlist.facts = {ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
-                     state.frequencyHz, state.outputVpp,
-                     state.supplyVolts, state.tolerancePercent};
+    netlist.facts = {
+        ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
+        state.frequencyHz, state.outputVpp,
+        state.supplyVolts, static_cast<double>(tableForTolerance(state.tolerancePercent).percent)};
     setTimingParts(netlist, standardValuesOf(state));
     netlist.part = figuresOfDesign(report);
-    netlist.clampedInputs = report.chosenPart && report.chosenPart->part.clampedInputs.value;
+    if (report.chosenPart) netlist.pins = report.chosenPart->part.pins.value;
+    netlist.clampedInputs =
+        report.chosenPart && inputDiodesConduct(report.chosenPart->part, partInCircuit(report));
     netlist.vsatHighVolts = circuit.saturationVolts;
-    netlist.vsatLowVolts = -circuit.saturationVolts;
-    netlist.predictedPeriodSeconds = 1 / circuit.frequencyHz;
+    netlist.vsatLowVolts = circuit.saturationLowVolts;
+    // A circuit the model finds dying still runs, for as long as it would with an ideal op-amp.
+    netlist.predictedPeriodSeconds =
+        1 / (std::isfinite(circuit.frequencyHz) ? circuit.frequencyHz : circuit.idealFrequencyHz);
     if (withWaveform) netlist.waveformFile = "waveform.txt";
     return netlist;
 }

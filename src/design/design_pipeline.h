@@ -12,6 +12,7 @@
 
 #include "calc/calculation.h"
 #include "circuit/netlist.h"
+#include "circuit/part_use.h"
 #include "common/design_state.h"
 #include "common/failure.h"
 #include "design/design_report.h"
@@ -66,6 +67,9 @@ float valueOf(const std::string& text);
 
 // The figures of the design's op-amp: the chosen part's, or the automatic part's.
 PartFigures figuresOfDesign(const DesignReport& report);
+
+// The circuit the design's op-amp works in, as built.
+PartInCircuit partInCircuit(const DesignReport& report);
 
 // Stores and checks the inputs in report.state as the dialogue does, in its order, and sets
 // report.range once the output is accepted; with report.chosenPart, that part's limits stand in

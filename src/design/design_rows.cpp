@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "circuit/circuit_lines.h"
+#include "circuit/part_use.h"
 #include "common/exit_status.h"
 #include "design/design_output.h"
+#include "design/design_pipeline.h"
 
 namespace astable {
 
@@ -27,7 +29,6 @@ std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t poi
 
 SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
     const DesignState& state = report.state;
-    const CircuitAsBuilt& circuit = report.asBuilt.circuit;
     SweepRow row;
     row.requestedHz = requestedHz;
     row.r1Ohms = state.r1Standard;
@@ -35,14 +36,16 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
     row.r3Ohms = state.r3Standard;
     row.c1Farads = state.capacitorFarads;
     row.part = state.amplifierPart;
-    row.idealHz = circuit.idealFrequencyHz;
-    row.asBuiltHz = circuit.frequencyHz;
-    row.errorPercent = circuit.errorPercent;
-    if (report.simulation) {
-        row.simulatedHz = report.simulation->result.frequencyHz;
-        row.simulatedErrorPercent = percentFromModel(*row.simulatedHz, state.frequencyHz);
+    row.asBuilt = report.asBuilt;
+    row.simulation = report.simulation;
+    if (row.simulation) {
+        row.simulatedErrorPercent =
+            percentFromModel(row.simulation->result.frequencyHz, state.frequencyHz);
     }
     row.warnings = designWarnings(report);
+    row.timingHolds =
+        report.asBuilt.circuit.oscillates &&
+        !(report.chosenPart && inputDiodesConduct(report.chosenPart->part, partInCircuit(report)));
     return row;
 }
 
@@ -56,9 +59,11 @@ SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
 
 bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
+    if (!a.refusedStep && a.timingHolds != b.timingHolds) return a.timingHolds;
     if (!a.refusedStep) {
         // An error that is no number compares with nothing: such a row comes after every error.
-        const double aError = std::abs(a.errorPercent), bError = std::abs(b.errorPercent);
+        const double aError = std::abs(a.asBuilt.circuit.errorPercent);
+        const double bError = std::abs(b.asBuilt.circuit.errorPercent);
         if (std::isnan(aError) != std::isnan(bError)) return !std::isnan(aError);
         if (!std::isnan(aError) && aError != bError) return aError < bError;
     }
@@ -69,7 +74,8 @@ std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
     std::vector<SweepPlotPoint> points;
     for (const SweepRow& row : rows) {
         if (!row.refusedStep) {
-            points.push_back({row.requestedHz, row.errorPercent, row.simulatedErrorPercent});
+            points.push_back(
+                {row.requestedHz, row.asBuilt.circuit.errorPercent, row.simulatedErrorPercent});
         }
     }
     return points;

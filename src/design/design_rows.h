@@ -21,12 +21,15 @@ std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t poi
 // One point of a sweep: the design at the frequency asked for, or why it was refused.
 struct SweepRow {
     double requestedHz = 0;
-    std::optional<std::string> refusedStep;  // "frequency", "output" or "supply"
-    float r1Ohms = 0, r2Ohms = 0, r3Ohms = 0, c1Farads = 0;
+    std::optional<std::string> refusedStep;                  // "frequency", "output" or "supply"
+    float r1Ohms = 0, r2Ohms = 0, r3Ohms = 0, c1Farads = 0;  // R1, R2 and R3 as rounded, C1
     std::string part;
-    double idealHz = 0, asBuiltHz = 0, errorPercent = 0;  // errors from the frequency asked for
-    std::optional<double> simulatedHz, simulatedErrorPercent;
+    DesignAsBuilt asBuilt;  // its error is from the frequency asked for
+    std::optional<Simulation> simulation;
+    std::optional<double> simulatedErrorPercent;  // from the frequency asked for
     std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
+    // The model's timing holds: the circuit oscillates and no input diodes conduct.
+    bool timingHolds = true;
 };
 
 // The row of a design (with its simulation when it has one).
@@ -34,8 +37,9 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
 // The row of a refused point.
 SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
-// The rows of a comparison in their order: the designs by the size of their error, ties by the
-// part's name, then those whose error is no number by name, then the refused parts by name.
+// The rows of a comparison in their order: the designs whose timing holds by the size of their
+// error, ties by the part's name, then those whose error is no number by name; then the same of
+// the designs whose timing does not hold; then the refused parts by name.
 bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // The points of a sweep's plot: its rows that are designs (a refused point has no error).

@@ -18,6 +18,10 @@ std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
+const char* distributionName(Distribution distribution) {
+    return distribution == Distribution::uniform ? "uniform" : "normal";
+}
+
 std::optional<double> capacitorToleranceOf(const std::string& text) {
     const std::optional<double> percent = parseGivenDecimal(text);
     if (!percent || !(*percent >= 0 && *percent <= 50)) return std::nullopt;
@@ -30,6 +34,7 @@ Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options) {
         {"--cap-tolerance", &options.capTolerance},
         {"--samples", &options.samples},
         {"--seed", &options.seed},
+        {"--distribution", &options.distribution},
     };
     for (const auto& [option, text] : given) {
         if (*text && !options.spread) return Failure{std::string(option) + " needs --spread"};
@@ -54,6 +59,14 @@ Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options) {
         if (const Failure* failure = failureOf(seed)) return *failure;
         settings.seed = std::get<std::uint64_t>(seed);
     }
+    if (options.distribution) {
+        if (*options.distribution != "normal" && *options.distribution != "uniform") {
+            return Failure{"--distribution needs normal or uniform, not " +
+                           quoted(*options.distribution)};
+        }
+        settings.distribution =
+            *options.distribution == "uniform" ? Distribution::uniform : Distribution::normal;
+    }
     return settings;
 }
 
@@ -70,9 +83,9 @@ Result<SpreadReport> spreadOf(const DesignState& state, const PartFigures& part,
                          settings.capacitorTolerancePercent};
     spread.settings = settings;
     spread.worst = worstCase(nominal, conditions, spread.tolerances);
-    spread.sortedHz =
-        monteCarloFrequencies(nominal, conditions, spread.tolerances, settings.samples,
-                              settings.seed, std::max(std::thread::hardware_concurrency(), 1u));
+    spread.sortedHz = monteCarloFrequencies(nominal, conditions, spread.tolerances,
+                                            settings.distribution, settings.samples, settings.seed,
+                                            std::max(std::thread::hardware_concurrency(), 1u));
     std::sort(spread.sortedHz.begin(), spread.sortedHz.end());
     spread.statistics = spreadStatistics(spread.sortedHz, state.frequencyHz);
     return spread;
@@ -86,6 +99,7 @@ std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const De
             valuesAtCorner(standardValuesOf(state), spread.tolerances, worst.corner);
         NetlistInputs netlist = nominal;
         setTimingParts(netlist, values);
+        if (worst.corner.opAmp != 0) netlist.part = slowestPart(nominal.part);
         netlist.predictedPeriodSeconds = 1 / worst.frequencyHz;
         netlist.waveformFile.clear();
         netlists.push_back(netlist);

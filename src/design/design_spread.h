@@ -23,21 +23,26 @@ struct SpreadOptions {
     std::optional<std::string> capTolerance;
     std::optional<std::string> samples;
     std::optional<std::string> seed;
+    std::optional<std::string> distribution;
 };
 
 struct SpreadSettings {
     double capacitorTolerancePercent = 10;
     std::uint64_t samples = 10000;
     std::uint64_t seed = 1;
+    Distribution distribution = Distribution::normal;
 };
+
+// "normal" or "uniform".
+const char* distributionName(Distribution distribution);
 
 // The capacitor's tolerance of a text, a number of percent from 0 to 50, or none.
 std::optional<double> capacitorToleranceOf(const std::string& text);
 
 // The settings of `options`, or the failure naming the option: --cap-tolerance a number
 // from 0 to 50, --samples a whole number from 1 to maxSamples, --seed a whole number from 0 to
-// 2^64 - 1, each as plain digits. A setting without --spread is refused: it would change
-// nothing.
+// 2^64 - 1, each as plain digits, --distribution normal or uniform. A setting without --spread is
+// refused: it would change nothing.
 Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options);
 
 struct SimulatedCorner {
@@ -62,8 +67,8 @@ struct SpreadReport {
 Result<SpreadReport> spreadOf(const DesignState& state, const PartFigures& part,
                               const SpreadSettings& settings);
 
-// The netlists of the slowest and the fastest corner: `nominal` with the corner's values, sized
-// from the corner's own as-built period.
+// The netlists of the slowest and the fastest corner: `nominal` with the corner's values and
+// op-amp, sized from the corner's own as-built period.
 std::vector<NetlistInputs> cornerNetlists(const NetlistInputs& nominal, const DesignState& state,
                                           const SpreadReport& spread);
 

@@ -111,4 +111,13 @@ SupplyRange supplyRangeOf(const ChosenPart& chosen, float outputVpp) {
     return partSupplyRange(chosen.part, outputVpp);
 }
 
+Result<std::optional<PartsLibrary>> partsLibraryOf(const PartOptions& options) {
+    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(options.partsFile));
+    if (const Failure* failure = failureOf(library)) {
+        if (options.part || options.partsFile) return *failure;
+        return std::optional<PartsLibrary>();
+    }
+    return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
+}
+
 }  // namespace astable

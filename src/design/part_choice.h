@@ -46,6 +46,10 @@ struct PartOptions {
 // it (with the nearest names).
 Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options);
 
+// The library of --parts FILE or the installed one, for the figures' limits of the part a
+// design uses: a failure when it cannot be read and --part or --parts is given, else none.
+Result<std::optional<PartsLibrary>> partsLibraryOf(const PartOptions& options);
+
 // Replaces the automatic choice in `state` after its frequency is accepted: the part's name
 // in amplifierPart and its output limit at the frequency in maxOutputVpp.
 void useChosenPart(const ChosenPart& chosen, DesignState& state);

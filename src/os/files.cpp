@@ -117,6 +117,13 @@ Result<> writeFileAtomically(const fs::path& target, std::string_view bytes) {
     return replaceFile(found, target, bytes);
 }
 
+Result<> writeFileOrKeep(const std::string& path, std::string_view bytes,
+                         std::string& standardOutput) {
+    if (path != "-") return writeFileAtomically(path, bytes);
+    standardOutput += bytes;
+    return {};
+}
+
 Result<fs::path> writeNumberedFile(const fs::path& folder, std::string_view extension,
                                    std::string_view bytes) {
     for (int number = 1; number <= 9999; ++number) {

@@ -3,6 +3,7 @@
 // Failure names the path and the OS reason.
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "common/failure.h"
@@ -17,6 +18,11 @@ namespace astable {
 // a FIFO) and a file named through /proc (/dev/stdout) are written in place, as the shell's >
 // writes them, not atomically. A write past ulimit -f fails with "File too large".
 Result<> writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Writes `bytes` to `path` as writeFileAtomically does, or, when the path is "-", adds them to
+// `standardOutput`, which the command prints once everything it does has worked.
+Result<> writeFileOrKeep(const std::string& path, std::string_view bytes,
+                         std::string& standardOutput);
 
 // Writes `bytes` to folder/NNNN<extension> (0001, 0002, ...) under the lowest number whose file
 // does not exist, claimed by an exclusive create so that other processes writing into the same

@@ -22,22 +22,52 @@ using namespace astable;
 
 int fail(const std::string& reason) { return reportFailure({reason}); }
 
-// The window front end is a program of its own, astable-window beside this one, so that only a
-// run with --window loads SDL; it takes the same arguments. Returns only when it cannot start.
-int runWindowProgram(char** argv) {
-    if (!ASTABLE_HAS_WINDOW)
-        return fail("--window: this astable is built without the window front end (SDL2)");
+// The helper program `name` for this one at `self`: beside it in the build tree, else where the
+// install puts it, `fromBin` from its folder.
+std::filesystem::path helperProgram(const std::filesystem::path& self, const char* name,
+                                    const char* fromBin) {
+    const std::filesystem::path beside = self.parent_path() / name;
+    std::error_code error;
+    if (std::filesystem::exists(beside, error)) return beside;
+    return (self.parent_path() / fromBin).lexically_normal();
+}
+
+// Runs the helper program `name` with `arguments` in place of this one's; `what` names it in a
+// failure ("--window", "serve") and `hint` follows a program that is missing. Returns only when
+// it cannot start.
+int runHelper(const char* name, const char* fromBin, const char* what, const std::string& hint,
+              char** arguments) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     // Without its own folder the program would be looked for in the working directory.
-    if (error) return fail("--window: cannot find this program's folder: " + error.message());
-    const std::filesystem::path program = self.parent_path() / "astable-window";
-    execv(program.c_str(), argv);
-    return fail("--window: cannot start " + program.string() + ": " + std::strerror(errno));
+    if (error) {
+        return fail(std::string(what) + ": cannot find this program's folder: " + error.message());
+    }
+    const std::filesystem::path program = helperProgram(self, name, fromBin);
+    execv(program.c_str(), arguments);
+    const int reason = errno;
+    return fail(std::string(what) + ": cannot start " + program.string() + ": " +
+                std::strerror(reason) + (reason == ENOENT ? hint : ""));
+}
+
+// The window front end is a program of its own, astable-window, so that only a run with
+// --window loads SDL; it takes the same arguments. Returns only when it cannot start.
+int runWindowProgram(char** argv) {
+    if (!ASTABLE_HAS_WINDOW)
+        return fail("--window: this astable is built without the window front end (SDL2)");
+    // The window is a package of its own, which an install of the terminal tool may lack.
+    return runHelper("astable-window", ASTABLE_WINDOW_FROM_BIN, "--window",
+                     " (the package astable-window holds it)", argv);
 }
 
 // The run of `options`, everything for standard output written to `out`.
 int run(const Options& options, char** argv, std::ostream& out) {
+    // The server is a program of its own, astable-serve, so that only a run that serves loads
+    // the HTTP library and OpenSSL; it takes argv from the command's name on, for its own name.
+    if (options.command && options.command->program) {
+        return runHelper(options.command->program, ASTABLE_SERVE_FROM_BIN, options.command->name,
+                         "", argv + 1);
+    }
     if (options.command)
         return runCommand(*options.command, options.commandArguments, out, std::cerr);
     if (options.help) {

@@ -54,7 +54,7 @@ std::string transcriptLine(const Screen& screen, const TranscriptNotes& notes) {
     if (notes.png) json.member("png", *notes.png);
     if (notes.exitStatus) json.member("exit", *notes.exitStatus);
     if (notes.error) json.member("error", *notes.error);
-    json.closeObject();
+    json.closeDocument();
     return line + '\n';
 }
 

@@ -22,8 +22,8 @@ struct TranscriptNotes {
 };
 
 // The transcript object of `screen` as one line of compact JSON with its line end: screen, mode,
-// rows, fg, bg, cursor, beeps, in mode 12 pixels, then png, exit and error when given; in that
-// order.
+// rows, fg, bg, cursor, beeps, in mode 12 pixels, then png, exit and error when given, and last
+// the format; in that order.
 std::string transcriptLine(const Screen& screen, const TranscriptNotes& notes);
 
 }  // namespace astable

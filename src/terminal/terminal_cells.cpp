@@ -74,4 +74,32 @@ char32_t shownCharacter(std::uint8_t character, bool utf8) {
     return static_cast<unsigned char>(plainForm(character));
 }
 
+namespace {
+
+constexpr int barRow = textModeRows - 1;
+
+bool isBlankBar(const Screen& screen) {
+    if (screen.cursorVisible && screen.cursorRow == barRow) return false;
+    const Cell& first = screen.cell(barRow, 1);
+    for (int column = 1; column <= textColumns; ++column) {
+        const Cell& cell = screen.cell(barRow, column);
+        if (cell.character != ' ' || cell.background != first.background) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> shownRows(const Screen& screen, int lines) {
+    std::vector<int> rows;
+    const bool whole = lines >= screen.rows;
+    if (!whole && !(screen.mode == 0 && lines == screen.rows - 1 && isBlankBar(screen))) {
+        return rows;
+    }
+    for (int row = 1; row <= screen.rows; ++row) {
+        if (whole || row != barRow) rows.push_back(row);
+    }
+    return rows;
+}
+
 }  // namespace astable

@@ -1,8 +1,12 @@
 #pragma once
 // What the terminal shows for a cell: its character and its colours in the terminal's own
-// terms. Pure functions, free of ncurses, so that the choices can be tested.
+// terms, and which rows of a screen it has room for. Pure functions, free of ncurses, so that
+// the choices can be tested.
 
 #include <cstdint>
+#include <vector>
+
+#include "screen/screen.h"
 
 namespace astable {
 
@@ -35,5 +39,11 @@ TerminalColour terminalColour(int pcColour, ColourSupport support);
 // The Unicode character that shows code page 437 character `character`: its own form under a
 // UTF-8 locale, else a plain ASCII stand-in ('+' corners, '=' and '|' double lines, 'O' for Ω).
 char32_t shownCharacter(std::uint8_t character, bool utf8);
+
+// The rows of `screen` that a terminal of `lines` lines shows, top to bottom: every row where it
+// has room; on one line fewer, a text screen without its row 24 where that row is the blank bar
+// the footer's scroll leaves (blanks in one background, the cursor elsewhere); else none, and
+// the terminal must be enlarged to the screen's rows.
+std::vector<int> shownRows(const Screen& screen, int lines);
 
 }  // namespace astable

@@ -214,7 +214,9 @@ void TerminalDevice::resize() {
 void TerminalDevice::show(const Screen& screen) {
     if (shown_ == screen) return;  // a refused key, a beep: nothing to draw
     erase();
-    bool fits = LINES >= screen.rows && COLS >= textColumns;
+    const std::vector<int> rows =
+        COLS >= textColumns ? shownRows(screen, LINES) : std::vector<int>{};
+    bool fits = !rows.empty();
     bool pixels = fits && showsPixels(screen);
     if (picture_ && !pixels) hidePicture();
     if (!fits) {
@@ -229,10 +231,13 @@ void TerminalDevice::show(const Screen& screen) {
     } else if (pixels) {
         curs_set(0);  // the picture shows the cursor
     } else {
-        drawCells(screen);
+        drawCells(screen, rows);
         curs_set(screen.cursorVisible ? 1 : 0);
-        if (screen.cursorVisible) {
-            move(screen.cursorRow - 1, std::min(screen.cursorColumn, textColumns) - 1);
+        // The row left out is never the cursor's (shownRows).
+        const auto cursorLine = std::ranges::find(rows, screen.cursorRow);
+        if (screen.cursorVisible && cursorLine != rows.end()) {
+            move(static_cast<int>(cursorLine - rows.begin()),
+                 std::min(screen.cursorColumn, textColumns) - 1);
         }
     }
     refresh();
@@ -273,9 +278,11 @@ void TerminalDevice::hidePicture() {
     clearok(curscr, TRUE);
 }
 
-void TerminalDevice::drawCells(const Screen& screen) {
+// Draws the screen's `rows` on the terminal's lines from the top.
+void TerminalDevice::drawCells(const Screen& screen, const std::vector<int>& rows) {
     std::uint8_t lastForeground = 0;
-    for (int row = 1; row <= screen.rows; ++row) {
+    for (std::size_t line = 0; line < rows.size(); ++line) {
+        const int row = rows[line];
         for (int column = 1; column <= textColumns; ++column) {
             CellPicture picture = cellPicture(screen, row, column, utf8_);
             // A cell of the graphics screen that shows a blank has no foreground to show: it
@@ -293,7 +300,7 @@ void TerminalDevice::drawCells(const Screen& screen) {
                 colours_ == ColourSupport::none ? 0 : std::max(0, alloc_pair(fg.number, bg.number));
             cchar_t shown;
             setcchar(&shown, text, fg.bold ? A_BOLD : A_NORMAL, 0, &pair);
-            mvadd_wch(row - 1, column - 1, &shown);
+            mvadd_wch(static_cast<int>(line), column - 1, &shown);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/failure.h"
 #include "os/session_signals.h"
@@ -55,7 +56,7 @@ private:
     bool showsPixels(const Screen& screen) const;
     void showPicture(const Screen& screen);
     void hidePicture();
-    void drawCells(const Screen& screen);
+    void drawCells(const Screen& screen, const std::vector<int>& rows);
     bool waitForInput(int timeoutMilliseconds);
     void suspend(const Screen& screen);
     void resize();

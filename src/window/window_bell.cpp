@@ -22,7 +22,8 @@ std::vector<std::int16_t> squareTone() {
 
 }  // namespace
 
-WindowBell::WindowBell() {
+void WindowBell::open() {
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec wanted{};
     wanted.freq = sampleRate;
@@ -45,6 +46,7 @@ WindowBell::~WindowBell() {
 }
 
 bool WindowBell::ring() {
+    if (!tried_) open();
     if (device_ == 0) return false;
     SDL_ClearQueuedAudio(device_);
     return SDL_QueueAudio(device_, tone_.data(),

@@ -60,7 +60,9 @@ Key WindowDevice::nextKey(const Screen& screen, bool lineStart) {
         if (int status = signals_.endingStatus()) throw SessionEnded(status);
         if (signals_.takeSuspend()) signals_.stop();  // SIGTSTP stops the program
         if (!got) continue;
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        // A window uncovered or resized is drawn again, the frame scaled to its new size.
+        if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
             shownOn.reset();
         }
         if (std::optional<Key> key = takeEvent(event)) return *key;

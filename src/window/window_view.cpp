@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "window/library_printers.h"
 
 namespace astable {
 namespace {
@@ -21,7 +24,7 @@ bool showsNothing(const char* name) {
     return driver == "offscreen" || driver == "dummy";
 }
 
-// The scale for the largest screen, so that the window keeps it when the mode changes.
+// The whole scale at which the frame first fits the display; the user may resize from there.
 int displayScale() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -34,7 +37,16 @@ int windowScale(int displayWidth, int displayHeight, int width, int height) {
     return displayWidth >= 2 * width && displayHeight >= 2 * height ? 2 : 1;
 }
 
+Raster framed(const Raster& raster) {
+    Raster frame{pixelWidth, pixelHeight,
+                 std::vector<std::uint8_t>(std::size_t{pixelWidth} * pixelHeight, borderColour)};
+    const std::size_t top = std::size_t{pixelWidth} * ((pixelHeight - raster.height) / 2);
+    std::copy(raster.indexes.begin(), raster.indexes.end(), frame.indexes.begin() + top);
+    return frame;
+}
+
 Result<std::unique_ptr<WindowView>> WindowView::open() {
+    silenceLibraryPrinters();
     // SIGINT and SIGTERM belong to the session (SessionSignals): SDL must not turn them into
     // SDL_QUIT, which means that the user closed the window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -44,11 +56,16 @@ Result<std::unique_ptr<WindowView>> WindowView::open() {
         return Failure{"cannot open a window: no display"};
     }
     std::unique_ptr<WindowView> view(new WindowView);  // from here on it releases what it holds
-    view->scale_ = displayScale();
-    view->window_ =
-        SDL_CreateWindow("astable", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         pixelWidth * view->scale_, textModeRows * cellHeight * view->scale_, 0);
+    const int scale = displayScale();
+    view->window_ = SDL_CreateWindow("astable", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     pixelWidth * scale, pixelHeight * scale, SDL_WINDOW_RESIZABLE);
     if (view->window_) view->renderer_ = SDL_CreateRenderer(view->window_, -1, 0);
+    // The renderer scales the frame to the window, its aspect kept, with the border colour
+    // (drawn by RenderClear) in the bars a resize leaves.
+    if (view->renderer_ &&
+        SDL_RenderSetLogicalSize(view->renderer_, pixelWidth, pixelHeight) != 0) {
+        return sdlFailure("cannot open a window");
+    }
     if (view->renderer_) {
         view->texture_ = SDL_CreateTexture(view->renderer_, SDL_PIXELFORMAT_RGB24,
                                            SDL_TEXTUREACCESS_STREAMING, pixelWidth, pixelHeight);
@@ -68,19 +85,14 @@ void WindowView::release() {
 }
 
 void WindowView::show(const Screen& screen, bool cursorOn) {
-    Raster raster = cursorOn ? rasterWithCursor(screen) : rasterOf(screen);
-    if (raster.height != height_) {
-        height_ = raster.height;
-        SDL_SetWindowSize(window_, pixelWidth * scale_, height_ * scale_);
-    }
+    const Raster frame = framed(cursorOn ? rasterWithCursor(screen) : rasterOf(screen));
     std::vector<std::uint8_t> rgb;
-    rgb.reserve(raster.indexes.size() * 3);
-    for (std::uint8_t index : raster.indexes) {
+    rgb.reserve(frame.indexes.size() * 3);
+    for (std::uint8_t index : frame.indexes) {
         const Rgb& colour = vgaPalette[index];
         rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
     }
-    SDL_Rect shown{0, 0, raster.width, raster.height};
-    SDL_UpdateTexture(texture_, &shown, rgb.data(), raster.width * 3);
+    SDL_UpdateTexture(texture_, nullptr, rgb.data(), frame.width * 3);
     present();
 }
 
@@ -94,8 +106,10 @@ void WindowView::flash() {
 }
 
 void WindowView::present() {
-    SDL_Rect shown{0, 0, pixelWidth, height_};
-    SDL_RenderCopy(renderer_, texture_, &shown, nullptr);
+    const Rgb& border = vgaPalette[borderColour];
+    SDL_SetRenderDrawColor(renderer_, border.red, border.green, border.blue, SDL_ALPHA_OPAQUE);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
 

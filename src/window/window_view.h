@@ -1,7 +1,8 @@
 #pragma once
-// The window that shows the screen (SDL2): the model's raster in the VGA palette, each pixel
-// scaled to a square of whole window pixels.
+// The window that shows the screen (SDL2): the model's raster in the VGA palette, in a 640x480
+// frame that keeps its size from screen to screen and scales, its aspect kept, with the window.
 
+#include <cstdint>
 #include <memory>
 
 #include "common/failure.h"
@@ -17,6 +18,13 @@ namespace astable {
 // `displayWidth` x `displayHeight` usable pixels: 2 where that fits, else 1.
 int windowScale(int displayWidth, int displayHeight, int width, int height);
 
+// The border colour around a text screen in the frame: the VGA's black.
+inline constexpr std::uint8_t borderColour = 0;
+
+// The 640x480 frame that shows `raster`: the raster itself, or the text screen's 640x400
+// centred in it with the border colour above and below.
+Raster framed(const Raster& raster);
+
 class WindowView {
 public:
     // Opens a window titled "astable" on SDL's video driver. Fails with SDL's reason when it
@@ -27,8 +35,7 @@ public:
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
 
-    // Shows the screen's raster, with its cursor (rasterWithCursor) when `cursorOn`, first sizing
-    // the window to the screen's mode.
+    // Shows the screen's raster, with its cursor (rasterWithCursor) when `cursorOn`, framed.
     void show(const Screen& screen, bool cursorOn);
     // Fills the window with bright white for a moment, then shows the last screen again.
     void flash();
@@ -43,9 +50,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;  // pixelWidth x pixelHeight, the top `height_` rows shown
-    int height_ = 0;                  // of the raster shown
-    int scale_ = 1;
+    SDL_Texture* texture_ = nullptr;  // the frame, pixelWidth x pixelHeight
 };
 
 }  // namespace astable

@@ -47,6 +47,8 @@ CircuitAsBuilt circuit(double frequencyHz, double errorPercent, double idealHz) 
     c.frequencyHz = frequencyHz;
     c.errorPercent = errorPercent;
     c.idealFrequencyHz = idealHz;
+    c.loopGain = 100;
+    c.oscillates = true;
     return c;
 }
 
@@ -111,6 +113,24 @@ TEST(CircuitLines, FitIn54Columns) {
         circuitLines(circuit(123.4e6, -12345, 999.4e3), trim(1.23e6, 123.4e3, -99.94));
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& line : lines) EXPECT_LE(line.size(), 54u) << toUtf8(line);
+}
+
+// Below the least loop gain the lines say so, and no trim claims a frequency; an output that
+// turns back before the rails says how far it swings.
+TEST(CircuitLines, SayWhenTheCircuitMayNotOscillateOrMissesTheRails) {
+    CircuitAsBuilt weak = circuit(1385.7, 38.57, 1515.3);
+    weak.loopGain = 1.04;
+    weak.oscillates = false;
+    EXPECT_EQ(circuitLines(weak, trim(6800, 1011, 1.1)),
+              (std::vector<std::string>{"Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).",
+                                        "May not oscillate: loop gain K 1.04, below 1.2."}));
+    EXPECT_EQ(oscillationReason(weak), "May not oscillate: loop gain K 1.04, below 1.2.");
+    EXPECT_EQ(oscillationReason(circuit(1385.7, 38.57, 1515.3)), "");
+    CircuitAsBuilt triangle = circuit(1385.7, 38.57, 1515.3);
+    triangle.regime = Regime::triangle;
+    triangle.outputVpp = 19.7;
+    EXPECT_EQ(circuitWarnings(triangle),
+              std::vector<std::string>{"The output turns back before the rails (19.7 V pk-pk)."});
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/standard_values.h"
 #include "entry/swing_limits.h"
+#include "support/designs.h"
+#include "support/tool_run.h"
 #include "support/transcript_run.h"
 
 namespace astable {
@@ -24,9 +27,7 @@ PartFigures part(std::string_view name) { return figuresOfPart(name).value(); }
 // The bipolar design at 1000 Hz, 10 V pk-pk, 15 V and 5%, as rounded to the E24 table.
 constexpr CircuitValues roadValues{4700, 330000, 12000, 1e-6};
 
-OperatingConditions roadConditions(std::string_view name = ne531n) {
-    return {part(name), 15, lookUpSwingLimit(name, 1000)};
-}
+OperatingConditions roadConditions(std::string_view name = ne531n) { return {part(name), 15}; }
 
 std::vector<double> generatedTable(const char* fileName) {
     auto table = readStandardTable(testing::buildTablesDir() / fileName);
@@ -86,11 +87,12 @@ TEST(CircuitAsBuilt, IdealFrequencyFollowsTheThresholdsOnEveryPart) {
         {op42fz, {2.2e6, 1000, 9000, 1e-6}},       // beta 0.9
     };
     for (const auto& c : cases) {
-        const OperatingConditions conditions{part(c.part), 15, 20};
+        const OperatingConditions conditions{part(c.part), 15};
         const CircuitAsBuilt circuit = circuitAsBuilt(c.values, c.values, conditions, 1000);
         // The formula written this way loses digits to ln(1 + tiny) when beta is small.
         EXPECT_NEAR(circuit.idealFrequencyHz / idealFrequency(c.values), 1, 1e-10)
             << c.part << " R1 " << c.values.r1Ohms;
+        if (!circuit.oscillates) continue;  // a few picoseconds of R1 C1
         EXPECT_LT(circuit.frequencyHz, circuit.idealFrequencyHz) << c.part;
         EXPECT_EQ(circuit.dutyPercent, 50);
     }
@@ -98,26 +100,46 @@ TEST(CircuitAsBuilt, IdealFrequencyFollowsTheThresholdsOnEveryPart) {
 
 TEST(CircuitAsBuilt, BifetDesignAtOneKilohertz) {
     const CircuitValues bifet{249000, 1000000, 10200, 100e-9};
-    const OperatingConditions conditions{part(lf351n), 15, lookUpSwingLimit(lf351n, 1000)};
+    const OperatingConditions conditions{part(lf351n), 15};
     EXPECT_NEAR(circuitAsBuilt(bifet, bifet, conditions, 1000).idealFrequencyHz, 994, 0.5);
 }
 
-TEST(CircuitAsBuilt, SaturatesAtTheSupplyLessHeadroomOrHalfTheLargestOutput) {
+// The output swings to the rails less the headroom, whatever the design's largest output: the
+// swing table's limit is what the design allows, not a clamp in the op-amp.
+TEST(CircuitAsBuilt, SaturatesAtEachRailLessItsHeadroom) {
+    const PartFigures lopsided{"lopsided", 1e6, 35e6, 2, 1};
     const struct {
-        std::string_view part;
+        PartFigures part;
         double supply;
-        double maxOutputVpp;
-        double vsat;
+        double high;
+        double low;
     } cases[] = {
-        {ne531n, 15, 42, 14},     {lf351n, 15, 33, 13.5}, {op42fz, 15, 40, 12.5},
-        {ne531n, 15, 17.5, 8.75}, {lf351n, 5, 6, 3},      {op42fz, 5, 6, 2.5},
+        {part(ne531n), 15, 14, -14},     {part(lf351n), 15, 13.5, -13.5},
+        {part(op42fz), 15, 12.5, -12.5}, {part(lf351n), 5, 3.5, -3.5},
+        {part(op42fz), 5, 2.5, -2.5},    {lopsided, 15, 13, -14},
     };
     for (const auto& c : cases) {
-        const OperatingConditions conditions{part(c.part), c.supply, c.maxOutputVpp};
+        const OperatingConditions conditions{c.part, c.supply};
         const CircuitAsBuilt circuit = circuitAsBuilt(roadValues, roadValues, conditions, 1000);
-        EXPECT_EQ(circuit.saturationVolts, c.vsat) << c.part << " " << c.supply;
-        EXPECT_EQ(circuit.outputVpp, 2 * c.vsat) << c.part << " " << c.supply;
+        EXPECT_EQ(circuit.saturationVolts, c.high) << c.part.name << " " << c.supply;
+        EXPECT_EQ(circuit.saturationLowVolts, c.low) << c.part.name << " " << c.supply;
+        EXPECT_EQ(circuit.outputVpp, c.high - c.low) << c.part.name << " " << c.supply;
     }
+}
+
+// On lopsided rails the closed form has two halves: high, the capacitor runs from -7 V to 6.5 V
+// towards 13 V, which takes longer than from 6.5 V to -7 V towards -14 V.
+TEST(CircuitAsBuilt, LopsidedRailsGiveTheirOwnHalvesAndDuty) {
+    const PartFigures fast{"fast", 1e12, 1e12, 2, 1};
+    const CircuitValues values{10000, 10000, 10000, 1e-7};  // beta 0.5
+    const CircuitAsBuilt circuit = circuitAsBuilt(values, values, {fast, 15}, 1000);
+    const double rc = 1e-3, high = 13, low = -14, beta = 0.5;
+    const double tHigh = rc * std::log((high - beta * low) / (high - beta * high));
+    const double tLow = rc * std::log((beta * high - low) / (beta * low - low));
+    EXPECT_NEAR(circuit.idealFrequencyHz * (tHigh + tLow), 1, 1e-12);
+    EXPECT_NEAR(circuit.frequencyHz * (tHigh + tLow), 1, 1e-6);
+    EXPECT_NEAR(circuit.dutyPercent, 100 * tHigh / (tHigh + tLow), 1e-3);
+    EXPECT_GT(circuit.dutyPercent, 50);
 }
 
 TEST(CircuitAsBuilt, UnroundedFrequencyIsThatOfTheUnroundedValues) {
@@ -133,11 +155,12 @@ TEST(CircuitAsBuilt, UnroundedFrequencyIsThatOfTheUnroundedValues) {
 // the slew rate counts gives Vsat / SR; one with no slew limit to speak of gives the single
 // pole's [ln(2 beta^2 wt R1 C1 / (1 - beta)) - 1] / (beta wt) where the logarithm is large.
 TEST(EdgeDelay, MeetsTheSlewAndGainBandwidthLimits) {
-    const PartFigures slewOnly{"slew", 1e12, 10e6, 1};
+    const PartFigures slewOnly{"slew", 1e12, 10e6, 1, 1};
     for (double vsat : {1.0, 5.0, 14.0}) {
-        EXPECT_NEAR(edgeDelaySeconds(slewOnly, 0.1, vsat, 1e-3) / (vsat / 10e6), 1, 3e-3) << vsat;
+        EXPECT_NEAR(edgeDelaySeconds(slewOnly, 0.1, {vsat, -vsat}, 1e-3) / (vsat / 10e6), 1, 3e-3)
+            << vsat;
     }
-    const PartFigures gainOnly{"gain", 1e6, 1e15, 1};
+    const PartFigures gainOnly{"gain", 1e6, 1e15, 1, 1};
     const double wt = 2 * std::numbers::pi * 1e6;
     const struct {
         double beta;
@@ -146,21 +169,30 @@ TEST(EdgeDelay, MeetsTheSlewAndGainBandwidthLimits) {
     for (const auto& c : cases) {
         const double expected =
             (std::log(2 * c.beta * c.beta * wt * c.r1c1 / (1 - c.beta)) - 1) / (c.beta * wt);
-        EXPECT_NEAR(edgeDelaySeconds(gainOnly, c.beta, 14, c.r1c1) / expected, 1, 3e-3)
+        EXPECT_NEAR(edgeDelaySeconds(gainOnly, c.beta, {14, -14}, c.r1c1) / expected, 1, 3e-3)
             << c.beta << " " << c.r1c1;
     }
 }
 
-// From fast edges on a slow circuit to edges far longer than the ideal period: the delay stays
-// positive and shrinks as the capacitor's slope steepens (a smaller R1 C1).
+// From fast edges on a slow circuit to edges far longer than the ideal period, while the loop
+// gain K = beta x 2 pi GBW x R1 C1 keeps it oscillating: the delay stays positive and, up to
+// half the output fed back, shrinks as the capacitor's slope steepens (a smaller R1 C1). Below
+// K = 1 the swing dies out: no period.
 TEST(EdgeDelay, FallsWithTheTimeConstantAcrossTheRange) {
     for (std::string_view name : {ne531n, lf351n, op42fz}) {
         for (double beta : {0.0001, 0.035, 0.5, 0.99}) {
             double previous = infinity;
             for (double r1c1 = 1e2; r1c1 >= 1e-12; r1c1 /= 10) {
-                const double delay = edgeDelaySeconds(part(name), beta, 14, r1c1);
+                const double k = beta * 2 * std::numbers::pi * part(name).gainBandwidthHz * r1c1;
+                const double delay = edgeDelaySeconds(part(name), beta, {14, -14}, r1c1);
+                if (k < 1) {
+                    EXPECT_TRUE(std::isnan(delay)) << name << " " << beta << " " << r1c1;
+                }
+                if (k < leastLoopGain) continue;
                 EXPECT_GT(delay, 0) << name << " " << beta << " " << r1c1;
-                EXPECT_LE(delay, previous) << name << " " << beta << " " << r1c1;
+                if (beta <= 0.5) {
+                    EXPECT_LE(delay, previous) << name << " " << beta << " " << r1c1;
+                }
                 previous = delay;
             }
         }
@@ -187,22 +219,21 @@ TEST(CircuitAsBuilt, UnbuildableValuesGiveNaNWithoutHanging) {
     }
     const PartFigures ne531 = part(ne531n);
     const std::vector<OperatingConditions> conditions = {
-        {ne531, 1, 42},
-        {ne531, 0.5, 42},
-        {ne531, 15, 0},
-        {ne531, nan, 42},
-        {ne531, 15, nan},
-        {ne531, infinity, infinity},
-        {{"no GBW", 0, 35e6, 1}, 15, 42},
-        {{"no slew", 1e6, 0, 1}, 15, 42},
-        {{"NaN", nan, nan, nan}, 15, 42},
-        {{"endless", infinity, infinity, 1}, 15, 42},
+        {ne531, 1},
+        {ne531, 0.5},
+        {ne531, nan},
+        {ne531, infinity},
+        {{"no GBW", 0, 35e6, 1, 1}, 15},
+        {{"no slew", 1e6, 0, 1, 1}, 15},
+        {{"NaN", nan, nan, nan, nan}, 15},
+        {{"endless", infinity, infinity, 1, 1}, 15},
+        {{"no low rail", 1e6, 35e6, 1, 15}, 15},
     };
     for (const OperatingConditions& c : conditions) {
         EXPECT_TRUE(std::isnan(circuitAsBuilt(roadValues, roadValues, c, 1000).frequencyHz))
-            << c.part.name << " " << c.supplyVolts << " " << c.maxOutputVpp;
+            << c.part.name << " " << c.supplyVolts;
         EXPECT_TRUE(std::isnan(trimR1(roadValues, c, 1000, generatedTable("5RESARY.DAT")).r1Ohms))
-            << c.part.name << " " << c.supplyVolts << " " << c.maxOutputVpp;
+            << c.part.name << " " << c.supplyVolts;
     }
     const std::vector<double> e24 = generatedTable("5RESARY.DAT");
     for (double requested : {0.0, -1000.0, nan, infinity}) {
@@ -219,7 +250,9 @@ double exactR1(CircuitValues v, const OperatingConditions& c, double requestedHz
     double high = 1e9;
     for (int i = 0; i < 200; ++i) {
         v.r1Ohms = std::sqrt(low * high);
-        (asBuiltFrequencyHz(v, c) > requestedHz ? low : high) = v.r1Ohms;
+        // An R1 too small to oscillate is too small.
+        const double f = asBuiltFrequencyHz(v, c);
+        (std::isnan(f) || f > requestedHz ? low : high) = v.r1Ohms;
     }
     return v.r1Ohms;
 }
@@ -241,7 +274,7 @@ TEST(TrimR1, TakesTheNearerOfTheTableValuesAroundTheExactR1) {
     };
     for (const auto& c : cases) {
         const std::vector<double> table = generatedTable(c.table);
-        const OperatingConditions conditions{part(c.part), 15, 20};
+        const OperatingConditions conditions{part(c.part), 15};
         const R1Trim trim = trimR1(c.values, conditions, c.requestedHz, table);
         const double exact = exactR1(c.values, conditions, c.requestedHz);
         const std::string name = std::string(c.part) + " " + c.table + " " +
@@ -286,7 +319,6 @@ TEST(TrimR1, AnExactR1BeyondTheTableGivesItsEndValue) {
     } cases[] = {
         {"R1 of gigohms", {4700, 330000, 12000, 1e-12}, 1, table.back()},
         {"R1 below an ohm", {4700, 330000, 12000, 1e-2}, 2000, table.front()},
-        {"faster than the edges allow", roadValues, 1e7, table.front()},
     };
     for (const auto& c : cases) {
         const R1Trim trim = trimR1(c.values, road, c.requestedHz, table);
@@ -297,6 +329,74 @@ TEST(TrimR1, AnExactR1BeyondTheTableGivesItsEndValue) {
         CircuitValues end = c.values;
         end.r1Ohms = c.endOhms;
         EXPECT_EQ(trim.frequencyHz, asBuiltFrequencyHz(end, road)) << c.why;
+    }
+}
+
+// Far faster than the op-amp allows, the R1 that would get there is too small for the circuit
+// to oscillate at all: no trim.
+TEST(TrimR1, NoneWhereTheR1ThatGetsThereCannotOscillate) {
+    const R1Trim trim = trimR1(roadValues, roadConditions(), 1e7, generatedTable("5RESARY.DAT"));
+    EXPECT_TRUE(std::isnan(trim.r1Ohms));
+    EXPECT_TRUE(std::isnan(trim.frequencyHz));
+}
+
+// --- Against ngspice --------------------------------------------------------------------------
+
+// The test's own netlist, apart from the program's: the behavioural op-amp (one pole at the GBW,
+// a tanh slew limit, a clamp at the rails without windup), the output kicked to the upper rail,
+// gear at a step of a two-thousandth of the period and at most a tenth of 1 / (beta 2 pi GBW),
+// nine periods run and the last three measured.
+std::string ownNetlist(const CircuitValues& v, const PartFigures& p, const Rails& rails,
+                       double periodSeconds) {
+    const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
+    const double step =
+        std::min(periodSeconds / 2000, 0.1 / (beta * 2 * std::numbers::pi * p.gainBandwidthHz));
+    std::ostringstream text;
+    text.precision(17);
+    text << "* model check\n"
+         << ".subckt oa inp inn out params: GBW=1e6 SR=35e6 A0=1e5 VH=14 VL=-14\n"
+         << ".param CI=1n GM={6.283185307179586*GBW*CI} IMAX={SR*CI} RI={A0/GM} GC={100*IMAX}\n"
+         << "Bgm 0 int I = {IMAX}*tanh({GM/IMAX}*(V(inp)-V(inn)))\n"
+         << "Ci int 0 {CI}\nRi int 0 {RI}\n"
+         << "Bcl int 0 I = {GC}*((V(int)>{VH}) ? (V(int)-{VH}) : ((V(int)<{VL}) ? "
+            "(V(int)-{VL}) : 0))\n"
+         << "Eo out 0 int 0 1\n.ends\n"
+         << "R1 out inn " << v.r1Ohms << "\nC1 inn 0 " << v.c1Farads << "\nR2 out inp " << v.r2Ohms
+         << "\nR3 inp 0 " << v.r3Ohms << "\nX1 inp inn out oa params: GBW=" << p.gainBandwidthHz
+         << " SR=" << p.slewRateVoltsPerSecond << " VH=" << rails.highVolts
+         << " VL=" << rails.lowVolts << "\n.ic v(x1.int)=" << rails.highVolts
+         << "\n.options method=gear\n.tran " << step << " " << 9 * periodSeconds << " 0 " << step
+         << " uic\n.control\nset numdgt=12\nrun\nlet a = -1\nlet b = -1\n"
+         << "meas tran a WHEN v(out)=0 RISE=6\nmeas tran b WHEN v(out)=0 RISE=9\n"
+         << "let f = 3/(b-a)\nprint f > f.txt\nquit 0\n.endc\n.end\n";
+    return text.str();
+}
+
+double ngspiceFrequency(const std::string& netlist) {
+    const auto run =
+        testing::runTool("ngspice", {"-n", "-b", "check.cir"}, {{"check.cir", netlist}}, {"f.txt"});
+    const std::string text = run.files.count("f.txt") ? run.files.at("f.txt") : "";
+    const auto equals = text.find('=');
+    if (run.status != 0 || equals == std::string::npos) {
+        ADD_FAILURE() << "ngspice (the Debian package ngspice): " << run.err << run.out;
+        return nan;
+    }
+    return std::stod(text.substr(equals + 1));
+}
+
+// The model against ngspice within half a percent wherever the output reaches the rails.
+TEST(CircuitAsBuiltInNgspice, FollowsTheCircuitWithinAHalfPercent) {
+    for (const testing::PartDesign& c : testing::designsAcrossThePartsAndDecades()) {
+        const OperatingConditions conditions{c.part, 15};
+        const CircuitAsBuilt model = circuitAsBuilt(c.values, c.values, conditions, 1000);
+        ASSERT_EQ(model.regime, Regime::square) << c.what;
+        ASSERT_TRUE(model.oscillates) << c.what;
+        const double simulated = ngspiceFrequency(
+            ownNetlist(c.values, c.part, outputRails(conditions), 1 / model.frequencyHz));
+        EXPECT_NEAR(model.frequencyHz / simulated, 1, 0.005)
+            << c.what << ": model " << model.frequencyHz << " Hz, ngspice " << simulated
+            << " Hz, the op-amp's share of the period "
+            << 1 - model.frequencyHz / model.idealFrequencyHz;
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr CircuitValues example{4700, 330000, 12000, 1e-6};
 
 OperatingConditions conditionsOn(std::string_view part) {
-    return {figuresOfPart(part).value(), 15, 42};
+    return {figuresOfPart(part).value(), 15};
 }
 
 std::vector<double> sorted(std::vector<double> values) {
@@ -52,7 +52,8 @@ TEST(Histogram, BinsEveryBoardAndDrawsItsFourLines) {
     in.nominalHz = 1386;
     in.worst = {{{1, 1, -1, 1}, 1111}, {{-1, -1, 1, -1}, 1741}};
     for (const std::vector<double>& boards :
-         {sorted(monteCarloFrequencies(example, conditionsOn("NE531N"), {5, 10}, 5000, 1, 1)),
+         {sorted(monteCarloFrequencies(example, conditionsOn("NE531N"), {5, 10},
+                                       Distribution::normal, 5000, 1, 1)),
           std::vector<double>(7, 1386.0)}) {
         const auto blocks = blocksOf(histogramData(boards, in));
         ASSERT_EQ(blocks.size(), 5u);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numbers>
 #include <optional>
 
 #include "circuit/circuit_model.h"
@@ -29,10 +30,11 @@ struct DesignValues {
     double vsatVolts;
 };
 
-// The model's as-built period for the design: an output limit of 2 Vsat on a supply far above
-// the part's headroom gives the saturation asked for.
+// The model's as-built period for the design: the supply its headroom above the saturation
+// asked for.
 double predictedPeriod(const DesignValues& design, const PartFigures& part) {
-    return 1 / asBuiltFrequencyHz(design.circuit, {part, 1000, 2 * design.vsatVolts});
+    return 1 /
+           asBuiltFrequencyHz(design.circuit, {part, design.vsatVolts + part.headroomHighVolts});
 }
 
 // The netlist of `in`, whose file names are plain.
@@ -56,15 +58,21 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
     for (const char* line :
-         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% tolerance", "R1 out inn 4700",
-          "C1 inn 0 1e-06", "R2 out inp 330000", "R3 inp 0 12000", "VCC vcc 0 15", "VEE vee 0 -15",
-          "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V",
-          ".subckt opamp 2 3 4 6 7", "X1 3 2 6 oa params: GBW=1e+06 SR=3.5e+07 VH=5 VL=-5",
-          ".ends opamp", "XIC1 inn inp vee out vcc opamp", ".ic v(xic1.x1.int)=5",
-          ".options method=gear", "quit 0", ".end"}) {
+         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% resistors", "R1 out inn 4700",
+          "C1 inn 0 1e-06 IC=0.49122807017543857", "R2 out inp 330000", "R3 inp 0 12000",
+          "VCC vcc 0 15", "VEE vee 0 -15",
+          "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -14 V to 14 V",
+          "* NE531N on the pins of its package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+",
+          ".subckt opamp inn inp vneg out vpos",
+          "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=14 VL=-14", ".ends opamp",
+          "XIC1 inn inp vee out vcc opamp", ".options method=gear",
+          ".meas tran t1 WHEN v(out)=0 RISE=3", ".meas tran t2 WHEN v(out)=0 RISE=6",
+          ".meas tran tf WHEN v(out)=0 FALL=3", "quit 0", ".end"}) {
         EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
     }
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
+    // Other SPICE programs spell the hierarchy inside a subcircuit their own way.
+    EXPECT_EQ(netlist.find(".ic"), std::string::npos) << netlist;
 }
 
 // The lines that are not comments.
@@ -84,6 +92,7 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
         ".subckt 7 a b c d e f g h i j\nXQ a b c d e TL072\n.ends 7\n*";
     NetlistInputs in = roadOfOneDesignNetlist();
     in.part.name = name;
+    in.pins = name;
     const std::string netlist = netlistText(in);
     EXPECT_EQ(linesReadOf(netlist), linesReadOf(netlistText(roadOfOneDesignNetlist()))) << netlist;
     EXPECT_EQ(linesOf(netlist).size(), linesOf(netlistText(roadOfOneDesignNetlist())).size())
@@ -91,7 +100,7 @@ TEST(Netlist, KeepsThePartsNameInCommentsThatItCannotEnd) {
     EXPECT_TRUE(hasLine(netlist,
                         "* part TL072 2 3 4 6 7\\x0a.control\\x0ashell touch pwned_ngspice\\x0a"
                         ".endc\\x0a.subckt 7 a b c d e f g h i j\\x0aXQ a b c d e TL072\\x0a.ends "
-                        "7\\x0a*: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -5 V to 5 V"))
+                        "7\\x0a*: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -14 V to 14 V"))
         << netlist;
     const auto run = testing::runTool("ngspice", {"-n", "-b", "astable.cir"},
                                       {{"astable.cir", netlist}}, {"results.txt", "pwned_ngspice"});
@@ -113,10 +122,14 @@ TEST(Netlist, ShowsTheControlCharactersOfThePartsNameInItsComments) {
     EXPECT_EQ(netlist.find('\r'), std::string::npos);
 }
 
-TEST(Netlist, RunsSevenPredictedPeriodsInStepsOfAThousandthOfOne) {
+TEST(Netlist, NamesThePinsOfTheOpAmpThePartUses) {
     NetlistInputs in = roadOfOneDesignNetlist();
-    in.predictedPeriodSeconds = 1e-3;
-    EXPECT_TRUE(hasLine(netlistText(in), ".tran 1e-06 0.007 0 1e-06 uic")) << netlistText(in);
+    in.part.name = "LM358";
+    in.pins = "1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ (section A)";
+    EXPECT_TRUE(hasLine(netlistText(in),
+                        "* LM358 on the pins of its package: 1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ "
+                        "(section A)"))
+        << netlistText(in);
 }
 
 TEST(Netlist, ExchangedInputsPutC1OnTheNonInvertingPin) {
@@ -149,7 +162,8 @@ std::string lineStartingWith(const std::string& netlist, const std::string& pref
 
 // The token after `prefix` on the netlist's line that starts with it, read as a C++ double.
 double valueOnLine(const std::string& netlist, const std::string& prefix) {
-    const std::string token = lineStartingWith(netlist, prefix).substr(prefix.size());
+    const std::string rest = lineStartingWith(netlist, prefix).substr(prefix.size());
+    const std::string token = rest.substr(0, rest.find(' '));
     double value = 0;
     const auto end = std::from_chars(token.data(), token.data() + token.size(), value);
     EXPECT_EQ(end.ptr, token.data() + token.size()) << token;
@@ -168,6 +182,18 @@ TEST(Netlist, ValuesReadBackExactly) {
         EXPECT_EQ(valueOnLine(netlist, "R1 out inn "), value);
         EXPECT_EQ(valueOnLine(netlist, "C1 inn 0 "), value);
     }
+}
+
+// A step of a two-thousandth of the period, and at most a quarter of 1 / (beta 2 pi GBW), the
+// edge's own time constant: 1.1318 us for the example's beta of 0.0351 on 1 MHz.
+TEST(Netlist, RunsEightPredictedPeriodsInStepsTheEdgesNeed) {
+    NetlistInputs in = roadOfOneDesignNetlist();
+    in.predictedPeriodSeconds = 1e-3;
+    EXPECT_TRUE(hasLine(netlistText(in), ".tran 5e-07 0.008 0 5e-07 uic")) << netlistText(in);
+    in.predictedPeriodSeconds = 1e-2;
+    const double edge = 0.25 / (12000.0 / 342000 * 2 * std::numbers::pi * 1e6);
+    EXPECT_DOUBLE_EQ(maximumStepSeconds(in), edge);
+    EXPECT_EQ(valueOnLine(netlistText(in), ".tran "), edge);
 }
 
 std::string ngspiceHint(const testing::ToolRun& run) {
@@ -226,7 +252,7 @@ std::optional<SimulationResult> measured(const Simulated& simulated) {
 
 TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     const auto in = roadOfOneDesignNetlist();
-    const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 5}, in.part);
+    const double predicted = 1 / predictedPeriod({{4700, 330000, 12000, 1e-6}, 14}, in.part);
     EXPECT_NEAR(predicted, 1385, 1385 * 0.01);
     const Simulated simulated = simulate(in);
     const auto result = measured(simulated);
@@ -234,13 +260,13 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
     const SimulationResult& r = *result;
     EXPECT_NEAR(r.frequencyHz, 1385, 1385 * 0.02);
     EXPECT_NEAR(r.dutyPercent, 50, 0.5);
-    EXPECT_NEAR(r.outputVpp, 10, 0.05);
+    EXPECT_NEAR(r.outputVpp, 28, 0.05);
     EXPECT_EQ(r.periods, measuredPeriods);
     ASSERT_TRUE(simulated.engine.has_value());
     EXPECT_EQ(simulated.engine->rfind("ngspice-", 0), 0u) << *simulated.engine;
 
     // The waveform over the measured periods swings between the rails and crosses the
-    // thresholds +-beta*Vsat = +-0.175 V.
+    // thresholds +-beta*Vsat = +-0.491 V.
     const auto waveform = parseWaveform(simulated.waveformText);
     ASSERT_TRUE(std::holds_alternative<Waveform>(waveform)) << std::get<Failure>(waveform).message;
     const Waveform window =
@@ -253,10 +279,10 @@ TEST(NetlistInNgspice, TheExampleRunsAtTheAsBuiltFrequency) {
         lowestC = std::min(lowestC, p.capacitorVolts);
         highestC = std::max(highestC, p.capacitorVolts);
     }
-    EXPECT_NEAR(lowest, -5, 0.05);
-    EXPECT_NEAR(highest, 5, 0.05);
-    EXPECT_GT(highestC, 0.175);
-    EXPECT_LT(lowestC, -0.175);
+    EXPECT_NEAR(lowest, -14, 0.05);
+    EXPECT_NEAR(highest, 14, 0.05);
+    EXPECT_GT(highestC, 0.491);
+    EXPECT_LT(lowestC, -0.491);
 }
 
 TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
@@ -289,6 +315,25 @@ TEST(NetlistInNgspice, DesignsOverThePartsAndDecadesRunAtTheAsBuiltFrequency) {
         EXPECT_NEAR(r.frequencyHz, predicted, predicted * 0.02)
             << c.part << " R1 " << c.values.circuit.r1Ohms << " C1 " << c.values.circuit.c1Farads;
         EXPECT_NEAR(r.outputVpp, 2 * c.values.vsatVolts, 0.02 * c.values.vsatVolts) << c.part;
+    }
+}
+
+// The run has converged: halving its largest step moves the measured frequency by at most
+// 0.05%, from edges that take a tenth of the period to those that take most of it.
+TEST(NetlistInNgspice, HalvingTheStepMovesTheFrequencyByAtMostAFiftiethOfAPercent) {
+    for (const testing::PartDesign& c : testing::designsAcrossThePartsAndDecades()) {
+        NetlistInputs in = roadOfOneDesignNetlist();
+        in.part = c.part;
+        setTimingParts(in, c.values);
+        in.vsatHighVolts = 15 - c.part.headroomHighVolts;
+        in.vsatLowVolts = c.part.headroomLowVolts - 15;
+        in.predictedPeriodSeconds = 1 / asBuiltFrequencyHz(c.values, {c.part, 15});
+        const auto full = measured(simulate(in));
+        in.stepShare = 0.5;
+        const auto half = measured(simulate(in));
+        ASSERT_TRUE(full && half) << c.what;
+        EXPECT_NEAR(half->frequencyHz / full->frequencyHz, 1, 5e-4)
+            << c.what << ": " << full->frequencyHz << " Hz, at half the step " << half->frequencyHz;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,7 +32,7 @@ LibraryPart partWith(double aboveNegative, double belowPositive) {
 
 TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
     // Thresholds +-0.5 x 10 = +-5 V on a 15 V supply: 10 V from each rail.
-    const PartInCircuit circuit{15, 10, 0.5};
+    const PartInCircuit circuit{15, {10, -10}, 0.5};
     const std::string inside = "Figures of the TL071";  // the TL071's only other line
     EXPECT_EQ(partWarnings(partWith(9.9, 0), circuit).size(), 0u);
     EXPECT_EQ(partWarnings(partWith(10, 10), circuit).size(), 0u);  // at the edge: inside
@@ -46,7 +48,8 @@ TEST(PartWarnings, WarnOfInputsThatLeaveTheCommonModeRangeOnlyWhenTheyDo) {
 
 TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
     const PartsLibrary library = shippedParts();
-    const PartInCircuit circuit{15, 13, 0.01};
+    // The inputs jump apart by 0.05 x 26 = 1.3 V at each switch: enough for input diodes.
+    const PartInCircuit circuit{15, {13, -13}, 0.05};
     const struct {
         const char* part;
         std::vector<std::string> warnings;
@@ -62,7 +65,7 @@ TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
          {"The LM358 holds 2 op-amps: the design uses one, pins 1 OUT, 2 -IN, 3 +IN, 4 V-, 8 V+ "
           "(section A; tie section B's +IN to ground and its OUT to its -IN) (pinout "
           "unconfirmed).",
-          "Figures of the LM358 used: gain-bandwidth 1.1 MHz, slew rate 0.6 V/us, headroom 2 V "
+          "Figures of the LM358 used: gain-bandwidth 0.7 MHz, slew rate 0.3 V/us, headroom 2 V "
           "(unconfirmed), supply 1.5 to 16 V per rail."}},
         {"MCP6001",
          {"The MCP6001 is not on the standard 8-pin pinout: pins 1 OUT, 2 V-, 3 +IN, 4 -IN, 5 V+ "
@@ -75,6 +78,25 @@ TEST(PartWarnings, SayWhatAClampedUnstableDualOrUnconfirmedPartDoes) {
     for (const auto& c : cases) {
         EXPECT_EQ(partWarnings(*findPart(library, c.part), circuit), c.warnings) << c.part;
     }
+}
+
+// The diodes across a clamped part's inputs conduct only when the inputs jump apart by more than
+// half a volt at each switch, beta x (VH - VL); below it they move the frequency by under 0.5%.
+TEST(PartWarnings, WarnOfInputDiodesOnlyWhereTheyAct) {
+    const PartsLibrary library = shippedParts();
+    const LibraryPart& lm318 = *findPart(library, "LM318");
+    const std::string diodes = "The LM318's input diodes conduct";
+    auto warns = [&](double beta) {
+        const PartInCircuit circuit{15, {13, -13}, beta};
+        const std::vector<std::string> warnings = partWarnings(lm318, circuit);
+        return inputDiodesConduct(lm318, circuit) &&
+               std::any_of(warnings.begin(), warnings.end(),
+                           [&](const std::string& w) { return w.starts_with(diodes); });
+    };
+    EXPECT_FALSE(warns(0.01));      // 0.26 V
+    EXPECT_FALSE(warns(0.5 / 26));  // 0.5 V: at the edge
+    EXPECT_TRUE(warns(0.02));       // 0.52 V
+    EXPECT_FALSE(inputDiodesConduct(*findPart(library, "TL071"), {15, {13, -13}, 0.5}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -22,9 +24,9 @@ TEST(PartsLibrary, ShipsEveryPartWhoseSpeedIsConfirmedWithASourceForEveryFigure)
     const PartsLibrary library = shippedParts();
     std::vector<std::string> names;
     for (const LibraryPart& part : library.parts) names.push_back(part.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"TL071", "LF411", "LM741", "LM318", "NE5534",
-                                               "OPA134", "OPA1611", "TLV2371", "LM358", "MCP6001",
-                                               "NE531N", "LF351N", "OP-42FZ"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"TL071", "TL071H", "LF411", "LM741", "LM741A",
+                                               "LM318", "NE5534", "OPA134", "OPA1611", "TLV2371",
+                                               "LM358", "MCP6001", "NE531N", "LF351N", "OP-42FZ"}));
     // Every figure in the file carries a source and one of the three confidences.
     const nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
     int figures = 0;
@@ -59,7 +61,8 @@ TEST(PartsLibrary, HoldsTheDesignersOwnPartsWithTheFiguresItUses) {
         const PartFigures read = figuresOf(*part);
         EXPECT_EQ(read.gainBandwidthHz, built.gainBandwidthHz) << name;
         EXPECT_EQ(read.slewRateVoltsPerSecond, built.slewRateVoltsPerSecond) << name;
-        EXPECT_EQ(read.headroomVolts, built.headroomVolts) << name;
+        EXPECT_EQ(read.headroomHighVolts, built.headroomHighVolts) << name;
+        EXPECT_EQ(read.headroomLowVolts, built.headroomLowVolts) << name;
         // The designer's own supply limits, at an output that sets no lower bound.
         const SupplyRange designers = supplyRangeFor(name, 2);
         EXPECT_EQ(part->supplyMinVolts.value, designers.minVolts) << name;
@@ -86,7 +89,11 @@ std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
     } else {
         part[at.parent_pointer()].erase(at.back());
     }
-    return nlohmann::json{{"parts", {part, document["parts"][1]}}}.dump();
+    for (const nlohmann::json& other : document["parts"]) {
+        if (other["name"] == "LF411") return nlohmann::json{{"parts", {part, other}}}.dump();
+    }
+    ADD_FAILURE() << "no LF411 in the shipped library";
+    return "";
 }
 
 TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
@@ -101,7 +108,12 @@ TEST(PartsLibrary, NamesTheEntryAndTheMemberOfEachFault) {
          "not JSON: parse error at line 1, column 12: syntax error while parsing "
          "value - unexpected end of input; expected '[', '{', or a literal"},
         {"[]", "the file must be an object with the member \"parts\""},
-        {"{\"parts\": [], \"more\": 1}", "the file must have no member but \"parts\""},
+        {"{\"parts\": [], \"more\": 1}",
+         "the file must have no member but \"parts\" and \"format\""},
+        {"{\"parts\": [], \"format\": \"astable/1\", \"more\": 1}",
+         "the file must have no member but \"parts\" and \"format\""},
+        {"{\"parts\": [], \"format\": \"astable/2\"}", "format: must be \"astable/1\""},
+        {"{\"parts\": [], \"format\": 1}", "format: must be \"astable/1\""},
         {"{\"parts\": {}}", "parts: must be a list of parts"},
         {"{\"parts\": [7]}", "part 1: must be an object"},
         {tl071With("/name", nullptr), "part 1, name: missing"},
@@ -176,6 +188,13 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
          "commonModeVolts.belowPositive.value: must be from 0 to 100"},
         {{{"/headroomVolts/high/value", 9}, {"/supplyVoltsPerRail/max/value", 9}},
          "supplyVoltsPerRail.max: must be above the headroom"},
+        {{{"/gainBandwidthMinMHz", {{"value", 3.5}, {"source", "x"}, {"confidence", "R"}}}},
+         "gainBandwidthMinMHz.value: must not be above the typical figure"},
+        {{{"/slewRateMinVoltsPerMicrosecond",
+           {{"value", 0}, {"source", "x"}, {"confidence", "R"}}}},
+         "slewRateMinVoltsPerMicrosecond.value: must be from 0.001 to 10000"},
+        {{{"/slewRateMinVoltsPerMicrosecond", 7}},
+         "slewRateMinVoltsPerMicrosecond: must be an object"},
     };
     for (const auto& c : cases) {
         Result<PartsLibrary> library = tl071Changed(c.changes);
@@ -191,6 +210,17 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
                       {"/supplyVoltsPerRail/min/value", 0},
                       {"/supplyVoltsPerRail/max/value", 100},
                       {"/commonModeVolts/aboveNegative/value", 100}})));
+    // The minimums may be left out or null, and read back as they were written.
+    const auto withMinimums = tl071Changed(
+        {{"/gainBandwidthMinMHz", {{"value", 3}, {"source", "x"}, {"confidence", "R"}}},
+         {"/slewRateMinVoltsPerMicrosecond", nullptr}});
+    ASSERT_TRUE(std::holds_alternative<PartsLibrary>(withMinimums));
+    const LibraryPart& read = std::get<PartsLibrary>(withMinimums).parts[0];
+    ASSERT_TRUE(read.gainBandwidthMinHz.has_value());
+    EXPECT_EQ(read.gainBandwidthMinHz->value, 3e6);
+    EXPECT_FALSE(read.slewRateMinVoltsPerSecond.has_value());
+    EXPECT_EQ(figuresOf(read).gainBandwidthMinHz, 3e6);
+    EXPECT_TRUE(std::isnan(figuresOf(read).slewRateMinVoltsPerSecond));
 }
 
 // A name reaches netlists, plot scripts and spreadsheets; one that could say more than a name

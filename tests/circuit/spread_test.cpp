@@ -20,11 +20,11 @@ namespace {
 constexpr CircuitValues example{4700, 330000, 12000, 1e-6};
 
 OperatingConditions conditionsOn(std::string_view part) {
-    return {figuresOfPart(part).value(), 15, 42};
+    return {figuresOfPart(part).value(), 15};
 }
 
 // An op-amp whose edges take no time, so that the model is the closed form.
-const OperatingConditions ideal{{"ideal", 1e15, 1e15, 1}, 15, 42};
+const OperatingConditions ideal{{"ideal", 1e15, 1e15, 1, 1}, 15};
 
 double idealFrequency(const CircuitValues& v) {
     const double beta = v.r3Ohms / (v.r2Ohms + v.r3Ohms);
@@ -35,11 +35,13 @@ bool same(const Corner& a, const Corner& b) {
     return a.r1 == b.r1 && a.c1 == b.c1 && a.r2 == b.r2 && a.r3 == b.r3;
 }
 
+// The lowest with the op-amp at its slowest, the highest at its typical figures.
 TEST(WorstCase, IsTheLowestAndHighestOfTheModelAtTheSixteenCorners) {
     const Tolerances tolerances{5, 10};
     const OperatingConditions conditions = conditionsOn("NE531N");
+    const OperatingConditions slowest{slowestPart(conditions.part), 15};
     double lowest = INFINITY, highest = 0;
-    Corner slowest{}, fastest{};
+    Corner slowestCorner{}, fastest{};
     for (int r1 : {-1, 1}) {
         for (int c1 : {-1, 1}) {
             for (int r2 : {-1, 1}) {
@@ -51,9 +53,10 @@ TEST(WorstCase, IsTheLowestAndHighestOfTheModelAtTheSixteenCorners) {
                     EXPECT_DOUBLE_EQ(v.r2Ohms, written.r2Ohms);
                     EXPECT_DOUBLE_EQ(v.r3Ohms, written.r3Ohms);
                     EXPECT_DOUBLE_EQ(v.c1Farads, written.c1Farads);
-                    const double f = asBuiltFrequencyHz(written, conditions);
-                    if (f < lowest) lowest = f, slowest = {r1, c1, r2, r3};
-                    if (f > highest) highest = f, fastest = {r1, c1, r2, r3};
+                    const double low = asBuiltFrequencyHz(written, slowest);
+                    const double high = asBuiltFrequencyHz(written, conditions);
+                    if (low < lowest) lowest = low, slowestCorner = {r1, c1, r2, r3};
+                    if (high > highest) highest = high, fastest = {r1, c1, r2, r3};
                 }
             }
         }
@@ -61,8 +64,10 @@ TEST(WorstCase, IsTheLowestAndHighestOfTheModelAtTheSixteenCorners) {
     const WorstCase worst = worstCase(example, conditions, tolerances);
     EXPECT_NEAR(worst.low.frequencyHz, lowest, lowest * 1e-12);
     EXPECT_NEAR(worst.high.frequencyHz, highest, highest * 1e-12);
-    EXPECT_TRUE(same(worst.low.corner, slowest));
+    EXPECT_TRUE(same(worst.low.corner, slowestCorner));
     EXPECT_TRUE(same(worst.high.corner, fastest));
+    EXPECT_EQ(worst.low.corner.opAmp, -1);
+    EXPECT_EQ(worst.high.corner.opAmp, 0);
     // The op-amp's late edges do not change which corners are the worst.
     EXPECT_TRUE(same(worst.low.corner, {1, 1, -1, 1}));
     EXPECT_TRUE(same(worst.high.corner, {-1, -1, 1, -1}));
@@ -142,17 +147,18 @@ std::vector<double> sorted(std::vector<double> values) {
 TEST(MonteCarlo, GivesTheSameFiguresForASeedOnEveryRunAndBuild) {
     const OperatingConditions conditions = conditionsOn("NE531N");
     auto figures = [&](std::uint64_t seed) {
-        return spreadStatistics(
-            sorted(monteCarloFrequencies(example, conditions, {5, 10}, 10000, seed, 4)), 1390);
+        return spreadStatistics(sorted(monteCarloFrequencies(example, conditions, {5, 10},
+                                                             Distribution::normal, 10000, seed, 4)),
+                                1390);
     };
     const SpreadStatistics first = figures(1), again = figures(1), other = figures(2);
-    const double pinned[] = {1387.5516498676859,
-                             55.083392400976365,
-                             1239.4616867596058,
-                             1558.9982189619052,
-                             0.1894,
-                             0.3831,
-                             0.7912};
+    const double pinned[] = {1386.7877809597187,
+                             54.989293680112276,
+                             1238.9322224629941,
+                             1557.9522004340072,
+                             0.1893,
+                             0.3829,
+                             0.791};
     for (const SpreadStatistics& s : {first, again}) {
         const double figures[] = {s.meanHz,         s.stdDevHz,       s.p00135Hz,      s.p99865Hz,
                                   s.within1Percent, s.within2Percent, s.within5Percent};
@@ -166,10 +172,12 @@ TEST(MonteCarlo, GivesTheSameFrequenciesOnOneThreadAsOnMany) {
     // Four blocks and a part of a fifth.
     const std::uint64_t samples = 4 * samplesPerBlock + 1234;
     const std::vector<double> one =
-        monteCarloFrequencies(bifet, conditions, {1, 10}, samples, 99, 1);
+        monteCarloFrequencies(bifet, conditions, {1, 10}, Distribution::normal, samples, 99, 1);
     ASSERT_EQ(one.size(), samples);
     for (unsigned threads : {2u, 3u, 15u, 64u}) {
-        EXPECT_EQ(monteCarloFrequencies(bifet, conditions, {1, 10}, samples, 99, threads), one)
+        EXPECT_EQ(monteCarloFrequencies(bifet, conditions, {1, 10}, Distribution::normal, samples,
+                                        99, threads),
+                  one)
             << threads << " threads";
     }
 }
@@ -180,8 +188,8 @@ TEST(MonteCarlo, GivesTheSameFrequenciesOnOneThreadAsOnMany) {
 // sqrt(0.9733) of a full normal's. And no board lies beyond the worst corners.
 TEST(MonteCarlo, DrawsEachPartWithinItsToleranceAtAThirdOfItAsSigma) {
     const Tolerances tolerances{5, 10};
-    const std::vector<double> f =
-        sorted(monteCarloFrequencies(example, ideal, tolerances, 200000, 5, 8));
+    const std::vector<double> f = sorted(
+        monteCarloFrequencies(example, ideal, tolerances, Distribution::normal, 200000, 5, 8));
     const SpreadStatistics s = spreadStatistics(f, 1000);
     const double r = 5.0 / 300, c = 10.0 / 300, ratio = 0.9659;
     const double expected = std::sqrt(0.9733 * (r * r + c * c + 2 * ratio * ratio * r * r));
@@ -197,8 +205,10 @@ TEST(MonteCarlo, DrawsEachPartWithinItsToleranceAtAThirdOfItAsSigma) {
 TEST(MonteCarlo, AMillionBoardsAverageToTheNominalFrequency) {
     const OperatingConditions conditions = conditionsOn("OP-42FZ");
     const double nominal = asBuiltFrequencyHz(bifet, conditions);
-    const SpreadStatistics s = spreadStatistics(
-        sorted(monteCarloFrequencies(bifet, conditions, {1, 1}, 1000000, 3, 15)), 1000);
+    const SpreadStatistics s =
+        spreadStatistics(sorted(monteCarloFrequencies(bifet, conditions, {1, 1},
+                                                      Distribution::normal, 1000000, 3, 15)),
+                         1000);
     EXPECT_NEAR(s.meanHz, nominal, nominal * 0.001);
 }
 
@@ -224,6 +234,43 @@ TEST(SpreadStatistics, TakesTheNearestRankAndCountsTheEndsOfEachBand) {
     EXPECT_EQ(spreadStatistics(million, 1).p99865Hz, 998650);
     // One board: no deviation.
     EXPECT_EQ(spreadStatistics({1234}, 1000).stdDevHz, 0);
+}
+
+// Typical gain-bandwidth and slew rate are not guaranteed: the slowest op-amp has the
+// datasheet's minimum where it gives one, else 30% less.
+TEST(WorstCase, TakesTheOpAmpAtItsMinimumOrThirtyPercentBelowTypical) {
+    const PartFigures lm741{"LM741", 1.5e6, 0.5e6, 1, 1, 0.437e6};
+    const PartFigures slowest = slowestPart(lm741);
+    EXPECT_EQ(slowest.gainBandwidthHz, 0.437e6);
+    EXPECT_DOUBLE_EQ(slowest.slewRateVoltsPerSecond, 0.35e6);
+    EXPECT_EQ(slowest.headroomHighVolts, 1);
+    // The README's design built with an LM741: its slowest corner comes about 10% lower than
+    // that corner with the op-amp's typical figures, more than its 5% resistors move it.
+    const OperatingConditions conditions{lm741, 15};
+    const WorstCase worst = worstCase(example, conditions, {5, 10});
+    Corner typical = worst.low.corner;
+    typical.opAmp = 0;
+    const double withTypical =
+        asBuiltFrequencyHz(valuesAtCorner(example, {5, 10}, typical), conditions);
+    EXPECT_NEAR(worst.low.frequencyHz / withTypical, 0.9, 0.03);
+}
+
+// Uniform over each tolerance, the engineer's worst-case view, spreads the boards about 1.75
+// times as wide as the normal distribution with a third of the tolerance as sigma.
+TEST(MonteCarlo, UniformDrawsSpreadAboutOneAndThreeQuarterTimesAsWide) {
+    const OperatingConditions conditions = conditionsOn("NE531N");
+    auto deviation = [&](Distribution distribution) {
+        return spreadStatistics(sorted(monteCarloFrequencies(example, conditions, {5, 10},
+                                                             distribution, 100000, 7, 4)),
+                                1000)
+            .stdDevHz;
+    };
+    EXPECT_NEAR(deviation(Distribution::uniform) / deviation(Distribution::normal), 1.75, 0.05);
+    const WorstCase worst = worstCase(example, conditions, {5, 10});
+    const std::vector<double> uniform = sorted(
+        monteCarloFrequencies(example, conditions, {5, 10}, Distribution::uniform, 10000, 7, 4));
+    EXPECT_GE(uniform.front(), worst.low.frequencyHz);
+    EXPECT_LE(uniform.back(), worst.high.frequencyHz * (1 + 1e-9));
 }
 
 }  // namespace

@@ -151,6 +151,16 @@ TEST(JsonWriter, NestsArraysInArraysAndWritesWholeNumbersOfEveryWidth) {
     EXPECT_EQ(text, "[[18446744073709551615], [[-7]]]");
 }
 
+// A document ends with its format as its last member, and an empty one holds only that.
+TEST(JsonWriter, ClosesADocumentWithItsFormatLast) {
+    std::string text;
+    JsonWriter(text, spacedJson).openObject().member("a", 1).closeDocument();
+    EXPECT_EQ(text, "{\"a\": 1, \"format\": \"astable/1\"}");
+    text.clear();
+    JsonWriter(text, indentedJson).openObject().closeDocument();
+    EXPECT_EQ(text, "{\n  \"format\": \"astable/1\"\n}");
+}
+
 // One value written alone.
 template <class Value>
 std::string written(Value value, JsonLayout layout = compactJson) {

@@ -15,7 +15,13 @@ namespace {
 SweepRow designRow(const std::string& part, double errorPercent) {
     SweepRow row;
     row.part = part;
-    row.errorPercent = errorPercent;
+    row.asBuilt.circuit.errorPercent = errorPercent;
+    return row;
+}
+
+SweepRow clampedRow(const std::string& part, double errorPercent) {
+    SweepRow row = designRow(part, errorPercent);
+    row.timingHolds = false;
     return row;
 }
 
@@ -26,12 +32,15 @@ SweepRow refusedRow(const std::string& part) {
 }
 
 // A part whose error is no number neither comes first nor leaves the others unsorted: the order
-// stays a strict weak one that std::stable_sort can use.
+// stays a strict weak one that std::stable_sort can use. A part whose timing does not hold
+// (input diodes that conduct, a circuit that may not oscillate) comes after those whose does,
+// however small its error.
 TEST(CompareOrder, PutsTheDesignsByTheirErrorThenThoseWithoutANumberThenTheRefused) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<SweepRow> rows = {
-        designRow("NAN2", nan), refusedRow("R2"),    designRow("B", -3), designRow("NAN1", nan),
-        designRow("A", 3),      designRow("C", 0.5), refusedRow("R1"),   designRow("D", -10),
+        designRow("NAN2", nan), refusedRow("R2"),     designRow("B", -3), designRow("NAN1", nan),
+        designRow("A", 3),      designRow("C", 0.5),  refusedRow("R1"),   designRow("D", -10),
+        clampedRow("X", 0.1),   clampedRow("W", nan),
     };
     const auto equivalent = [](const SweepRow& a, const SweepRow& b) {
         return !comparedBefore(a, b) && !comparedBefore(b, a);
@@ -53,7 +62,8 @@ TEST(CompareOrder, PutsTheDesignsByTheirErrorThenThoseWithoutANumberThenTheRefus
     std::stable_sort(sorted.begin(), sorted.end(), comparedBefore);
     std::vector<std::string> parts;
     for (const SweepRow& row : sorted) parts.push_back(row.part);
-    EXPECT_EQ(parts, (std::vector<std::string>{"C", "A", "B", "D", "NAN1", "NAN2", "R1", "R2"}));
+    EXPECT_EQ(parts,
+              (std::vector<std::string>{"C", "A", "B", "D", "NAN1", "NAN2", "X", "W", "R1", "R2"}));
 }
 
 }  // namespace

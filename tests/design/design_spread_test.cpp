@@ -38,7 +38,7 @@ nlohmann::json spreadOf(const BinaryRun& run) {
 // design as built lies between the two worst corners.
 TEST(DesignSpread, SpreadsADesignWithEveryPartOfTheLibrary) {
     const nlohmann::json library = nlohmann::json::parse(runBinary({"parts", "--json"}).out);
-    ASSERT_EQ(library["parts"].size(), 13u);
+    ASSERT_EQ(library["parts"].size(), 15u);
     testing::TemporaryDirectory folder;
     for (const nlohmann::json& part : library["parts"]) {
         const std::string name = part["name"];
@@ -89,6 +89,10 @@ TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
         {{"--samples", "100"}, "--samples needs --spread"},
         {{"--seed", "3"}, "--seed needs --spread"},
         {{"--cap-tolerance", "5"}, "--cap-tolerance needs --spread"},
+        {{"--spread", "--distribution", "Normal"},
+         "--distribution needs normal or uniform, not \"Normal\""},
+        {{"--spread", "--distribution"}, "--distribution needs a value"},
+        {{"--distribution", "uniform"}, "--distribution needs --spread"},
     };
     for (const auto& [more, reason] : cases) {
         const BinaryRun run = runBinary(road(more));
@@ -101,12 +105,23 @@ TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
 TEST(DesignSpread, AddsItsLineAfterTheCircuitsLines) {
     const BinaryRun run = runBinary(road({"--spread"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("R1 6.8 KΩ brings it to 978 Hz (-2.17%).\n"
-                           "Spread (R 5%, C 10%): 1.11 to 1.74 kHz at the corners; 99.7% of "
+    EXPECT_NE(run.out.find("R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n"
+                           "Spread (R 5%, C 10%): 1.09 to 1.74 kHz at the corners; 99.7% of "
                            "boards 1.24 to 1.56 kHz; 0% within 5% of 1 kHz.\n"),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(run.out.ends_with("within 5% of 1 kHz.\n")) << run.out;
+}
+
+// Uniform over each tolerance spreads the boards wider than the normal distribution, to the
+// corners' edge.
+TEST(DesignSpread, DrawsUniformlyWhenAsked) {
+    const nlohmann::json normal = spreadOf(runBinary(road({"--spread", "--json"})));
+    const nlohmann::json uniform =
+        spreadOf(runBinary(road({"--spread", "--distribution", "uniform", "--json"})));
+    EXPECT_EQ(uniform["distribution"], "uniform");
+    EXPECT_NEAR(uniform["stdDevHz"].get<double>() / normal["stdDevHz"].get<double>(), 1.75, 0.1);
+    EXPECT_EQ(uniform["worstLowHz"], normal["worstLowHz"]);
 }
 
 TEST(DesignSpread, GivesItsFiguresInJsonTheSameForTheSameSeed) {
@@ -114,15 +129,16 @@ TEST(DesignSpread, GivesItsFiguresInJsonTheSameForTheSameSeed) {
     std::vector<std::string> names;
     for (const auto& [name, value] : spread.items()) names.push_back(name);
     // nlohmann's object sorts its members; the order on the line is checked below.
-    EXPECT_EQ(names.size(), 15u);
+    EXPECT_EQ(names.size(), 16u);
+    EXPECT_EQ(spread["distribution"], "normal");
     EXPECT_EQ(spread["resistorTolerancePercent"], 5);
     EXPECT_EQ(spread["capacitorTolerancePercent"], 10);
     EXPECT_EQ(spread["samples"], 10000);
     EXPECT_EQ(spread["seed"], 1);
     EXPECT_EQ(spread["worstLowCorner"],
-              nlohmann::json({{"r1", 1}, {"c1", 1}, {"r2", -1}, {"r3", 1}}));
+              nlohmann::json({{"r1", 1}, {"c1", 1}, {"r2", -1}, {"r3", 1}, {"opAmp", -1}}));
     EXPECT_EQ(spread["worstHighCorner"],
-              nlohmann::json({{"r1", -1}, {"c1", -1}, {"r2", 1}, {"r3", -1}}));
+              nlohmann::json({{"r1", -1}, {"c1", -1}, {"r2", 1}, {"r3", -1}, {"opAmp", 0}}));
     const double low = spread["worstLowHz"], high = spread["worstHighHz"];
     const double p00135 = spread["p00135Hz"], mean = spread["meanHz"], p99865 = spread["p99865Hz"];
     EXPECT_LT(low, p00135);
@@ -130,7 +146,7 @@ TEST(DesignSpread, GivesItsFiguresInJsonTheSameForTheSameSeed) {
     EXPECT_LT(mean, p99865);
     EXPECT_LT(p99865, high);
     EXPECT_GT(spread["stdDevHz"].get<double>(), 0);
-    // The design runs 38.6% fast: no board comes within 5% of 1 kHz.
+    // The design runs 38.5% fast: no board comes within 5% of 1 kHz.
     EXPECT_EQ(spread["within5Percent"], 0);
 
     const BinaryRun again = runBinary(road({"--spread", "--json"}));
@@ -164,7 +180,8 @@ TEST(DesignSpread, SimulatesTheDesignAndItsWorstCornersWithSimulate) {
     ASSERT_TRUE(spread.contains("simulatedCorners")) << run.out;
     const nlohmann::json& corners = spread["simulatedCorners"];
     ASSERT_EQ(corners.size(), 3u);
-    EXPECT_EQ(corners[0]["corner"], nlohmann::json({{"r1", 0}, {"c1", 0}, {"r2", 0}, {"r3", 0}}));
+    EXPECT_EQ(corners[0]["corner"],
+              nlohmann::json({{"r1", 0}, {"c1", 0}, {"r2", 0}, {"r3", 0}, {"opAmp", 0}}));
     EXPECT_EQ(corners[1]["corner"], spread["worstLowCorner"]);
     EXPECT_EQ(corners[2]["corner"], spread["worstHighCorner"]);
     EXPECT_EQ(corners[0]["frequencyHz"], design["simulation"]["frequencyHz"]);
@@ -188,8 +205,8 @@ TEST(DesignSpread, DrawsTheHistogramAsThePlot) {
     const std::string svg(std::istreambuf_iterator<char>(file), {});
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 200);
     EXPECT_TRUE(testing::tagsBalance(svg));
-    for (const char* series : {">boards<", ">asked 1 kHz<", ">as designed 1.39 kHz<",
-                               ">slowest corner 1.11 kHz<", ">fastest corner 1.74 kHz<"}) {
+    for (const char* series : {">boards<", ">asked 1 kHz<", ">as designed 1.38 kHz<",
+                               ">slowest corner 1.09 kHz<", ">fastest corner 1.74 kHz<"}) {
         EXPECT_NE(svg.find(series), std::string::npos) << "no " << series << " in the legend";
     }
     EXPECT_NE(svg.find("10000 boards, resistors 5%, C1 10%"), std::string::npos);

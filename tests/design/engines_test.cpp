@@ -73,34 +73,53 @@ TEST(SimulateOption, GivesTheSimulationInJsonAndALineAfterTheModels) {
     EXPECT_EQ(lines, linesOf(runBinary(roadOfOneDesignArguments).out));
 }
 
-// The model holds within 1% of ngspice for C1 from 1 uF to 1 nF at the parts' usual betas; the
-// bifet design chooses the OP-42FZ only above 14 MHz, with C1 of 5 pF, beyond that range (the
-// model reads some 8% high there), so its row asks only that the run simulates and reports it.
-TEST(SimulateOption, DesignsOverTheThreePartsRunAtTheModelsFrequency) {
+// The model holds within half a percent of ngspice over the parts and decades, up to the
+// OP-42FZ at 5 MHz, whose edges take 84% of the period.
+TEST(SimulateOption, DesignsOverThePartsRunAtTheModelsFrequency) {
     const struct {
         std::vector<std::string> arguments;
         const char* part;
-        bool modelHolds;
     } cases[] = {
-        {designArguments("bipolar", "10", "10", "15", {"--tolerance", "5"}), "NE531N", true},
-        {designArguments("bipolar", "10000", "10", "15", {"--tolerance", "5"}), "NE531N", true},
-        {designArguments("bifet", "1000", "10", "15", {"--tolerance", "1"}), "LF351N", true},
-        {designArguments("bifet", "10000", "10", "15", {"--tolerance", "10"}), "LF351N", true},
-        {designArguments("bifet", "15000000", "2", "15", {"--tolerance", "1"}), "OP-42FZ", false},
+        {designArguments("bipolar", "10", "10", "15", {"--tolerance", "5"}), "NE531N"},
+        {designArguments("bipolar", "10000", "10", "15", {"--tolerance", "5"}), "NE531N"},
+        {designArguments("bifet", "1000", "10", "15", {"--tolerance", "1"}), "LF351N"},
+        {designArguments("bifet", "10000", "10", "15", {"--tolerance", "10"}), "LF351N"},
+        {designArguments("bifet", "5000000", "2", "15", {"--tolerance", "5", "--part", "OP-42FZ"}),
+         "OP-42FZ"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments[1] + " " + c.arguments[5]);
+        SCOPED_TRACE(c.arguments[1] + " " + c.arguments[3]);
         const nlohmann::json design =
             jsonOf(runBinary(with(c.arguments, {"--simulate", "--json"})));
         ASSERT_TRUE(design.contains("simulation")) << design.dump(2);
         EXPECT_EQ(design["amplifierPart"], c.part);
         const double model = design["circuit"]["frequencyHz"];
         const double simulated = design["simulation"]["frequencyHz"];
-        if (c.modelHolds) {
-            EXPECT_NEAR(simulated, model, model * 0.02);
-        }
-        EXPECT_GT(simulated, 0);
+        EXPECT_NEAR(simulated, model, model * 0.005);
     }
+}
+
+// A design whose loop gain is too small to oscillate: the model says so, with no trim, and the
+// simulation finds no oscillation (status 4).
+TEST(SimulateOption, ADesignThatCannotOscillateIsRefusedWithStatus4) {
+    const std::vector<std::string> arguments =
+        designArguments("bipolar", "5000000", "2", "15", {"--tolerance", "5"});
+    const BinaryRun text = runBinary(arguments);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("May not oscillate: loop gain K 0.0331, below 1.2.\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("brings it to"), std::string::npos) << text.out;
+    const nlohmann::json design = jsonOf(runBinary(with(arguments, {"--json"})));
+    EXPECT_EQ(design["circuit"]["oscillates"], false);
+    EXPECT_EQ(design["circuit"]["reason"], "May not oscillate: loop gain K 0.0331, below 1.2.");
+    EXPECT_TRUE(design["circuit"]["trim"].is_null());
+    const auto& warnings = design["warnings"];
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(), design["circuit"]["reason"]),
+              warnings.end());
+    const BinaryRun simulated = runBinary(with(arguments, {"--simulate"}));
+    EXPECT_EQ(simulated.status, 4);
+    EXPECT_EQ(simulated.err, "astable: the circuit does not oscillate in simulation\n");
 }
 
 // Whether process `pid` has ended: gone, or a zombie that an init which does not reap keeps.

@@ -51,8 +51,9 @@ TEST(DesignWithPart, TheDesignersOwnPartsGiveTheAutomaticDesignExactly) {
 }
 
 // The circuit's frequency worked out here on its own: the closed form of an ideal op-amp with
-// thresholds +-beta x Vsat, and each edge late by the delay of an output limited by GBW and slew
-// rate, x' = SR tanh(wt (beta x + s t) / SR) from 0 to 2 Vsat, integrated by a fixed-step RK2.
+// thresholds +-beta x Vsat, and the circuit with the output limited by GBW and slew rate and the
+// capacitor following it through R1, integrated by a fixed-step RK2 over an edge, then the
+// capacitor's run to the threshold.
 struct ClosedForm {
     double idealHz;
     double withEdgesHz;
@@ -61,24 +62,26 @@ struct ClosedForm {
 ClosedForm closedForm(const json& d, double gbwHz, double slew, double vsat) {
     const double r1 = d["r1Standard"].get<float>(), r2 = d["r2Standard"].get<float>();
     const double r3 = d["r3Standard"].get<float>(), c1 = d["capacitorFarads"].get<float>();
-    const double beta = r3 / (r2 + r3);
-    const double t0 = 2 * r1 * c1 * std::log((1 + beta) / (1 - beta));
+    const double beta = r3 / (r2 + r3), rc = r1 * c1;
+    const double t0 = 2 * rc * std::log((1 + beta) / (1 - beta));
     const double wt = 2 * std::numbers::pi * gbwHz;
-    const double s = (1 - beta) * vsat / (r1 * c1);
-    auto rate = [&](double t, double x) {
-        return slew * std::tanh(wt * (beta * x + s * t) / slew);
+    // The falling edge from +Vsat, the capacitor at the threshold, both integrated (Heun).
+    auto output = [&](double vo, double vc) {
+        return -slew * std::tanh(wt * (vc - beta * vo) / slew);
     };
+    auto capacitor = [&](double vo, double vc) { return (vo - vc) / rc; };
     const double dt = (2 * vsat / slew + 20 / (beta * wt)) / 20000;
-    double t = 0, x = 0, area = 0;
-    while (x < 2 * vsat) {
-        const double k1 = rate(t, x), k2 = rate(t + dt, x + dt * k1);
-        const double next = x + dt * (k1 + k2) / 2;
-        area += dt * (x + next) / 2;
-        x = next;
+    double t = 0, vo = vsat, vc = beta * vsat;
+    while (vo > -vsat) {
+        const double o1 = output(vo, vc), c1 = capacitor(vo, vc);
+        const double o2 = output(vo + dt * o1, vc + dt * c1),
+                     c2 = capacitor(vo + dt * o1, vc + dt * c1);
+        vo += dt * (o1 + o2) / 2;
+        vc += dt * (c1 + c2) / 2;
         t += dt;
     }
-    const double delay = t - area / (2 * vsat);
-    return {1 / t0, 1 / (t0 + 4 * delay / (1 + beta))};
+    const double period = 2 * (t + rc * std::log((vc + vsat) / ((1 - beta) * vsat)));
+    return {1 / t0, 1 / period};
 }
 
 TEST(DesignWithPart, TakesTheLimitsAndTheModelFromTheLibrarysFigures) {
@@ -87,8 +90,8 @@ TEST(DesignWithPart, TakesTheLimitsAndTheModelFromTheLibrarysFigures) {
         double gbwHz, slew, headroom, supplyMin, supplyMax;
         std::vector<std::string> arguments;
     } cases[] = {
-        {"TL071", 5.25e6, 20e6, 1.5, 2.25, 20, designArguments("bifet", "1000", "10", "15")},
-        {"TL071", 5.25e6, 20e6, 1.5, 2.25, 20, designArguments("bipolar", "20000", "12", "9")},
+        {"TL071", 3e6, 13e6, 1.5, 2.25, 20, designArguments("bifet", "1000", "10", "15")},
+        {"TL071", 3e6, 13e6, 1.5, 2.25, 20, designArguments("bipolar", "20000", "12", "9")},
         {"LF411", 4e6, 15e6, 1.5, 5, 18,
          designArguments("bifet", "5000", "20", "15", {"--tolerance", "5"})},
         {"LF411", 4e6, 15e6, 1.5, 5, 18, designArguments("bipolar", "200", "3", "6")},
@@ -110,7 +113,7 @@ TEST(DesignWithPart, TakesTheLimitsAndTheModelFromTheLibrarysFigures) {
         EXPECT_EQ(d["supplyMinVolts"].get<float>(),
                   static_cast<float>(std::max(c.supplyMin, output / 2 + c.headroom)));
         EXPECT_EQ(d["supplyMaxVolts"].get<float>(), static_cast<float>(c.supplyMax));
-        const double vsat = std::min(supply - c.headroom, d["maxOutputVpp"].get<double>() / 2);
+        const double vsat = supply - c.headroom;  // the rails, whatever the largest output
         EXPECT_DOUBLE_EQ(d["circuit"]["saturationVolts"], vsat);
         const ClosedForm form = closedForm(d, c.gbwHz, c.slew, vsat);
         EXPECT_NEAR(d["circuit"]["idealFrequencyHz"], form.idealHz, form.idealHz * 1e-12);
@@ -161,7 +164,7 @@ TEST(DesignWithPart, SimulatesAClampedPartWithItsInputDiodes) {
         {"--part", "NE5534", "--simulate", "--json", "--netlist", netlist.string()})));
     std::ifstream file(netlist);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    EXPECT_NE(text.find("D1 2 3 dclamp\nD2 3 2 dclamp\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("D1 inn inp dclamp\nD2 inp inn dclamp\n"), std::string::npos) << text;
     EXPECT_NE(d["warnings"][0].get<std::string>().find("input diodes conduct"), std::string::npos);
     EXPECT_GT(d["simulation"]["frequencyHz"].get<double>(), 0);
     // The automatic part has no diodes.

@@ -22,12 +22,12 @@ TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
         EXPECT_TRUE(lines[i + 1].starts_with(library.parts[i].name + " ")) << lines[i + 1];
     }
     EXPECT_EQ(lines[1],
-              "TL071    JFET         5.25     20       1.5         2.25-20   no   yes    no?      "
-              "yes?");
-    EXPECT_EQ(lines[9],
-              "LM358    bipolar PNP  1.1      0.6      2/1?        1.5-16    no   dual   no?      "
+              "TL071    JFET         3        13       1.5         2.25-20   no   yes    no?      "
               "yes?");
     EXPECT_EQ(lines[11],
+              "LM358    bipolar PNP  0.7      0.3      2/1?        1.5-16    no   dual   no?      "
+              "yes?");
+    EXPECT_EQ(lines[13],
               "NE531N   bipolar      1?       35?      1?          5?-22?    no?  yes?   no?      "
               "yes?");
 }

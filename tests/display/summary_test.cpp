@@ -114,8 +114,8 @@ TEST(DesignSummary, WritesTheHeaderValuesAndPromptInYellow) {
 TEST(DesignSummary, WritesTheCircuitAsBuiltUnderTheFlagLines) {
     DesignState state = roadOfOneDesign();
     const Screen screen = summaryOf(state).atPrompt;
-    const std::string runs = "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).";
-    const std::string trim = "R1 6.8 KΩ brings it to 978 Hz (-2.17%).";
+    const std::string runs = "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).";
+    const std::string trim = "R1 6.8 KΩ brings it to 978 Hz (-2.21%).";
     EXPECT_EQ(columns(rowText(screen, 27), 26, 55), padded(runs, 55));
     EXPECT_EQ(columns(rowText(screen, 28), 26, 55), padded(trim, 55));
     EXPECT_TRUE(testing::cellShows(screen, 27, 26, 'R', yellow));

@@ -2,6 +2,7 @@
 // promises of every part (a plain name, each figure within what an op-amp can have) and that the
 // library written back reads back to the same library.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -60,12 +61,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      within(part.commonMode->belowPositiveVolts, 0, 100)),
                 "common-mode margins from 0 to 100 V");
         require(part.supplyMinVolts.value <= part.supplyMaxVolts.value, "an ordered supply");
-        require(part.supplyMaxVolts.value > figuresOf(part).headroomVolts,
+        require(part.supplyMaxVolts.value >
+                    std::max(figuresOf(part).headroomHighVolts, figuresOf(part).headroomLowVolts),
                 "a swing at the highest supply");
+        require(!part.gainBandwidthMinHz ||
+                    part.gainBandwidthMinHz->value <= part.gainBandwidthHz.value,
+                "a minimum gain-bandwidth no higher than the typical");
         require(!part.gainBandwidthHz.source.empty(), "a source for every figure");
         const SupplyRange range = partSupplyRange(part, 10);
         require(!std::isnan(range.minVolts) && !std::isnan(range.maxVolts), "a supply range");
-        partWarnings(part, {15, 13, 0.5});
+        partWarnings(part, {15, {13, -13}, 0.5});
         const float limit = partOutputLimit(part, 1000);
         require(std::isfinite(limit) && limit > 0, "an output limit above 0");
     }

@@ -50,6 +50,20 @@ TEST(WriteFileAtomically, ReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"design.txt"});
 }
 
+TEST(WriteFileOrKeep, KeepsTheBytesForStandardOutputOnlyForADash) {
+    const TemporaryFolder folder = scratch();
+    std::string standardOutput = "before\n";
+    ASSERT_EQ(messageOf(writeFileOrKeep("-", "kept\n", standardOutput)), "");
+    const fs::path target = folder.path() / "netlist.cir";
+    ASSERT_EQ(messageOf(writeFileOrKeep(target.string(), "written\n", standardOutput)), "");
+    EXPECT_EQ(standardOutput, "before\nkept\n");
+    EXPECT_EQ(testing::fileText(target), "written\n");
+    const std::string missing = (folder.path() / "none" / "x.cir").string();
+    EXPECT_NE(messageOf(writeFileOrKeep(missing, "lost", standardOutput)).find(missing),
+              std::string::npos);
+    EXPECT_EQ(standardOutput, "before\nkept\n");
+}
+
 // Each case runs in a child process without root's rights (root writes into read-only folders)
 // and with its file-size limit, against a folder holding old.txt, an empty folder dir and a
 // read-only folder locked; none of them may change.

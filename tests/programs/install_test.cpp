@@ -1,5 +1,6 @@
-// The program as a user meets it: installed into a temporary prefix, packaged, checked by
-// lintian, started with a good or a bad command line, and completed by bash.
+// The program as a user meets it: installed into a temporary prefix, packaged (the terminal tool
+// and the window apart), checked by lintian, started with a good or a bad command line, and
+// completed by bash.
 
 #include <sys/wait.h>
 
@@ -15,6 +16,7 @@
 
 #include "cli/commands/command_list.h"
 #include "cli/options/command_line.h"
+#include "serve/serve_options.h"
 #include "support/designs.h"
 #include "support/table_files.h"
 #include "support/texts.h"
@@ -67,18 +69,44 @@ std::vector<std::string> manifestFiles(const std::filesystem::path& prefix) {
     return files;
 }
 
-// The files and links (not the folders) that the package installs, relative to /usr.
+// The files and links (not the folders) that the package installs, relative to /usr, as
+// dpkg-deb -c lists them: modes, owner, size, date, time, then the path (and a link's target).
 std::vector<std::string> packageFiles(const std::filesystem::path& deb) {
-    const Ran listing = run("dpkg-deb --fsys-tarfile " + quoted(deb) + " | tar -t");
+    const Ran listing = run("dpkg-deb -c " + quoted(deb));
     EXPECT_EQ(listing.status, 0) << listing.output;
     std::vector<std::string> files;
-    for (const std::string& path : nonEmptyLinesOf(listing.output)) {
-        if (path.ends_with('/')) continue;
-        EXPECT_TRUE(path.starts_with("./usr/")) << path;
+    for (const std::string& line : nonEmptyLinesOf(listing.output)) {
+        std::istringstream fields(line);
+        std::string modes, owner, size, date, time, path;
+        fields >> modes >> owner >> size >> date >> time >> path;
+        if (modes.starts_with('d')) continue;
+        EXPECT_TRUE(path.starts_with("./usr/")) << line;
         files.push_back(path.substr(6));
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The complaints in lintian's report on `deb`: every error, every warning its overrides file
+// does not name a reason for, and the hardening flags missing from a binary (some of those tags
+// are only information, shown by -I).
+std::vector<std::string> lintianComplaints(const std::filesystem::path& deb) {
+    const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
+    std::vector<std::string> complaints;
+    for (const std::string& line : nonEmptyLinesOf(lintian.output)) {
+        const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
+        if (line.starts_with("E: ") || line.starts_with("W: ") ||
+            (line.find(" hardening-") != std::string::npos &&
+             (ASTABLE_FORTIFIED || !unfortified))) {
+            complaints.push_back(line);
+        }
+    }
+    return complaints;
+}
+
+// The field `name` of the package `deb`.
+std::string packageField(const std::filesystem::path& deb, const std::string& name) {
+    return run("dpkg-deb -f " + quoted(deb) + " " + name).output;
 }
 
 // The road of one design: the arguments of `design` and the value panel it prints.
@@ -86,7 +114,7 @@ const char* const designArguments =
     " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
 const std::string designPanel =
     joinedLines(roadOfOneDesignPanel) +
-    "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.17%).\n";
+    "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.21%).\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;
@@ -96,13 +124,22 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     ASSERT_EQ(install.status, 0) << install.output;
     const std::vector<std::string> installed = manifestFiles(prefix);
     for (const char* file :
-         {"bin/astable", "share/astable/VOLMERAK/1RESARY.DAT", "share/astable/VOLMERAK/5RESARY.DAT",
-          "share/astable/VOLMERAK/10RESARY.DAT", "share/astable/parts.json",
+         {"bin/astable", "libexec/astable/astable-serve", "share/astable/VOLMERAK/1RESARY.DAT",
+          "share/astable/VOLMERAK/5RESARY.DAT", "share/astable/VOLMERAK/10RESARY.DAT",
+          "share/astable/parts.json", "share/astable/schema/design.schema.json",
+          "share/astable/schema/batch.schema.json", "share/astable/schema/sweep.schema.json",
+          "share/astable/schema/compare.schema.json", "share/astable/schema/parts.schema.json",
+          "share/astable/schema/transcript.schema.json", "share/astable/schema/solve.schema.json",
           "share/man/man1/astable.1.gz", "share/doc/astable/README.md",
           "share/doc/astable/changelog.gz", "share/doc/astable/copyright",
           "share/bash-completion/completions/astable", "share/lintian/overrides/astable"}) {
         EXPECT_TRUE(std::ranges::find(installed, file) != installed.end()) << file;
     }
+    // The window program is a helper that users do not run by name.
+    EXPECT_EQ(std::ranges::find(installed, "bin/astable-window"), installed.end());
+#ifdef ASTABLE_WINDOW_BINARY
+    EXPECT_NE(std::ranges::find(installed, "libexec/astable/astable-window"), installed.end());
+#endif
 
     // Run from a folder that holds no tables.
     const std::string program =
@@ -132,40 +169,57 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     const Ran help = run(program + " --help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output, usageText());
+#ifdef ASTABLE_WINDOW_BINARY
+    // --window starts the helper from its place in the install: here it finds no display.
+    const Ran noDisplay =
+        run("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER " +
+            quoted(prefix / "bin" / "astable") + " --window 2>&1 </dev/null");
+    EXPECT_EQ(noDisplay.status, 1);
+    EXPECT_EQ(noDisplay.output, "astable: cannot open a window: no display\n");
+#endif
 
-    // The package: the same files as the install, under /usr, depending on the shared libraries
-    // the binary links and on the terminal database.
+    // The packages: together the same files as the install, under /usr. The terminal tool
+    // depends on the shared libraries its binary links and on the terminal database, and on
+    // nothing of the window's; the window depends on it.
     const std::filesystem::path packages = work.path() / "packages";
     const Ran cpack = run("cpack --config " + quoted(buildDir / "CPackConfig.cmake") + " -B " +
                           quoted(packages) + " 2>&1");
     ASSERT_EQ(cpack.status, 0) << cpack.output;
-    std::vector<std::filesystem::path> debs;
+    std::set<std::string> debs;
     for (const auto& entry : std::filesystem::directory_iterator(packages)) {
-        if (entry.path().extension() == ".deb") debs.push_back(entry.path());
+        if (entry.path().extension() == ".deb") debs.insert(entry.path().filename().string());
     }
-    ASSERT_EQ(debs.size(), 1u) << cpack.output;
-    const std::filesystem::path deb = debs.front();
-    EXPECT_TRUE(deb.filename().string().starts_with("astable_" ASTABLE_VERSION "_")) << deb;
-    EXPECT_EQ(packageFiles(deb), installed);
-    const Ran depends = run("dpkg-deb -f " + quoted(deb) + " Depends");
+    const std::string arch = run("dpkg --print-architecture").output;
+    const std::string suffix = "_" ASTABLE_VERSION "_" + arch.substr(0, arch.find('\n')) + ".deb";
+    std::set<std::string> expected = {"astable" + suffix};
+#ifdef ASTABLE_WINDOW_BINARY
+    expected.insert("astable-window" + suffix);
+#endif
+    ASSERT_EQ(debs, expected) << cpack.output;
+    const std::filesystem::path tool = packages / ("astable" + suffix);
+    std::vector<std::string> packaged = packageFiles(tool);
+    const std::string depends = packageField(tool, "Depends");
     for (const char* package :
          {"libc6 ", "ncurses-base (>= ", "libncursesw6 ", "libtinfo6 ", "libpng16-16 "}) {
-        EXPECT_NE(depends.output.find(package), std::string::npos) << depends.output;
+        EXPECT_NE(depends.find(package), std::string::npos) << depends;
     }
-
-    // lintian: no error, no warning its overrides file does not name a reason for, and the
-    // hardening flags in every binary (some of those tags are only information, shown by -I).
-    const Ran lintian = run("lintian --display-info " + quoted(deb) + " 2>&1");
-    std::vector<std::string> complaints;
-    for (const std::string& line : nonEmptyLinesOf(lintian.output)) {
-        const bool unfortified = line.find(" hardening-no-fortify-functions ") != std::string::npos;
-        if (line.starts_with("E: ") || line.starts_with("W: ") ||
-            (line.find(" hardening-") != std::string::npos &&
-             (ASTABLE_FORTIFIED || !unfortified))) {
-            complaints.push_back(line);
-        }
-    }
-    EXPECT_EQ(complaints, std::vector<std::string>{}) << lintian.output;
+    EXPECT_EQ(depends.find("libsdl2"), std::string::npos) << depends;
+    EXPECT_EQ(packageField(tool, "Recommends"), "ngspice, gnuplot-nox\n");
+    EXPECT_EQ(lintianComplaints(tool), std::vector<std::string>{});
+#ifdef ASTABLE_WINDOW_BINARY
+    const std::filesystem::path window = packages / ("astable-window" + suffix);
+    const std::vector<std::string> windowFiles = packageFiles(window);
+    EXPECT_EQ(windowFiles, (std::vector<std::string>{"libexec/astable/astable-window",
+                                                     "share/doc/astable-window",
+                                                     "share/lintian/overrides/astable-window"}));
+    packaged.insert(packaged.end(), windowFiles.begin(), windowFiles.end());
+    std::sort(packaged.begin(), packaged.end());
+    const std::string windowDepends = packageField(window, "Depends");
+    EXPECT_TRUE(windowDepends.starts_with("astable (= " ASTABLE_VERSION ")")) << windowDepends;
+    EXPECT_NE(windowDepends.find("libsdl2-2.0-0 "), std::string::npos) << windowDepends;
+    EXPECT_EQ(lintianComplaints(window), std::vector<std::string>{});
+#endif
+    EXPECT_EQ(packaged, installed);
 }
 
 TEST(Program, ShowsItsVersionAndRefusesABadCommandLineOrScriptInOneLineWithStatusOne) {
@@ -245,6 +299,8 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable batch t", {"tables", "tfile", "tfile.png", "tfile.svg"}},
         {"astable p", {"parts"}},
         {"astable parts --", {"--help", "--json", "--parts"}},
+        {"astable serve --", {"--help", "--host", "--jobs", "--port"}},
+        {"astable s", {"serve", "solve", "sweep"}},
         {"astable design bifet --part", {"--part", "--parts"}},
         {"astable parts --parts tf", {"tfile", "tfile.png", "tfile.svg"}},
         {"astable design b", {"bifet", "bipolar"}},
@@ -262,7 +318,7 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
          {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread", "--supply"}},
         {"astable design bipolar --plot tf", {"tfile.png", "tfile.svg"}},
         {"astable sweep bipolar --plot t", {"tables", "tfile.png", "tfile.svg"}},
-        {ASTABLE_BINARY " design bipolar --part LM74", {"LM741"}},
+        {ASTABLE_BINARY " design bipolar --part LM74", {"LM741", "LM741A"}},
         {"astable design bipolar --sim-timeout ", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(completions(work.path(), c.line), c.offered) << c.line;
@@ -288,7 +344,12 @@ TEST(Completion, OffersEveryOptionOfEachCommandsTableAndTheManPageNamesIt) {
                            std::istreambuf_iterator<char>());
     for (const Command& command : commands()) {
         OptionTable table(command.name, command.summary);
-        command.declare(table);  // and never run
+        ServeOptions serve;
+        if (command.declare) {
+            command.declare(table);  // and never run
+        } else {
+            declareServeOptions(table, serve);  // the table of astable-serve
+        }
         const std::vector<std::string> options = table.optionNames();
         for (const std::string& option : options) {
             std::string quoted;  // as groff writes it: \-\-frequency

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -49,6 +50,16 @@ TEST(ManyDesigns, APartBuildsEveryLineAndPointAsDesignBuildsIt) {
     EXPECT_EQ(point.at("asBuiltFrequencyHz"), alone.at("circuit").at("frequencyHz"));
     EXPECT_EQ(point.at("r1Ohms"), alone.at("r1Standard"));
     EXPECT_EQ(point.at("warnings"), alone.at("warnings"));
+    // The design's names, with the design's values; the point's own older names the same.
+    for (const char* name : {"frequencyHz", "amplifierPart", "capacitorFarads", "r1Standard",
+                             "r2Standard", "r3Standard", "circuit"}) {
+        EXPECT_EQ(point.at(name), alone.at(name)) << name;
+    }
+    const std::pair<const char*, const char*> older[] = {
+        {"part", "amplifierPart"}, {"c1Farads", "capacitorFarads"}, {"r1Ohms", "r1Standard"},
+        {"r2Ohms", "r2Standard"},  {"r3Ohms", "r3Standard"},
+    };
+    for (const auto& [old, name] : older) EXPECT_EQ(point.at(old), point.at(name)) << old;
 }
 
 TEST(ManyDesigns, RefusesBadArguments) {

@@ -29,23 +29,24 @@ std::string contentsOf(const std::filesystem::path& file) {
 // A started run of the binary, its standard error going to a file in a folder of its own.
 class Started {
 public:
-    // Starts the binary on `arguments`; `setStreams` gives its standard input and output.
+    // Starts `program` on `arguments`; `setStreams` gives its standard input and output.
     template <class SetStreams>
-    Started(const std::vector<std::string>& arguments, SetStreams setStreams) {
+    Started(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+            SetStreams setStreams) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         setStreams(actions, folder_.path());
         posix_spawn_file_actions_addopen(&actions, 2, err().c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                          0600);
-        std::vector<std::string> words = {ASTABLE_BINARY};
+        std::vector<std::string> words = {program.string()};
         words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         const int failure =
-            posix_spawn(&pid_, ASTABLE_BINARY, &actions, nullptr, argv.data(), environ);
+            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
-        if (failure != 0) throw std::runtime_error("cannot start " ASTABLE_BINARY);
+        if (failure != 0) throw std::runtime_error("cannot start " + program.string());
     }
 
     pid_t pid() const { return pid_; }
@@ -54,7 +55,7 @@ public:
     BinaryRun finish() {
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0) {
-            if (errno != EINTR) throw std::runtime_error("cannot wait for " ASTABLE_BINARY);
+            if (errno != EINTR) throw std::runtime_error("cannot wait for the program");
         }
         BinaryRun run;
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -102,9 +103,10 @@ long peakKibOf(pid_t pid) {
 
 }  // namespace
 
-BinaryRun runBinary(const std::vector<std::string>& arguments, const std::filesystem::path& input) {
+BinaryRun runBinary(const std::vector<std::string>& arguments, const std::filesystem::path& input,
+                    const std::filesystem::path& program) {
     std::filesystem::path out;
-    Started started(arguments,
+    Started started(program, arguments,
                     [&](posix_spawn_file_actions_t& actions, const std::filesystem::path& folder) {
                         out = folder / "out";
                         posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -124,7 +126,7 @@ BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& fe
         pipe2(output, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the pipes of a run");
     }
-    Started started(arguments,
+    Started started(ASTABLE_BINARY, arguments,
                     [&](posix_spawn_file_actions_t& actions, const std::filesystem::path&) {
                         posix_spawn_file_actions_adddup2(&actions, input[1], 0);
                         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
@@ -148,6 +150,17 @@ BinaryRun runBinaryFed(const std::vector<std::string>& arguments, const Feed& fe
     run.out = std::move(out);
     run.peakKib = peakKib;
     return run;
+}
+
+ProgramCopy::ProgramCopy() : program_(folder_.path() / "astable") {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::path(ASTABLE_BINARY).parent_path();
+    fs::copy_file(ASTABLE_BINARY, program_);
+    fs::copy(build / "VOLMERAK", folder_.path() / "VOLMERAK");
+    fs::copy_file(build / "parts.json", folder_.path() / "parts.json");
+    fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
 }
 
 std::vector<std::string> with(std::vector<std::string> arguments,

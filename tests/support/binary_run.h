@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/table_files.h"
 #include "support/tool_run.h"
 
 namespace astable::testing {
@@ -21,10 +22,24 @@ struct BinaryRun {
     long peakKib = 0;  // for runBinaryFed: its peak resident set (VmHWM) once fed, in KiB
 };
 
-// Runs ASTABLE_BINARY with `arguments` (no shell in between), standard input from `input`
-// (empty unless given), and waits for it to end.
+// Runs `program` (ASTABLE_BINARY unless given) with `arguments` (no shell in between), standard
+// input from `input` (empty unless given), and waits for it to end.
 BinaryRun runBinary(const std::vector<std::string>& arguments,
-                    const std::filesystem::path& input = "/dev/null");
+                    const std::filesystem::path& input = "/dev/null",
+                    const std::filesystem::path& program = ASTABLE_BINARY);
+
+// A copy of the program with its tables and parts library beside it, in a temporary folder
+// that every user can reach: for a run that gives up root, to which the build tree may be
+// closed (root building in its own home of mode 0700).
+class ProgramCopy {
+public:
+    ProgramCopy();
+    const std::filesystem::path& program() const { return program_; }
+
+private:
+    TemporaryDirectory folder_;
+    std::filesystem::path program_;
+};
 
 // What runBinaryFed writes to standard input: `count` times the byte `fill`, then `tail`.
 struct Feed {

@@ -33,8 +33,21 @@ inline const std::vector<std::string> roadOfOneDesignPanel = {
     "IC1      NE531N", "Freq     1 kHz",  "Vcc/ee  +- 15 Vdc", "Vout     10 Vpk-pk",
 };
 
-// Its netlist as built on the NE531N, Vsat = min(14, 5), at the period the model predicts.
+// Its netlist as built on the NE531N, its rails at +-14 V, at the period the model predicts.
 NetlistInputs roadOfOneDesignNetlist();
+
+// A design of the circuit on an op-amp of its own figures, on a 15 V supply.
+struct PartDesign {
+    const char* what;
+    PartFigures part;
+    CircuitValues values;
+};
+
+// Designs the program makes across the parts and decades, whose outputs reach the rails: from
+// edges that take 1% of the period to those that take 92% of it, where a model that drives the
+// op-amp with a fixed capacitor ramp, or saturates at half the design's largest output, is 5 to
+// 30% off.
+std::vector<PartDesign> designsAcrossThePartsAndDecades();
 
 // The values of a table file the build generates ("5RESARY.DAT"), read once by the program's
 // own reader.

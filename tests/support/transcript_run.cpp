@@ -6,6 +6,8 @@
 
 #include "os/utf8.h"
 #include "script/script_device.h"
+#include "shell/main_program.h"
+#include "support/fake_device.h"
 
 namespace astable::testing {
 
@@ -54,6 +56,16 @@ void expectColours(const nlohmann::json& screen, const char* key, const ColourGr
                   expected.rows[static_cast<size_t>(row - 1)])
             << key << " of row " << row;
     }
+}
+
+std::vector<Screen> waitsOf(const std::vector<std::string>& lines) {
+    FakeDevice device(lines);
+    Console console(device);
+    try {
+        runMainProgram(console, buildTablesDir());
+    } catch (const SessionEnded&) {
+    }
+    return device.waits;
 }
 
 }  // namespace astable::testing

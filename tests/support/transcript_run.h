@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "screen/screen.h"
+
 namespace astable::testing {
 
 struct Transcript {
@@ -23,6 +25,10 @@ std::filesystem::path buildTablesDir();
 
 Transcript runLines(const std::vector<std::string>& lines,
                     const std::filesystem::path& tablesDir = buildTablesDir());
+
+// The screens at each wait for a line of the whole program run on `lines` through a fake
+// device, until the lines end.
+std::vector<Screen> waitsOf(const std::vector<std::string>& lines);
 
 // `text` from column `column` (from 1) of `row`, `width` characters; for UTF-8 rows. What lies
 // beyond the end of the row is left out.

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 
 #include "os/png_writer.h"
 #include "screen/console.h"
 #include "script/script_device.h"
+#include "support/texts.h"
 #include "support/tmux.h"
 #include "support/transcript_run.h"
 #include "terminal/terminal_cells.h"
@@ -307,6 +309,66 @@ TEST(TerminalFrontEnd, AsksForALargerTerminalAndRedrawsAfterAResize) {
     run.session().resize(80, 25);
     ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
     EXPECT_EQ(run.session().pane().find("enlarge"), std::string::npos) << run.session().pane();
+}
+
+// The usual terminal of 80x24: the text screens whole without their blank bar on row 24; more
+// rows asked for only where the screen writes on that row.
+TEST(TerminalFrontEnd, ShowsTheTextScreensOn24RowsWithoutTheirBlankBar) {
+    TerminalRun run(80, 24);
+    ASSERT_TRUE(run.session().waitForText(titleText)) << run.session().pane();
+    std::vector<std::string> rows = testing::linesOf(run.session().pane());
+    ASSERT_GE(rows.size(), 24u);
+    EXPECT_NE(rows[0].find("KELDORAN"), std::string::npos) << run.session().pane();
+    EXPECT_NE(rows[23].find(titleText), std::string::npos) << run.session().pane();
+
+    // A long line typed at the title's prompt on row 25 goes on over row 24.
+    run.session().sendText(std::string(30, 'Z'));
+    ASSERT_TRUE(run.session().waitForText("Please enlarge the terminal to 80x25 (it is 80x24)."))
+        << run.session().pane();
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    rows = testing::linesOf(run.session().pane());
+    ASSERT_GE(rows.size(), 24u);
+    EXPECT_NE(rows[23].find("Make a selection from the MAIN MENU then <ENTER>."), std::string::npos)
+        << run.session().pane();
+
+    run.session().sendKeys(std::string(designKeys).substr(6));  // the menu's 1 and the dialogue
+    ASSERT_TRUE(run.session().waitForText("Please enlarge the terminal to 80x30 (it is 80x24)."))
+        << run.session().pane();
+    run.session().sendKeys("Enter");
+    ASSERT_TRUE(run.session().waitForText(menuText)) << run.session().pane();
+    run.session().sendKeys("3 Enter");
+    EXPECT_EQ(run.result().status, 0);
+}
+
+TEST(ShownRows, LeaveOutOnlyTheBlankBarOfATextScreenOnOneLineFewer) {
+    const std::vector<Screen> waits = testing::waitsOf({"", "1", "1000", "10", "15", "5", ""});
+    ASSERT_EQ(waits.size(), 8u);  // the menu again last
+    std::vector<int> all(25);
+    std::iota(all.begin(), all.end(), 1);
+    std::vector<int> withoutBar = all;
+    withoutBar.erase(withoutBar.begin() + 23);
+    for (std::size_t i : {0, 1, 2, 3, 4, 5, 7}) {  // the title, the menu, the dialogue's fields
+        EXPECT_EQ(shownRows(waits[i], 25), all) << i;
+        EXPECT_EQ(shownRows(waits[i], 24), withoutBar) << i;
+        EXPECT_EQ(shownRows(waits[i], 23), std::vector<int>{}) << i;
+    }
+    const Screen& result = waits[6];
+    ASSERT_EQ(result.rows, 30);
+    EXPECT_EQ(shownRows(result, 30).size(), 30u);
+    EXPECT_EQ(shownRows(result, 29), std::vector<int>{});
+
+    const Screen title = waits[0];
+    Screen written = title;
+    written.cell(24, 80).character = '.';
+    Screen twoColours = title;
+    twoColours.cell(24, 1).background = 0;
+    Screen cursorOnBar = title;
+    cursorOnBar.cursorRow = 24;
+    for (const Screen* screen : {&written, &twoColours, &cursorOnBar}) {
+        EXPECT_EQ(shownRows(*screen, 24), std::vector<int>{});
+        EXPECT_EQ(shownRows(*screen, 25), all);
+    }
 }
 
 TEST(TerminalFrontEnd, WrapsTheRequestForALargerTerminalToItsWidth) {

@@ -1,5 +1,6 @@
 // The window front end on SDL's offscreen video driver and dummy audio driver: what the window
-// shows, the keys it takes, the bell, and the ways the session ends.
+// shows, the keys it takes, the bell, and the ways the session ends; and on a virtual X display
+// without a sound card, what it says on standard error.
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -21,11 +22,12 @@
 #include <thread>
 
 #include "os/png_writer.h"
-#include "shell/main_program.h"
 #include "support/fake_device.h"
+#include "support/in_child.h"
 #include "support/table_files.h"
 #include "support/tmux.h"
 #include "support/transcript_run.h"
+#include "support/xvfb.h"
 #include "window/window.h"
 #include "window/window_bell.h"
 #include "window/window_view.h"
@@ -35,8 +37,8 @@ extern char** environ;
 namespace astable {
 namespace {
 
-using testing::FakeDevice;
 using testing::TemporaryDirectory;
+using testing::waitsOf;
 
 const std::vector<std::string> oneDesign = {"", "1", "1000", "10", "15", "5", "", "3"};
 
@@ -47,17 +49,6 @@ void useOffscreenDrivers() {
     // GL library loaded (whose thread-local storage the leak checker cannot follow).
     setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-}
-
-// The screens at each wait for a line of the program run on `lines`.
-std::vector<Screen> waitsOf(const std::vector<std::string>& lines) {
-    FakeDevice device(lines);
-    Console console(device);
-    try {
-        runMainProgram(console, testing::buildTablesDir());
-    } catch (const SessionEnded&) {
-    }
-    return device.waits;
 }
 
 Screen resultScreen() {
@@ -73,9 +64,22 @@ struct Picture {
     std::vector<Rgb> pixels;
 };
 
-// What the window shows, read back from its renderer.
+// What the window shows, read back from its renderer: the whole window, the bars around the
+// frame too (the renderer reads only its viewport, which the frame's logical size makes the
+// frame's).
 Picture readBack(const WindowView& view) {
     SDL_Renderer* renderer = SDL_GetRenderer(view.window());
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+    SDL_RenderGetLogicalSize(renderer, &logicalWidth, &logicalHeight);
+    SDL_RenderSetLogicalSize(renderer, 0, 0);
+    SDL_RenderSetViewport(renderer, nullptr);
+    struct Restore {
+        SDL_Renderer* renderer;
+        int width;
+        int height;
+        ~Restore() { SDL_RenderSetLogicalSize(renderer, width, height); }
+    } restore{renderer, logicalWidth, logicalHeight};
     Picture picture;
     SDL_GetRendererOutputSize(renderer, &picture.width, &picture.height);
     picture.pixels.resize(static_cast<std::size_t>(picture.width * picture.height));
@@ -86,18 +90,24 @@ Picture readBack(const WindowView& view) {
     return picture;
 }
 
-// Expects the picture to be `raster` in the VGA palette, each pixel a square of whole pixels.
+// Expects the picture to be `raster` in the VGA palette, each pixel a square of whole pixels,
+// as large as fits and centred, with the border colour in the bars on either side.
 void expectShows(const Picture& picture, const Raster& raster) {
-    ASSERT_EQ(picture.width % raster.width, 0);
-    const int scale = picture.width / raster.width;
+    const int scale = std::min(picture.width / raster.width, picture.height / raster.height);
     ASSERT_GE(scale, 1);
-    ASSERT_EQ(picture.height, raster.height * scale);
+    const int left = (picture.width - raster.width * scale) / 2;
+    const int top = (picture.height - raster.height * scale) / 2;
+    ASSERT_TRUE(left == 0 || top == 0) << "the picture is not as large as fits";
     int wrong = 0;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             const Rgb& shown = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-            const int index =
-                raster.indexes[static_cast<std::size_t>(y / scale * raster.width + x / scale)];
+            const int rx = (x - left) / scale;
+            const int ry = (y - top) / scale;
+            const bool inside = x >= left && y >= top && rx < raster.width && ry < raster.height;
+            const int index = inside
+                                  ? raster.indexes[static_cast<std::size_t>(ry * raster.width + rx)]
+                                  : borderColour;
             if (shown == vgaPalette[index]) continue;
             if (++wrong <= 5) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << int(shown.red) << ","
@@ -194,28 +204,75 @@ TEST(RasterWithCursor, ShowsTheCursorOfAFullLineInColumn80) {
     }
 }
 
-TEST_F(Window, ShowsTheTextScreenAsTheModelsRasterInTheVgaPalette) {
-    Result<std::unique_ptr<WindowView>> opened = WindowView::open();
-    ASSERT_FALSE(failureOf(opened)) << failureOf(opened)->message;
-    WindowView& view = *std::get<std::unique_ptr<WindowView>>(opened);
-    const Screen title = waitsOf({}).front();
-    view.show(title, false);
-    expectShows(readBack(view), rasterOf(title));
-    view.show(title, true);
-    expectShows(readBack(view), rasterWithCursor(title));
+TEST(Framed, CentresTheTextScreenInTheBorderColourAndKeepsTheGraphicsScreen) {
+    const Raster text = rasterOf(waitsOf({}).front());
+    ASSERT_EQ(text.height, 400);
+    const Raster frame = framed(text);
+    ASSERT_EQ(frame.width, 640);
+    ASSERT_EQ(frame.height, 480);
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; x += 7) {
+            const std::size_t at = static_cast<std::size_t>(y * 640 + x);
+            const bool inside = y >= 40 && y < 440;
+            EXPECT_EQ(frame.indexes[at], inside ? text.indexes[at - 40 * 640] : borderColour)
+                << x << ", " << y;
+        }
+    }
+    const Raster graphics = rasterOf(resultScreen());
+    EXPECT_EQ(framed(graphics).indexes, graphics.indexes);
 }
 
-TEST_F(Window, ShowsTheResultScreenAsTheModelsRasterAndFollowsTheMode) {
+// The window opened on the offscreen driver.
+std::unique_ptr<WindowView> openedView() {
     Result<std::unique_ptr<WindowView>> opened = WindowView::open();
-    ASSERT_FALSE(failureOf(opened)) << failureOf(opened)->message;
-    WindowView& view = *std::get<std::unique_ptr<WindowView>>(opened);
+    if (const Failure* failure = failureOf(opened)) throw std::runtime_error(failure->message);
+    return std::get<std::unique_ptr<WindowView>>(std::move(opened));
+}
+
+TEST_F(Window, ShowsTheTextScreenAsTheModelsRasterInTheVgaPalette) {
+    const std::unique_ptr<WindowView> view = openedView();
+    const Screen title = waitsOf({}).front();
+    view->show(title, false);
+    expectShows(readBack(*view), framed(rasterOf(title)));
+    view->show(title, true);
+    expectShows(readBack(*view), framed(rasterWithCursor(title)));
+}
+
+TEST_F(Window, KeepsOneSizeFromTheTextScreensToTheResultScreenAndBack) {
+    const std::unique_ptr<WindowView> view = openedView();
     const std::vector<Screen> waits = waitsOf(oneDesign);
-    view.show(waits.front(), false);  // the title at 640x400 first
+    view->show(waits.front(), false);  // the title, a text screen
+    const Picture title = readBack(*view);
+    EXPECT_EQ(title.width * 3, title.height * 4);  // the 640x480 frame at a whole scale
     const Screen result = resultScreen();
-    view.show(result, false);
-    expectShows(readBack(view), rasterOf(result));
-    view.show(waits.back(), false);  // the menu again, at 640x400
-    expectShows(readBack(view), rasterOf(waits.back()));
+    view->show(result, false);
+    const Picture shown = readBack(*view);
+    EXPECT_EQ(shown.width, title.width);
+    EXPECT_EQ(shown.height, title.height);
+    expectShows(shown, rasterOf(result));
+    view->show(waits.back(), false);  // the menu again
+    expectShows(readBack(*view), framed(rasterOf(waits.back())));
+}
+
+TEST_F(Window, ScalesTheFrameToTheUsersSizeWithItsAspectKept) {
+    const std::unique_ptr<WindowView> view = openedView();
+    const Screen result = resultScreen();
+    const Screen title = waitsOf({}).front();
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{640, 600}, {1600, 960}, {1280, 960}};
+    for (const auto& size : sizes) {
+        SDL_SetWindowSize(view->window(), size.width, size.height);
+        SDL_PumpEvents();
+        view->show(result, false);
+        const Picture shown = readBack(*view);
+        ASSERT_EQ(shown.width, size.width);
+        ASSERT_EQ(shown.height, size.height);
+        expectShows(shown, rasterOf(result));
+        view->show(title, false);
+        expectShows(readBack(*view), framed(rasterOf(title)));
+    }
 }
 
 TEST_F(Window, RunsADesignFromTheMenuToTheResultScreenAndBackOnKeyEvents) {
@@ -260,6 +317,14 @@ TEST(WindowBell, RingsOnAnAudioOutput) {
     WindowBell bell;
     EXPECT_TRUE(bell.ring());
     EXPECT_TRUE(bell.ring());
+}
+
+TEST(WindowBell, OpensTheAudioOutputOnlyAtTheFirstRing) {
+    useOffscreenDrivers();
+    WindowBell bell;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_TRUE(bell.ring());
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 TEST(WindowBell, DoesNotRingWithoutAnAudioOutput) {
@@ -309,45 +374,102 @@ TEST(WindowProgram, EndsWithStatus130OnCtrlCInTheLaunchingTerminal) {
     EXPECT_EQ(statusAfterInterrupt(), 130);
 }
 
-// This test's environment without the variables that name a display or SDL's video driver.
-std::vector<char*> environmentWithoutDisplay() {
-    std::vector<char*> kept;
+// This test's environment without the variables that name a display, SDL's drivers or the
+// folder where a Wayland display would be found, with `added` (each "NAME=value").
+std::vector<std::string> environmentWithoutDisplay(const std::vector<std::string>& added = {}) {
+    std::vector<std::string> kept = added;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable = *entry;
         if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") ||
-            variable.starts_with("SDL_VIDEODRIVER=")) {
+            variable.starts_with("XDG_RUNTIME_DIR=") || variable.starts_with("SDL_")) {
             continue;
         }
-        kept.push_back(*entry);
+        kept.emplace_back(variable);
     }
-    kept.push_back(nullptr);
     return kept;
 }
 
-// Without a display SDL falls back to its offscreen driver, where the window would wait unseen
-// for keys that cannot come; every other test here chooses that driver by SDL_VIDEODRIVER.
-TEST(WindowProgram, EndsWithStatus1AndSaysSoWhereThereIsNoDisplay) {
-    TemporaryDirectory folder;
-    const std::string err = (folder.path() / "err").string();
+struct WindowRun {
+    pid_t pid = 0;
+    std::filesystem::path errors;  // what it wrote on standard error
+};
+
+// `astable --window` with `arguments` started in `environment`, its standard error going to a
+// file in `folder`.
+WindowRun startWindow(const std::filesystem::path& folder, std::vector<std::string> arguments,
+                      std::vector<std::string> environment) {
+    WindowRun run{0, folder / "errors"};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT, 0600);
-    std::string binary = ASTABLE_BINARY;
-    std::array<char*, 3> arguments = {binary.data(), const_cast<char*>("--window"), nullptr};
-    std::vector<char*> environment = environmentWithoutDisplay();
-    pid_t pid;
+    posix_spawn_file_actions_addopen(&actions, 2, run.errors.c_str(), O_WRONLY | O_CREAT, 0600);
+    arguments.insert(arguments.begin(), {ASTABLE_BINARY, "--window"});
+    auto pointers = [](std::vector<std::string>& words) {
+        std::vector<char*> list;
+        for (std::string& word : words) list.push_back(word.data());
+        list.push_back(nullptr);
+        return list;
+    };
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
     const int failure =
-        posix_spawn(&pid, binary.c_str(), &actions, nullptr, arguments.data(), environment.data());
+        posix_spawn(&run.pid, ASTABLE_BINARY, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(failure, 0) << "cannot start " << binary;
-    EXPECT_EQ(exitStatusOf(pid), 1);  // none when it did not end by itself
-    // The libraries SDL tries may say more first; the program's reason is the last line.
-    std::ifstream said(err);
-    std::string line;
-    std::string last;
-    while (std::getline(said, line)) last = line;
-    EXPECT_EQ(last, "astable: cannot open a window: no display");
+    if (failure != 0) throw std::runtime_error("cannot start " ASTABLE_BINARY);
+    return run;
+}
+
+// Without a display SDL falls back to its offscreen driver, where the window would wait unseen
+// for keys that cannot come; every other test here chooses that driver by SDL_VIDEODRIVER. The
+// libraries SDL tries on the way (Wayland's among them) say nothing.
+TEST(WindowProgram, EndsWithStatus1AndSaysOnlySoWhereThereIsNoDisplay) {
+    TemporaryDirectory folder;
+    const WindowRun run = startWindow(folder.path(), {}, environmentWithoutDisplay());
+    EXPECT_EQ(exitStatusOf(run.pid), 1);  // none when it did not end by itself
+    EXPECT_EQ(testing::fileText(run.errors), "astable: cannot open a window: no display\n");
+}
+
+// On a real X display with SDL choosing its own drivers, where a machine without a sound card
+// would have ALSA explain so line by line.
+TEST(WindowProgram, SaysNothingOnStandardErrorOnAnXDisplayWithoutAskingForSound) {
+    testing::XvfbDisplay display;
+    TemporaryDirectory folder;
+    const std::filesystem::path snapshots = folder.path() / "snapshots";
+    // On a real display SDL starts D-Bus, whose library keeps memory to the end of the process;
+    // a sanitized build's leak checker would report it here, on standard error.
+    const WindowRun run = startWindow(
+        folder.path(), {"--snapshots", snapshots.string()},
+        environmentWithoutDisplay({"DISPLAY=" + display.name(), "ASAN_OPTIONS=detect_leaks=0"}));
+    const bool waiting = testing::waitForFile(snapshots / "0001.png").has_value();
+    if (waiting) kill(run.pid, SIGTERM);
+    EXPECT_EQ(exitStatusOf(run.pid), 128 + SIGTERM);
+    ASSERT_TRUE(waiting) << testing::fileText(run.errors);
+    EXPECT_EQ(testing::fileText(run.errors), "");
+}
+
+// The bell on that display rings, or fails to where there is no sound card, in silence.
+TEST(WindowBell, SaysNothingOnStandardErrorWhereNoAudioOutputOpens) {
+    testing::XvfbDisplay display;
+    TemporaryDirectory folder;
+    const std::filesystem::path errors = folder.path() / "errors";
+    const std::string rang = testing::inChild([&] {
+        for (const char* variable : {"SDL_VIDEODRIVER", "SDL_AUDIODRIVER", "XDG_RUNTIME_DIR"}) {
+            unsetenv(variable);
+        }
+        setenv("DISPLAY", display.name().c_str(), 1);
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(file, 2);
+        close(file);
+        Result<std::unique_ptr<WindowView>> opened = WindowView::open();
+        if (const Failure* failure = failureOf(opened)) return failure->message;
+        WindowBell bell;
+        return std::string(bell.ring() ? "rang" : "silent");
+    });
+    EXPECT_TRUE(rang == "silent" || rang == "rang") << rang;
+    if (!std::filesystem::exists("/dev/snd")) {
+        EXPECT_EQ(rang, "silent");
+    }
+    EXPECT_EQ(testing::fileText(errors), "");
 }
 
 // The shared libraries that the dynamic loader loads for `binary`.

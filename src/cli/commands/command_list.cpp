@@ -7,8 +7,12 @@
 namespace astable {
 
 std::span<const Command> commands() {
-    static const std::array list = {designCommand(), batchCommand(), sweepCommand(),
-                                    compareCommand(), partsCommand()};
+    // serve is astable-serve, so that only a run that serves loads the HTTP library.
+    static const Command serve{"serve", "the designer as a page in a browser", nullptr, false,
+                               "astable-serve"};
+    static const std::array list = {
+        designCommand(), batchCommand(), sweepCommand(), compareCommand(),
+        partsCommand(),  solveCommand(), serve};
     return list;
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options/option_table.h"
+#include "options/option_table.h"
 
 namespace astable {
 
@@ -23,6 +23,8 @@ struct Command {
     CommandRun (*declare)(OptionTable& table);
     // Whether the command writes standard output itself (and reports its failure).
     bool ownOutput = false;
+    // The program of its own that runs the command and reads its table, in place of `declare`.
+    const char* program = nullptr;
 };
 
 // Every command, in the order --help lists them.
@@ -42,5 +44,6 @@ Command batchCommand();
 Command sweepCommand();
 Command compareCommand();
 Command partsCommand();
+Command solveCommand();
 
 }  // namespace astable

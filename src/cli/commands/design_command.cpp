@@ -63,13 +63,6 @@ Result<> clashOf(const DesignRequest& request) {
     return checkPlotPath(request.plot);
 }
 
-// Writes `text` to `path` whole, or keeps it for standard output when the path is "-".
-Result<> writeOut(const std::string& path, const std::string& text, std::string& standardOutput) {
-    if (path != "-") return writeFileAtomically(path, text);
-    standardOutput += text;
-    return {};
-}
-
 }  // namespace
 
 int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err) {
@@ -90,7 +83,7 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
                 .openObject()
                 .member("refused", refusal->step)
                 .member("message", refusal->refusal.oneLine())
-                .closeObject();
+                .closeDocument();
             out << text << '\n';
         } else {
             err << refusal->refusal.oneLine() << '\n';
@@ -115,7 +108,8 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     std::string standardOutput;
     if (request.png) {
         const std::vector<std::uint8_t> png = encodePng(resultScreenOf(state, report.asBuilt));
-        auto written = writeOut(*request.png, std::string(png.begin(), png.end()), standardOutput);
+        auto written =
+            writeFileOrKeep(*request.png, std::string(png.begin(), png.end()), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // With a spread the plot is the histogram: no waveform is wanted.
@@ -124,7 +118,8 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     if (request.netlist) {
         const Result<std::string> text = spiceNetlist(netlist);
         if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
-        auto written = writeOut(*request.netlist, std::get<std::string>(text), standardOutput);
+        auto written =
+            writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);
         if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
     }
     // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends. A

@@ -139,14 +139,9 @@ Command sweepCommand() {
                 auto request = std::make_shared<SweepRequest>();
                 declareHertz(table, "--from", "the first frequency", request->fromHz);
                 declareHertz(table, "--to", "the last frequency", request->toHz);
-                table.value("--points", "N", "the number of frequencies, 2 to 10000 (25)",
-                            [request](const std::string& text) -> Result<> {
-                                // At least --from and --to.
-                                auto count = wholeNumberOf("--points", text, 2, mostPoints);
-                                if (const Failure* failure = failureOf(count)) return *failure;
-                                request->points = std::get<std::uint64_t>(count);
-                                return {};
-                            });
+                // At least --from and --to.
+                table.count("--points", "the number of frequencies, 2 to 10000 (25)", 2, mostPoints,
+                            request->points);
                 declareCircuitValues(table, "sweep", request->values);
                 declareRowFormat(table, request->format);
                 table.value("--plot", "FILE|-",

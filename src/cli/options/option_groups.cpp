@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <thread>
 
 #include "circuit/text_values.h"
 #include "common/decimal.h"
@@ -10,9 +9,6 @@
 
 namespace astable {
 namespace {
-
-// More ngspice processes at once than this would only wait on each other.
-constexpr std::size_t mostJobs = 1024;
 
 // A day: a longer limit is no limit a user means, and the wait's clock counts in nanoseconds.
 constexpr double longestTimeLimitSeconds = 86400;
@@ -69,26 +65,39 @@ Take<std::vector<std::string>> designWord(const std::string& command,
 
 }  // namespace
 
-void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts) {
+void declareDesignWord(OptionTable& table, const std::string& command,
+                       std::optional<std::string>& type) {
     table.words("design", "bipolar or bifet: the bipolar-input or the bifet-input design",
-                designWord(command, texts.type));
+                designWord(command, type));
+}
+
+void declareValue(OptionTable& table, const std::string& name, const std::string& valueName,
+                  const std::string& help, Unit unit, std::optional<std::string>& into) {
     // A value the command gives unless told otherwise is named in its help.
-    auto unlessGiven = [](const std::optional<std::string>& given) {
-        return given ? " (" + *given + " unless given)" : std::string();
-    };
-    table.value("--output", "VPP",
-                "the output swing in volts peak-to-peak" + unlessGiven(texts.output),
-                plainDecimal("--output", Unit::volt, texts.output));
-    table.value("--supply", "VOLTS", "the supply voltage of each rail" + unlessGiven(texts.supply),
-                plainDecimal("--supply", Unit::volt, texts.supply));
-    table.value("--tolerance", "PCT", "1, 5 or 10 for E96, E24 or E12 values (1 unless given)",
-                tableTolerance(texts.tolerance));
+    const std::string unlessGiven = into ? " (" + *into + " unless given)" : std::string();
+    table.value(name, valueName, help + unlessGiven, plainDecimal(name, unit, into));
+}
+
+void declareTolerance(OptionTable& table, const std::string& unlessGiven,
+                      std::optional<std::string>& into) {
+    table.value("--tolerance", "PCT",
+                "1, 5 or 10 for E96, E24 or E12 values (" + unlessGiven + " unless given)",
+                tableTolerance(into));
+}
+
+void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts) {
+    declareDesignWord(table, command, texts.type);
+    declareValue(table, "--output", "VPP", "the output swing in volts peak-to-peak", Unit::volt,
+                 texts.output);
+    declareValue(table, "--supply", "VOLTS", "the supply voltage of each rail", Unit::volt,
+                 texts.supply);
+    declareTolerance(table, "1", texts.tolerance);
 }
 
 void declareDesignValues(OptionTable& table, const std::string& command, DesignInputs& inputs) {
     auto texts = std::make_shared<DesignInputTexts>();
-    table.value("--frequency", "HZ", "the frequency of operation in hertz",
-                plainDecimal("--frequency", Unit::hertz, texts->frequency));
+    declareValue(table, "--frequency", "HZ", "the frequency of operation in hertz", Unit::hertz,
+                 texts->frequency);
     declareCircuitValues(table, command, *texts);
     table.then([command, texts, &inputs]() -> Result<> {
         Result<DesignInputs> entered = designInputsOf(command, *texts);
@@ -115,14 +124,7 @@ void declareHertz(OptionTable& table, const std::string& name, const std::string
 void declareRunOptions(OptionTable& table, RunOptions& options) {
     table.flag("--simulate", "also simulate each design with ngspice", options.simulate);
     declareTimeLimit(table, options.simTimeoutSeconds);
-    options.jobs = std::max(1u, std::thread::hardware_concurrency());
-    table.value("--jobs", "N", "at most N simulations at once (the number of cores)",
-                [&options](const std::string& text) -> Result<> {
-                    Result<std::uint64_t> count = wholeNumberOf("--jobs", text, 1, mostJobs);
-                    if (const Failure* failure = failureOf(count)) return *failure;
-                    options.jobs = static_cast<unsigned>(std::get<std::uint64_t>(count));
-                    return {};
-                });
+    declareJobs(table, "at most N simulations at once (the number of cores)", options.jobs);
     declareTablesDir(table, options.tablesDir);
 }
 
@@ -158,14 +160,25 @@ void declarePartsFile(OptionTable& table, std::optional<std::string>& partsFile)
                 partsFile, ValueKind::path);
 }
 
+void declareMonteCarlo(OptionTable& table, const std::string& samplesUnlessGiven,
+                       SpreadOptions& options) {
+    declareValue(table, "--cap-tolerance", "PCT", "C1's tolerance, 0 to 50 (10 unless given)",
+                 Unit::percent, options.capTolerance);
+    table.value(
+        "--samples", "N",
+        "the boards of the Monte Carlo, 1 to 10000000 (" + samplesUnlessGiven + " unless given)",
+        options.samples);
+    table.value("--seed", "S", "the seed of the Monte Carlo (1 unless given)", options.seed);
+}
+
 void declareSpreadOptions(OptionTable& table, std::optional<SpreadSettings>& spread) {
     auto options = std::make_shared<SpreadOptions>();
     table.flag("--spread", "the frequency's spread over the parts' tolerances", options->spread);
-    table.value("--cap-tolerance", "PCT", "C1's tolerance for --spread, 0 to 50 (10)",
-                plainDecimal("--cap-tolerance", Unit::percent, options->capTolerance));
-    table.value("--samples", "N", "the boards of the Monte Carlo, 1 to 10000000 (10000)",
-                options->samples);
-    table.value("--seed", "S", "the seed of the Monte Carlo (1)", options->seed);
+    declareMonteCarlo(table, "10000", *options);
+    table.value("--distribution", "normal|uniform",
+                "how the Monte Carlo draws each part: normal with a standard deviation of a third "
+                "of its tolerance, or uniform over it (normal unless given)",
+                options->distribution);
     table.then([options, &spread]() -> Result<> {
         Result<SpreadSettings> settings = spreadSettingsOf(*options);
         if (const Failure* failure = failureOf(settings)) return *failure;

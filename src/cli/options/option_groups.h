@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
-#include "cli/options/option_table.h"
 #include "cli/output/sweep_output.h"
 #include "common/engineering.h"
 #include "design/design_pipeline.h"
 #include "design/design_spread.h"
 #include "design/part_choice.h"
+#include "options/option_table.h"
 
 namespace astable {
 
@@ -23,9 +23,21 @@ struct RunOptions {
     unsigned jobs = 1;  // ngspice processes at once
 };
 
-// The design word (bipolar or bifet), --output, --supply and --tolerance into `texts`: each
-// number as an engineer writes it ("15V", "4k7") made the plain decimal the dialogue reads, and a
-// tolerance of 1, 5 or 10 only. `command` names the command in the messages.
+// The design word, bipolar or bifet, into `type`; `command` names the command in the messages.
+void declareDesignWord(OptionTable& table, const std::string& command,
+                       std::optional<std::string>& type);
+
+// An option of a number as an engineer writes it ("15V", "4k7", "5%") in `unit`, made into
+// `into` as the plain decimal the dialogue reads. A value `into` holds already is given unless
+// told, and the help says so.
+void declareValue(OptionTable& table, const std::string& name, const std::string& valueName,
+                  const std::string& help, Unit unit, std::optional<std::string>& into);
+
+// --tolerance: 1, 5 or 10 percent only, the tables there are; `unlessGiven` for the help.
+void declareTolerance(OptionTable& table, const std::string& unlessGiven,
+                      std::optional<std::string>& into);
+
+// The design word, --output, --supply and --tolerance into `texts`.
 void declareCircuitValues(OptionTable& table, const std::string& command, DesignInputTexts& texts);
 
 // --frequency and the circuit's values, all of them needed, into `inputs`.
@@ -50,7 +62,12 @@ void declarePartOptions(OptionTable& table, PartOptions& options);
 // --parts alone.
 void declarePartsFile(OptionTable& table, std::optional<std::string>& partsFile);
 
-// --spread, --cap-tolerance, --samples and --seed: `spread` is set with --spread.
+// --cap-tolerance, --samples and --seed into the texts of `options`, which spreadSettingsOf
+// reads; `samplesUnlessGiven` for the help.
+void declareMonteCarlo(OptionTable& table, const std::string& samplesUnlessGiven,
+                       SpreadOptions& options);
+
+// --spread, the Monte Carlo's options and --distribution: `spread` is set with --spread.
 void declareSpreadOptions(OptionTable& table, std::optional<SpreadSettings>& spread);
 
 // --json.

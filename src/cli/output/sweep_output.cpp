@@ -60,13 +60,13 @@ Cell cellOf(const SweepRow& row, Column column) {
         case c1:
             return row.c1Farads;
         case ideal:
-            return row.idealHz;
+            return row.asBuilt.circuit.idealFrequencyHz;
         case asBuilt:
-            return row.asBuiltHz;
+            return row.asBuilt.circuit.frequencyHz;
         case error:
-            return row.errorPercent;
+            return row.asBuilt.circuit.errorPercent;
         case simulated:
-            return row.simulatedHz ? Cell(*row.simulatedHz) : Cell();
+            return row.simulation ? Cell(row.simulation->result.frequencyHz) : Cell();
         case simulatedError:
             return row.simulatedErrorPercent ? Cell(*row.simulatedErrorPercent) : Cell();
         default:
@@ -156,29 +156,49 @@ std::string textRow(const SweepRow& row, std::span<const Column> columns) {
     return textLine(fieldsOf(row, columns, [](auto x) { return threeDigits(x); }), columns);
 }
 
-// The lead column, then either refused and message, or the other columns that have a value
-// and the warnings.
+// The member of `column` in `row`, when the row has a value there.
+void writeCell(JsonWriter& json, const SweepRow& row, Column column) {
+    std::visit(
+        [&](const auto& value) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
+                json.member(columnNames[column].json, value);
+            }
+        },
+        cellOf(row, column));
+}
+
+// A design's row again under the names of `design --json`, which every JSON output shares: the
+// part, C1, the resistors as rounded, the circuit as built and, when simulated, the simulation.
+void writeDesignNames(JsonWriter& json, const SweepRow& row) {
+    json.member("amplifierPart", row.part)
+        .member("capacitorFarads", row.c1Farads)
+        .member("r1Standard", row.r1Ohms)
+        .member("r2Standard", row.r2Ohms)
+        .member("r3Standard", row.r3Ohms);
+    writeCircuitMember(json, row.asBuilt);
+    if (row.simulation) {
+        writeSimulationMember(json, *row.simulation, row.asBuilt.circuit.frequencyHz);
+    }
+}
+
+// The lead column, then either refused and message (and a part that leads as "amplifierPart"),
+// or the other columns that have a value, the warnings and the design's names; last the format.
 std::string jsonRow(const SweepRow& row, std::span<const Column> columns) {
     std::string text;
     JsonWriter json(text, spacedJson);
     json.openObject();
-    for (Column column : columns) {
-        std::visit(
-            [&](const auto& value) {
-                if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
-                    json.member(columnNames[column].json, value);
-                }
-            },
-            cellOf(row, column));
-        if (row.refusedStep) {
-            json.member("refused", *row.refusedStep).member("message", row.warnings.front());
-            json.closeObject();
-            return text + "\n";
-        }
+    if (row.refusedStep) {
+        writeCell(json, row, columns.front());
+        json.member("refused", *row.refusedStep).member("message", row.warnings.front());
+        if (columns.front() == part) json.member("amplifierPart", row.part);
+    } else {
+        for (Column column : columns) writeCell(json, row, column);
+        json.name("warnings").openArray();
+        for (const std::string& warning : row.warnings) json.value(warning);
+        json.closeArray();
+        writeDesignNames(json, row);
     }
-    json.name("warnings").openArray();
-    for (const std::string& warning : row.warnings) json.value(warning);
-    json.closeArray().closeObject();
+    json.closeDocument();
     return text + "\n";
 }
 

@@ -21,12 +21,16 @@ enum class RowFormat { text, json, csv };
 // same value, with a dot whatever the locale; an empty field for a value the row does not have;
 // the warnings joined by "; ". The text table has numbers to 3 significant digits. A JSON row is
 // one object on a line: the lead (frequencyHz), then either refused and message, or the
-// figures the row has and its warnings.
+// figures the row has and its warnings, then the same under the names of `design --json`
+// (amplifierPart, capacitorFarads, r1Standard, r2Standard, r3Standard, circuit, simulation);
+// last its format. The row's own names of what the design names otherwise (r1Ohms, r2Ohms,
+// r3Ohms, c1Farads, part, asBuiltFrequencyHz, simulatedFrequencyHz) are deprecated.
 std::string sweepHeader(RowFormat format);
 std::string sweepRowText(RowFormat format, const SweepRow& row);
 
 // The same for `compare`, whose rows lead with the part: the part, the as-built frequency and
-// its error, the simulated frequency and its error, the warnings.
+// its error, the simulated frequency and its error, the warnings. A refused part's JSON row
+// names it again as "amplifierPart".
 std::string compareHeader(RowFormat format);
 std::string compareRowText(RowFormat format, const SweepRow& row);
 

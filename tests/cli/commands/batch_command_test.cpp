@@ -105,7 +105,8 @@ TEST(Batch, RefusesALineThatWouldBeReadInPart) {
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(json::parse(lines[i]), (json{{"line", i + 1}, {"error", cases[i].second}}));
+        EXPECT_EQ(json::parse(lines[i]),
+                  (json{{"line", i + 1}, {"error", cases[i].second}, {"format", "astable/1"}}));
     }
 }
 
@@ -142,7 +143,8 @@ TEST(Batch, SpreadsEveryLineWithItsOwnCapacitorTolerance) {
     }
     EXPECT_EQ(json::parse(lines[2]),
               (json{{"line", 3},
-                    {"error", "\"capacitorTolerance\" must be a number of percent from 0 to 50"}}));
+                    {"error", "\"capacitorTolerance\" must be a number of percent from 0 to 50"},
+                    {"format", "astable/1"}}));
 }
 
 TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
@@ -155,7 +157,8 @@ TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(json::parse(lines[1]),
-              json::parse(R"sh({"line": 2, "error": "longer than 65536 bytes"})sh"));
+              json::parse(
+                  R"sh({"line": 2, "error": "longer than 65536 bytes", "format": "astable/1"})sh"));
     EXPECT_EQ(json::parse(lines[2]).at("r1Standard"), json::parse(lines[0]).at("r1Standard"));
 }
 

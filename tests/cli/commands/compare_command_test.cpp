@@ -65,9 +65,10 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
     const BinaryRun run = runBinary(arguments);
     EXPECT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> rows = linesOf(run.out);
-    ASSERT_EQ(rows.size(), 13u);  // every part of the library
+    ASSERT_EQ(rows.size(), 15u);  // every part of the library
     std::vector<std::string> names;
     bool refusedSeen = false;
+    bool notHoldingSeen = false;
     double lastError = 0;
     for (const std::string& text : rows) {
         const json row = json::parse(text);
@@ -81,18 +82,29 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
             refusedSeen = true;
             EXPECT_EQ(alone.status, 2) << name;
             EXPECT_EQ(json::parse(alone.out).at("message"), row.at("message")) << name;
+            EXPECT_EQ(row.at("amplifierPart"), name);
             continue;
         }
         EXPECT_FALSE(refusedSeen) << name << ": a design after a refused part";
         const json circuit = json::parse(alone.out).at("circuit");
+        EXPECT_EQ(row.at("circuit"), circuit) << name;
+        EXPECT_EQ(row.at("r1Standard"), json::parse(alone.out).at("r1Standard")) << name;
         EXPECT_EQ(row.at("asBuiltFrequencyHz"), circuit.at("frequencyHz")) << name;
         EXPECT_EQ(row.at("errorPercent"), circuit.at("errorPercent")) << name;
         EXPECT_EQ(row.at("warnings"), json::parse(alone.out).at("warnings")) << name;
+        // The parts whose timing does not hold come last, by their own errors.
+        const std::string warnings = row.at("warnings").dump();
+        const bool holds = warnings.find("input diodes conduct") == std::string::npos &&
+                           warnings.find("May not oscillate") == std::string::npos;
+        if (!holds && !notHoldingSeen) lastError = 0;
+        EXPECT_FALSE(holds && notHoldingSeen) << name << ": timing that holds after some that not";
+        notHoldingSeen = notHoldingSeen || !holds;
         const double error = std::abs(row.at("errorPercent").get<double>());
         EXPECT_GE(error, lastError) << name;
         lastError = error;
     }
-    EXPECT_TRUE(refusedSeen);  // the low-voltage parts refuse a 15 V supply
+    EXPECT_TRUE(refusedSeen);     // the low-voltage parts refuse a 15 V supply
+    EXPECT_TRUE(notHoldingSeen);  // the parts with input diodes
     EXPECT_NE(std::find(names.begin(), names.end(), "NE531N"), names.end());
 }
 
@@ -118,7 +130,7 @@ formulas = [c for r in rows for c in r if c[:1] in list("=+-@") and not number(c
 assert not formulas, formulas
 print("parts", len(rows) - 1, "LF351N" in [r[0] for r in designs])
 ')sh");
-    EXPECT_EQ(run.out, "status 0\nparts 13 True\n") << run.err;
+    EXPECT_EQ(run.out, "status 0\nparts 15 True\n") << run.err;
 }
 
 // A frequency that every part refuses ends the run as `design` ends it: the dialogue's line,

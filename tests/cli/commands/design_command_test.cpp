@@ -42,8 +42,8 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, joinedLines(roadOfOneDesignPanel) +
-                           "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).\n"
-                           "R1 6.8 KΩ brings it to 978 Hz (-2.17%).\n");
+                           "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\n"
+                           "R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
@@ -76,6 +76,7 @@ TEST(DesignCommand, PrintsEveryFieldAsJson) {
         {"table", "5RESARY.DAT"},
         {"panel", roadOfOneDesignPanel},
         {"warnings", nlohmann::ordered_json::array()},
+        {"format", "astable/1"},
     };
     nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
     design.erase("circuit");  // the circuit as built, below
@@ -92,14 +93,22 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
     const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--json"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
-    ASSERT_EQ(design.back(), design["circuit"]);  // after the members of the design
+    // After the members of the design, before the format.
+    ASSERT_EQ(std::prev(design.end(), 2).value(), design["circuit"]);
     const nlohmann::ordered_json& circuit = design["circuit"];
     std::vector<std::string> members;
     for (const auto& [name, value] : circuit.items()) members.push_back(name);
     EXPECT_EQ(members,
-              (std::vector<std::string>{"beta", "saturationVolts", "idealFrequencyHz",
-                                        "frequencyHz", "errorPercent", "dutyPercent", "outputVpp",
-                                        "edgeDelaySeconds", "unroundedFrequencyHz", "trim"}));
+              (std::vector<std::string>{
+                  "beta", "saturationVolts", "saturationLowVolts", "idealFrequencyHz",
+                  "frequencyHz", "errorPercent", "dutyPercent", "outputVpp", "edgeDelaySeconds",
+                  "unroundedFrequencyHz", "regime", "loopGain", "oscillates", "trim"}));
+    EXPECT_EQ(circuit["saturationLowVolts"], -14);
+    EXPECT_EQ(circuit["regime"], "square");
+    EXPECT_NEAR(
+        circuit["loopGain"].get<double>() / (12.0 / 342 * 2 * 3.141592653589793 * 1e6 * 4.7e-3), 1,
+        1e-7);
+    EXPECT_EQ(circuit["oscillates"], true);
     EXPECT_NEAR(circuit["beta"].get<double>(), 12.0 / 342, 1e-15);
     EXPECT_NEAR(circuit["idealFrequencyHz"].get<double>(), 1515.3, 0.05);
     EXPECT_NEAR(circuit["frequencyHz"].get<double>(), 1385, 1385 * 0.01);
@@ -181,8 +190,9 @@ TEST(DesignCommand, EndsAtTheFirstRefusalWithStatus2) {
         const BinaryRun json = runBinary(with(c.arguments, {"--json"}));
         EXPECT_EQ(json.status, 2) << c.message;
         EXPECT_EQ(json.err, c.warning);
-        EXPECT_EQ(nlohmann::json::parse(json.out),
-                  (nlohmann::json{{"refused", c.step}, {"message", c.message}}));
+        EXPECT_EQ(nlohmann::ordered_json::parse(json.out),
+                  (nlohmann::ordered_json{
+                      {"refused", c.step}, {"message", c.message}, {"format", "astable/1"}}));
     }
 }
 
@@ -390,8 +400,10 @@ TEST(SimulationOptions, RefusesWhatCannotWorkWithStatus1) {
     }
 }
 
-// Runs as nobody when root, for whom a read-only folder would be no obstacle.
+// Runs as nobody when root, for whom a read-only folder would be no obstacle, the program
+// copied where the user nobody can reach it.
 TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
+    const testing::ProgramCopy copy;
     TemporaryDirectory folder;
     const fs::path old = folder.write("old.cir", "* the old netlist\n");
     fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read |
@@ -400,8 +412,8 @@ TEST(NetlistOption, AnUnwritablePathIsStatus1WithTheReasonAndTheOldFileWhole) {
     fs::permissions(old, fs::perms::all);
     const std::string outcome = testing::inChild([&] {
         if (!testing::dropRoot()) return std::string("cannot give up root");
-        const BinaryRun run =
-            runBinary(with(roadOfOneDesignArguments, {"--netlist", old.string()}));
+        const BinaryRun run = runBinary(with(roadOfOneDesignArguments, {"--netlist", old.string()}),
+                                        "/dev/null", copy.program());
         return std::to_string(run.status) + " " + run.err + run.out;
     });
     EXPECT_EQ(outcome, "1 astable: cannot write " + old.string() + ": Permission denied\n");

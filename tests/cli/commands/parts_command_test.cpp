@@ -28,7 +28,7 @@ TEST(PartsCommand, ListsEveryPartOfTheLibraryAsTextOrJson) {
     const BinaryRun text = runBinary({"parts"});
     EXPECT_EQ(text.status, 0);
     const json library = jsonOf(runBinary({"parts", "--json"}));
-    ASSERT_EQ(library["parts"].size(), 13u);
+    ASSERT_EQ(library["parts"].size(), 15u);
     for (const json& part : library["parts"]) {
         EXPECT_NE(text.out.find("\n" + part["name"].get<std::string>() + " "), std::string::npos)
             << part["name"];
@@ -104,7 +104,7 @@ TEST(PartsCommand, RefusesANameThatWouldCarryCommandsIntoAnEngine) {
             runTool("env", arguments, {{"evil.json", library.dump(1)}}, {"out.svg"});
         EXPECT_EQ(ran.status, 1) << run[0];
         EXPECT_EQ(ran.err,
-                  "astable: cannot use the parts library evil.json: part 14, name: must be 1 to "
+                  "astable: cannot use the parts library evil.json: part 16, name: must be 1 to "
                   "32 letters, digits, _, -, + or ., the first a letter or a digit\n");
         EXPECT_TRUE(ran.files.empty());
         EXPECT_TRUE(std::filesystem::is_empty(home.path())) << run[0];

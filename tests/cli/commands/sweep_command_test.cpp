@@ -93,6 +93,12 @@ TEST(Sweep, SimulatedWithFourJobsGivesTheRowsOfOne) {
     EXPECT_EQ(four.out, one.out);
     EXPECT_EQ(linesOf(one.out).size(), 8u);
     EXPECT_NE(one.out.find("simulatedFrequencyHz"), std::string::npos);
+    // The design's "simulation" object, whose frequency the row's older name repeats.
+    for (const std::string& line : linesOf(one.out)) {
+        const json row = json::parse(line);
+        EXPECT_EQ(row.at("simulation").at("frequencyHz"), row.at("simulatedFrequencyHz")) << line;
+        EXPECT_TRUE(row.at("simulation").at("engine").get<std::string>().starts_with("ngspice"));
+    }
 }
 
 TEST(Sweep, SigtermEndsEveryNgspiceAndRemovesEveryFolder) {

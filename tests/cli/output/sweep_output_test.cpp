@@ -1,4 +1,4 @@
-// The forms of the rows of sweep and compare: their CSV fields and text rows.
+// The forms of the rows of sweep and compare: their CSV fields, text rows and JSON rows.
 
 #include <gtest/gtest.h>
 
@@ -41,6 +41,21 @@ TEST(Compare, ATextRowShowsTheControlCharactersOfItsPartAndWarningsEscaped) {
     const std::string text = compareRowText(RowFormat::text, row);
     EXPECT_TRUE(text.starts_with("TL071\\x1b[2J ")) << text;
     EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07\n")) << text;
+}
+
+// A refused row keeps its lead, the refusal and its message in their order; a refused part is
+// named again by the design's name; the format comes last.
+TEST(JsonRow, OfARefusalLeadsWithItsOwnMembersAndEndsWithTheFormat) {
+    SweepRow row = refusedRow("TL071");
+    row.requestedHz = 1e7;
+    row.warnings = {"Supply voltage should not more then 8 volts."};
+    EXPECT_EQ(sweepRowText(RowFormat::json, row),
+              "{\"frequencyHz\": 1e+07, \"refused\": \"supply\", \"message\": \"Supply "
+              "voltage should not more then 8 volts.\", \"format\": \"astable/1\"}\n");
+    EXPECT_EQ(compareRowText(RowFormat::json, row),
+              "{\"part\": \"TL071\", \"refused\": \"supply\", \"message\": \"Supply voltage "
+              "should not more then 8 volts.\", \"amplifierPart\": \"TL071\", \"format\": "
+              "\"astable/1\"}\n");
 }
 
 }  // namespace

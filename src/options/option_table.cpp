@@ -1,7 +1,8 @@
-#include "cli/options/option_table.h"
+#include "options/option_table.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <thread>
 
 #include "common/spelling.h"
 #include "common/utf8_text.h"
@@ -115,6 +116,13 @@ std::vector<std::string> OptionTable::optionNames() const {
         if (!option->get_lnames().empty()) names.push_back("--" + option->get_lnames().front());
     }
     return names;
+}
+
+void declareJobs(OptionTable& table, const std::string& help, unsigned& jobs) {
+    // More ngspice processes at once than this would only wait on each other.
+    constexpr std::uint64_t mostJobs = 1024;
+    jobs = std::max(1u, std::thread::hardware_concurrency());
+    table.count("--jobs", help, 1, mostJobs, jobs);
 }
 
 }  // namespace astable

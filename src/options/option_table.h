@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/engineering.h"
 #include "common/failure.h"
 
 namespace CLI {
@@ -43,6 +44,17 @@ public:
     // The same, the value kept as it is in `into`.
     void value(const std::string& name, const std::string& valueName, const std::string& help,
                std::optional<std::string>& into, ValueKind kind = ValueKind::text);
+    // The same, the value a whole number of plain digits from `smallest` to `largest`.
+    template <class Whole>
+    void count(const std::string& name, const std::string& help, std::uint64_t smallest,
+               std::uint64_t largest, Whole& into) {
+        value(name, "N", help, [name, smallest, largest, &into](const std::string& text) {
+            Result<std::uint64_t> read = wholeNumberOf(name, text, smallest, largest);
+            if (const Failure* failure = failureOf(read)) return Result<>(*failure);
+            into = static_cast<Whole>(std::get<std::uint64_t>(read));
+            return Result<>();
+        });
+    }
     // The words that are no option (a design, a file), given to `take` in their order.
     void words(const std::string& name, const std::string& help,
                Take<std::vector<std::string>> take);
@@ -75,5 +87,8 @@ private:
     Take<std::vector<std::string>> takeWords_;
     std::vector<std::function<Result<>()>> steps_;
 };
+
+// --jobs N: at most N ngspice processes at once, 1 to 1024, the number of cores unless given.
+void declareJobs(OptionTable& table, const std::string& help, unsigned& jobs);
 
 }  // namespace astable

@@ -1,6 +1,6 @@
 // The table of one command's options, read as CLI11 reads a command line.
 
-#include "cli/options/option_table.h"
+#include "options/option_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,59 @@
+#pragma once
+// What `solve` prints: the table of its candidates, the best one's value panel and circuit
+// lines, or all of it as JSON or CSV; and the best one's bill of materials.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "design/solve/solve_plan.h"
+
+namespace astable {
+
+// A candidate with, when simulated, what ngspice measured.
+struct SolveRow {
+    SolvedCandidate candidate;
+    std::optional<double> simulatedHz;
+};
+
+struct SolveResult {
+    const SolvePlan* plan;
+    std::string designType;  // "bipolar" or "bifet"
+    SolveSettings settings;
+    std::vector<SolveRow> rows;        // in rank order, at least one
+    std::optional<AccuracyCost> cost;  // with --within
+};
+
+// Whether the simulation of a row differs from the model by more than 2%.
+bool simulationDiffers(const SolveRow& row);
+
+// The table, a header line then a row each, a blank line, the best one's panel and its lines,
+// and with --within the classes.
+std::vector<std::string> solveText(const SolveResult& result);
+
+// One JSON object: the request, the constraints and assumptions, the candidates in rank order
+// (each with its "spread" as `design --spread` writes it) and with --within "within".
+std::string solveJson(const SolveResult& result);
+
+// A header row and a row per candidate (RFC 4180, a dot as the decimal point).
+std::string solveCsv(const SolveResult& result);
+
+// Why no values keep every constraint, for a search of the stock (`fromStock`) or of the table
+// and series: the constraints that the nearest values break and those values with their
+// frequency as built, or, when none oscillate at all, what the space lacks.
+std::string nearestMissText(const SolvePlan& plan, const NearestMiss& miss, bool fromStock);
+
+// The bill of materials of the best candidate as CSV: designator, value, tolerance, series,
+// and for C1 its dielectric (C0G/NP0 up to 10 nF, film above).
+std::string billOfMaterials(const SolveResult& result);
+
+// The same for the circuit `values` with op-amp `part`: its resistors of `resistorSeries` ("E24",
+// or "stock") at `resistorPercent`, C1 at `capacitorPercent`.
+std::string billOfMaterials(const CircuitValues& values, double resistorPercent,
+                            const std::string& resistorSeries, double capacitorPercent,
+                            const std::string& part);
+
+// The standard series of a resistor tolerance: E96 for 1%, E24 for 5%, E12 otherwise.
+std::string resistorSeriesOf(double resistorPercent);
+
+}  // namespace astable

@@ -1,0 +1,45 @@
+#pragma once
+// A `solve` request from its checked values to the problem of the search, and a solved
+// candidate back to a design report, so that its value panel, circuit lines, netlist and
+// simulation are the design's own.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "design/design_pipeline.h"
+#include "design/design_report.h"
+#include "design/solve/solve_rank.h"
+
+namespace astable {
+
+struct SolveInputs {
+    DesignType type = DesignType::bipolar;
+    std::string frequency;
+    std::string supply;
+    std::string tolerance = "5";  // the E24 table unless given: the values most people stock
+    double capacitorTolerancePercent = 10;
+    std::optional<double> capacitorFarads;  // the one C1 of --cap
+    int capacitorSeries = 6;                // E6, E12 or E24
+    std::optional<std::pair<double, double>> resistorRange;
+    std::optional<Stock> stock;
+    double opampSpreadPercent = 30;
+};
+
+struct SolvePlan {
+    DesignReport base;  // the part, supply and tolerance as entered; no values yet
+    std::vector<double> table;
+    SolveProblem problem;
+};
+
+// The plan of `inputs` with `part` (or the design's own choice), its figures' limits from
+// `library` where it holds the part; the dialogue's refusal, or the table's fault.
+std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inputs,
+                                                         const std::optional<ChosenPart>& part,
+                                                         const PartsLibrary* library,
+                                                         TableCache& tables);
+
+// The design of `candidate` on the plan's part and supply: its values standard and as built.
+DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate);
+
+}  // namespace astable

@@ -1,0 +1,336 @@
+#include "design/solve/solve_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace astable {
+namespace {
+
+// The period's op-amp part D = 4 t_d / (1 + beta) and how it moves, at the R1 C1 that hits the
+// target for one beta. The search reads it between the points of a grid over ln(beta).
+struct TargetPoint {
+    double lnBeta;
+    double delay;   // D, seconds
+    double byRc;    // dD / d ln(R1 C1)
+    double byGbw;   // dD / d ln(gain-bandwidth)
+    double bySlew;  // dD / d ln(slew rate)
+};
+
+constexpr int gridPoints = 17;
+constexpr double step = 0.01;  // the relative step of the finite differences
+
+double delayTerm(const PartFigures& part, double beta, double vsat, double rc) {
+    return 4 * edgeDelaySeconds(part, beta, {vsat, -vsat}, rc) / (1 + beta);
+}
+
+double logOfRatio(double beta) { return std::log((1 + beta) / (1 - beta)); }
+
+// The grid of target points from betaMin to betaMax; a point whose delay alone exceeds the
+// target period is NaN, as no R1 C1 reaches the target there.
+std::vector<TargetPoint> targetGrid(const SolveProblem& problem) {
+    const double period = 1 / problem.requestedHz;
+    const double vsat = searchSaturationVolts(problem);
+    const PartFigures& part = problem.conditions.part;
+    const double from = std::log(problem.limits.betaMin), to = std::log(problem.limits.betaMax);
+    std::vector<TargetPoint> grid;
+    for (int i = 0; i < gridPoints; ++i) {
+        const double lnBeta = from + (to - from) * i / (gridPoints - 1);
+        const double beta = std::exp(lnBeta);
+        double rc = period / (2 * logOfRatio(beta));
+        double delay = 0;
+        for (int round = 0; round < 4 && std::isfinite(rc); ++round) {
+            delay = delayTerm(part, beta, vsat, rc);
+            rc = period > delay ? (period - delay) / (2 * logOfRatio(beta)) : NAN;
+        }
+        PartFigures faster = part;
+        faster.gainBandwidthHz *= 1 + step;
+        PartFigures slewier = part;
+        slewier.slewRateVoltsPerSecond *= 1 + step;
+        const double lnStep = std::log1p(step);
+        grid.push_back({lnBeta, delay,
+                        (delayTerm(part, beta, vsat, rc * (1 + step)) - delay) / lnStep,
+                        (delayTerm(faster, beta, vsat, rc) - delay) / lnStep,
+                        (delayTerm(slewier, beta, vsat, rc) - delay) / lnStep});
+        if (!std::isfinite(rc)) grid.back().delay = NAN;
+    }
+    return grid;
+}
+
+// The target point at ln(beta), linear between the grid's points, with dD / d ln(beta).
+std::pair<TargetPoint, double> pointAt(const std::vector<TargetPoint>& grid, double lnBeta) {
+    const double span = grid.back().lnBeta - grid.front().lnBeta;
+    const double place = span > 0 ? (lnBeta - grid.front().lnBeta) / span * (gridPoints - 1) : 0;
+    const int i = std::clamp(static_cast<int>(std::floor(place)), 0, gridPoints - 2);
+    const double w = place - i;
+    const TargetPoint& a = grid[i];
+    const TargetPoint& b = grid[i + 1];
+    auto mix = [w](double x, double y) { return x + w * (y - x); };
+    const TargetPoint point{lnBeta, mix(a.delay, b.delay), mix(a.byRc, b.byRc),
+                            mix(a.byGbw, b.byGbw), mix(a.bySlew, b.bySlew)};
+    const double byBeta = b.lnBeta > a.lnBeta ? (b.delay - a.delay) / (b.lnBeta - a.lnBeta) : 0;
+    return {point, byBeta};
+}
+
+// The variance of a factor drawn evenly between `low` and `high`.
+double evenVariance(double low, double high) { return (high - low) * (high - low) / 12; }
+
+// sigma of ln T for the values of one candidate, T the target period: the linear estimate
+// from the sensitivities of the period to R1 C1, beta and the op-amp's figures.
+double relativeSigma(const SolveProblem& problem, const TargetPoint& point, double byBeta,
+                     double beta) {
+    const double period = 1 / problem.requestedHz;
+    const double ideal = period - point.delay;
+    // d ln T0 / d ln beta: beta 2 / (1 - beta^2) / ln((1 + beta) / (1 - beta)).
+    const double idealByBeta = beta * 2 / (1 - beta * beta) / logOfRatio(beta);
+    const double a = (ideal + point.byRc) / period;
+    const double b = (ideal * idealByBeta + byBeta) / period;
+    const double r = problem.tolerances.resistorPercent / 300;
+    const double c = problem.tolerances.capacitorPercent / 300;
+    const OpampSpread& opamp = problem.opamp;
+    const double g = point.byGbw / period, s = point.bySlew / period;
+    const double beta1 = b * (1 - beta);
+    return std::sqrt(r * r * (a * a + 2 * beta1 * beta1) + c * c * a * a +
+                     evenVariance(opamp.gainBandwidthLow, opamp.gainBandwidthHigh) * g * g +
+                     evenVariance(opamp.slewRateLow, opamp.slewRateHigh) * s * s);
+}
+
+// How many of the space's resistors equal `value`: unlimited when the space has no counts.
+int countOf(const SolveSpace& space, double value) {
+    if (space.resistorCounts.empty()) return 3;
+    const auto at = std::lower_bound(space.resistors.begin(), space.resistors.end(), value);
+    if (at == space.resistors.end() || *at != value) return 0;
+    return space.resistorCounts[static_cast<std::size_t>(at - space.resistors.begin())];
+}
+
+bool inStock(const SolveSpace& space, const CircuitValues& v) {
+    for (double r : {v.r1Ohms, v.r2Ohms, v.r3Ohms}) {
+        const int needed = (r == v.r1Ohms) + (r == v.r2Ohms) + (r == v.r3Ohms);
+        if (countOf(space, r) < needed) return false;
+    }
+    return true;
+}
+
+bool inResistorRange(double r, const SolveLimits& limits) {
+    return r >= limits.resistorMinOhms && r <= limits.resistorMaxOhms;
+}
+
+// `constraint` unless `kept`.
+unsigned unless(bool kept, Constraint constraint) { return kept ? 0u : constraint; }
+
+bool roughlyBefore(const RoughCandidate& a, const RoughCandidate& b) {
+    auto key = [](const RoughCandidate& c) {
+        return std::tie(c.estimatedMerit, c.values.c1Farads, c.values.r1Ohms, c.values.r2Ohms,
+                        c.values.r3Ohms);
+    };
+    return key(a) < key(b);
+}
+
+}  // namespace
+
+std::vector<double> capacitorSeries(int perDecade) {
+    // In tenths, so that each value is a whole number over an exact power of ten: their
+    // quotient is the double nearest the decimal (33 / 1e8 is 3.3e-07, 3.3 / 1e7 is not).
+    constexpr double e24Tenths[] = {10, 11, 12, 13, 15, 16, 18, 20, 22, 24, 27, 30,
+                                    33, 36, 39, 43, 47, 51, 56, 62, 68, 75, 82, 91};
+    const int every = 24 / std::clamp(perDecade, 6, 24);
+    std::vector<double> values;
+    for (int decade = -10; decade < -5; ++decade) {
+        for (int i = 0; i < 24; i += every)
+            values.push_back(e24Tenths[i] / std::pow(10.0, 1 - decade));
+    }
+    values.push_back(10e-6);
+    return values;
+}
+
+SolveSpace stockSpace(const Stock& stock, const std::vector<double>& resistors,
+                      const std::vector<double>& capacitors) {
+    SolveSpace space;
+    auto merged = [](std::vector<StockValue> values) {
+        std::sort(values.begin(), values.end(),
+                  [](const StockValue& a, const StockValue& b) { return a.value < b.value; });
+        std::vector<StockValue> out;
+        for (const StockValue& v : values) {
+            if (!out.empty() && out.back().value == v.value) {
+                out.back().count += v.count;
+            } else {
+                out.push_back(v);
+            }
+        }
+        return out;
+    };
+    if (stock.resistors.empty()) {
+        space.resistors = resistors;
+    } else {
+        for (const StockValue& v : merged(stock.resistors)) {
+            space.resistors.push_back(v.value);
+            space.resistorCounts.push_back(v.count);
+        }
+    }
+    if (stock.capacitors.empty()) {
+        space.capacitors = capacitors;
+    } else {
+        for (const StockValue& v : merged(stock.capacitors)) space.capacitors.push_back(v.value);
+    }
+    return space;
+}
+
+double lowFactorOf(double typical, std::optional<double> datasheetMinimum, double spreadPercent) {
+    if (datasheetMinimum && *datasheetMinimum > 0 && typical > 0) {
+        return *datasheetMinimum / typical;
+    }
+    return 1 - spreadPercent / 100;
+}
+
+OpampSpread opampSpreadOf(const PartFigures& part, std::optional<double> gainBandwidthMinHz,
+                          std::optional<double> slewRateMinVoltsPerSecond, double spreadPercent) {
+    const double high = 1 + spreadPercent / 100;
+    return {lowFactorOf(part.gainBandwidthHz, gainBandwidthMinHz, spreadPercent), high,
+            lowFactorOf(part.slewRateVoltsPerSecond, slewRateMinVoltsPerSecond, spreadPercent),
+            high};
+}
+
+double searchSaturationVolts(const SolveProblem& problem) {
+    return outputRails(problem.conditions).highVolts;
+}
+
+unsigned dividerBreaks(double r2, double r3, const SolveProblem& problem) {
+    const SolveLimits& limits = problem.limits;
+    const double beta = r3 / (r2 + r3);
+    const double threshold = beta * searchSaturationVolts(problem);
+    return unless(inResistorRange(r2, limits) && inResistorRange(r3, limits), resistorRange) |
+           unless(r2 + r3 >= limits.dividerMinOhms, dividerSum) |
+           unless(beta >= limits.betaMin && beta <= limits.betaMax, betaRange) |
+           unless(!problem.commonModeMaxVolts || threshold <= *problem.commonModeMaxVolts,
+                  commonMode);
+}
+
+unsigned r1Breaks(double r1, double beta, const SolveProblem& problem) {
+    const SolveLimits& limits = problem.limits;
+    const double threshold = beta * searchSaturationVolts(problem);
+    return unless(inResistorRange(r1, limits), resistorRange) |
+           unless(r1 >= limits.r1MinOhms && r1 <= limits.r1MaxOhms, r1Range) |
+           unless(!problem.inputBiasAmps ||
+                      *problem.inputBiasAmps * r1 <= limits.biasDropFraction * threshold,
+                  biasRule);
+}
+
+unsigned brokenConstraints(const CircuitValues& v, const SolveProblem& problem) {
+    return dividerBreaks(v.r2Ohms, v.r3Ohms, problem) |
+           r1Breaks(v.r1Ohms, v.r3Ohms / (v.r2Ohms + v.r3Ohms), problem);
+}
+
+SolveProblem withoutConstraints(SolveProblem problem, unsigned relaxed) {
+    SolveLimits& limits = problem.limits;
+    const SolveLimits open{0, HUGE_VAL, 0, HUGE_VAL, 0, 1e-3, 0.999, 0};
+    if (relaxed & r1Range) {
+        limits.r1MinOhms = open.r1MinOhms;
+        limits.r1MaxOhms = open.r1MaxOhms;
+    }
+    if (relaxed & resistorRange) {
+        limits.resistorMinOhms = open.resistorMinOhms;
+        limits.resistorMaxOhms = open.resistorMaxOhms;
+    }
+    if (relaxed & dividerSum) limits.dividerMinOhms = open.dividerMinOhms;
+    if (relaxed & betaRange) {
+        limits.betaMin = open.betaMin;
+        limits.betaMax = open.betaMax;
+    }
+    if (relaxed & commonMode) problem.commonModeMaxVolts.reset();
+    if (relaxed & biasRule) problem.inputBiasAmps.reset();
+    return problem;
+}
+
+NearestMiss nearestMiss(const SolveProblem& problem) {
+    std::optional<RoughCandidate> nearest;
+    for (unsigned constraint = 1; constraint < everyConstraint; constraint <<= 1) {
+        for (const RoughCandidate& c :
+             roughCandidates(withoutConstraints(problem, constraint), 1)) {
+            if (!nearest || c.estimatedMerit < nearest->estimatedMerit) nearest = c;
+        }
+    }
+    if (!nearest) {
+        for (const RoughCandidate& c :
+             roughCandidates(withoutConstraints(problem, everyConstraint), 1)) {
+            nearest = c;
+        }
+    }
+    if (!nearest) return {};
+    return {nearest->values, brokenConstraints(nearest->values, problem)};
+}
+
+std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::size_t count) {
+    const std::vector<TargetPoint> grid = targetGrid(problem);
+    const SolveSpace& space = problem.space;
+    const SolveLimits& limits = problem.limits;
+    const std::vector<double>& rs = space.resistors;
+    const double period = 1 / problem.requestedHz;
+    // The best `count` so far, the worst of them on top.
+    std::vector<RoughCandidate> best;
+    auto keep = [&](const RoughCandidate& candidate) {
+        if (best.size() == count) {
+            if (!roughlyBefore(candidate, best.front())) return;
+            std::pop_heap(best.begin(), best.end(), roughlyBefore);
+            best.pop_back();
+        }
+        best.push_back(candidate);
+        std::push_heap(best.begin(), best.end(), roughlyBefore);
+    };
+
+    // The divider's R3 for one R2: those whose beta may lie in its range, each checked exactly.
+    constexpr double margin = 1e-9;
+    for (double r2 : rs) {
+        if (!inResistorRange(r2, limits) || count == 0) continue;
+        const double lowest = r2 * limits.betaMin / (1 - limits.betaMin) * (1 - margin);
+        const double highest = r2 * limits.betaMax / (1 - limits.betaMax) * (1 + margin);
+        for (auto r3 = std::lower_bound(rs.begin(), rs.end(), lowest);
+             r3 != rs.end() && *r3 <= highest; ++r3) {
+            // The limits that do not depend on R1: past them no R1 keeps them either.
+            if (dividerBreaks(r2, *r3, problem)) continue;
+            const double beta = *r3 / (r2 + *r3);
+            const auto [point, byBeta] = pointAt(grid, std::log(beta));
+            if (!std::isfinite(point.delay)) continue;
+            const double sigma = relativeSigma(problem, point, byBeta, beta);
+            // Every candidate of this divider estimates at least 3 sigma.
+            if (best.size() == count && 3 * sigma > best.front().estimatedMerit) continue;
+            const double logRatio = std::log1p(2 * *r3 / r2);
+            const double rc = (period - point.delay) / (2 * logRatio);
+            // The R1 nearest `exact` on each side that the stock has, when it keeps the
+            // limits: past a limit (the R ranges, the bias rule) the values farther out fail it
+            // too.
+            auto addNeighbours = [&](double c1) {
+                const double exact = rc / c1;
+                const auto split = std::lower_bound(rs.begin(), rs.end(), exact);
+                auto consider = [&](double r1) {
+                    if (r1Breaks(r1, beta, problem)) return true;
+                    const CircuitValues values{r1, r2, *r3, c1};
+                    if (!inStock(space, values)) return false;
+                    const double r1c1 = r1 * c1;
+                    const double estimated = 2 * r1c1 * logRatio + point.delay +
+                                             point.byRc * std::log(r1c1 / (exact * c1));
+                    const double error = period / estimated - 1;
+                    keep({values, error, std::abs(error) + 3 * sigma});
+                    return true;
+                };
+                for (auto at = split; at != rs.begin();) {
+                    if (consider(*--at)) break;
+                }
+                for (auto at = split; at != rs.end(); ++at) {
+                    if (consider(*at)) break;
+                }
+            };
+            // Only the capacitors that put R1 near its range.
+            const double cLow = rc / (limits.r1MaxOhms * 1.5);
+            const double cHigh = rc / (limits.r1MinOhms / 1.5);
+            const auto& cs = space.capacitors;
+            for (auto c = std::lower_bound(cs.begin(), cs.end(), cLow);
+                 c != cs.end() && *c <= cHigh; ++c) {
+                addNeighbours(*c);
+            }
+        }
+    }
+    std::sort_heap(best.begin(), best.end(), roughlyBefore);
+    return best;
+}
+
+}  // namespace astable

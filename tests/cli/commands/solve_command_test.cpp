@@ -1,0 +1,80 @@
+// `astable solve`, run as the real binary: its outputs and its refusals.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/binary_run.h"
+#include "support/table_files.h"
+
+namespace astable {
+namespace {
+
+using testing::runBinary;
+
+const std::vector<std::string> readme = {"solve",    "bipolar", "--frequency", "1000",
+                                         "--supply", "15",      "--tolerance", "5"};
+
+std::vector<std::string> with(std::vector<std::string> more) {
+    std::vector<std::string> arguments = readme;
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+TEST(SolveCommand, JsonHoldsTheRequestTheConstraintsAndEachCandidatesSpread) {
+    const auto run = runBinary(with({"--json", "--top", "3"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto doc = nlohmann::json::parse(run.out);
+    EXPECT_EQ(doc["request"]["frequencyHz"], 1000);
+    EXPECT_EQ(doc["constraints"]["betaMax"], 0.5);
+    ASSERT_EQ(doc["candidates"].size(), 3u);
+    EXPECT_TRUE(doc["candidates"][0]["spread"].contains("p99865Hz"));
+    EXPECT_EQ(run.out.rfind("{\n  \"request\": {", 0), 0u);
+    const std::string end = "  \"format\": \"astable/1\"\n}\n";  // the last member
+    EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
+}
+
+TEST(SolveCommand, WithoutAToleranceTheValuesComeFromTheE24Table) {
+    const auto given = runBinary(with({"--json"}));
+    const std::vector<std::string> left = {"solve",    "bipolar", "--frequency", "1000",
+                                           "--supply", "15",      "--json"};
+    const auto leftOut = runBinary(left);
+    ASSERT_EQ(leftOut.status, 0) << leftOut.err;
+    EXPECT_EQ(leftOut.out, given.out);
+    EXPECT_EQ(nlohmann::json::parse(leftOut.out)["request"]["resistorTolerancePercent"], 5);
+}
+
+TEST(SolveCommand, TheBillOfMaterialsNamesEachPartInEngineeringForm) {
+    const auto run = runBinary(with({"--cap", "150n", "--bom", "-"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("C1,150n,10%,,film\r\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.rfind("designator,value,tolerance,series,dielectric\r\nR1,", 0), 0u);
+}
+
+TEST(SolveCommand, RefusesWhatItCannotDo) {
+    testing::TemporaryDirectory dir;
+    const auto stock = dir.write("stock.txt", "4.7k\n10n\n");
+    const auto small = dir.write("small.txt", "1k 3\nC 10n\n");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* says;
+    } cases[] = {
+        {with({"--cap", "ten"}), 1, "--cap needs a capacitance"},
+        {with({"--r-range", "470k..10k"}), 1, "--r-range needs MIN..MAX"},
+        {with({"--json", "--csv"}), 1, "cannot both"},
+        {with({"--stock", stock.string()}), 2, "the stock gives no oscillator"},
+        {with({"--stock", small.string()}), 2,
+         "R2 + R3 at least 10k stops it; the nearest it could do is R1 1k, R2 1k, R3 1k, C1 10n"},
+        {{"solve", "bipolar", "--frequency", "1000", "--supply", "30"}, 2, "Supply voltage"},
+    };
+    for (const auto& c : cases) {
+        const auto run = runBinary(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.says;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_TRUE(run.out.empty()) << c.says;
+    }
+}
+
+}  // namespace
+}  // namespace astable
