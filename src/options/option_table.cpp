@@ -54,6 +54,8 @@ Result<bool> OptionTable::read(const std::vector<std::string>& arguments, std::o
     try {
         app_->parse(std::vector<std::string>(arguments.rbegin(), arguments.rend()));
     } catch (const CLI::CallForHelp&) {
+        // Help asked for beside an option that is not known still refuses that option.
+        if (const Result<> known = noUnknownOptions(); failureOf(known)) return *failureOf(known);
         out << app_->help();
         return false;
     } catch (const CLI::ParseError& error) {
@@ -63,7 +65,7 @@ Result<bool> OptionTable::read(const std::vector<std::string>& arguments, std::o
         if (app_->get_option_no_throw(name) && what.ends_with(" missing")) {
             return Failure{name + " needs a value"};
         }
-        return Failure{command_ + ": " + escapeControls(what)};
+        return Failure{(command_.empty() ? "" : command_ + ": ") + escapeControls(what)};
     }
     Result<> done = noUnknownOptions();
     if (!failureOf(done)) done = taken();
@@ -82,7 +84,8 @@ Result<> OptionTable::noUnknownOptions() const {
     }
     if (unknown.empty()) return {};
     const std::string given = unknown.front().substr(0, unknown.front().find('='));
-    std::string message = "unknown " + command_ + " option " + escapeControls(given);
+    std::string message =
+        "unknown " + (command_.empty() ? "" : command_ + " ") + "option " + escapeControls(given);
     const std::vector<std::string> nearest = nearestNames(optionNames(), given);
     // A slip of a character or two, or of a third of a long name, is taken for a misspelling.
     if (!nearest.empty() &&

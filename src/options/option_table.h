@@ -29,7 +29,8 @@ using Take = std::function<Result<>(const Given&)>;
 
 class OptionTable {
 public:
-    // The table of `astable COMMAND`; its --help starts with `summary`.
+    // The table of `astable COMMAND`, or with no command of astable's own options; its --help
+    // starts with `summary`.
     OptionTable(const std::string& command, const std::string& summary);
     ~OptionTable();
     OptionTable(const OptionTable&) = delete;

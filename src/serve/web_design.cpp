@@ -157,13 +157,10 @@ HttpResponse DesignShop::solve(const WebDesignRequest& request) {
     if (best.empty()) {
         return refusedResponse("frequency", "no values give an oscillator inside the constraints");
     }
-    SolveResult result{&plan,
-                       design.inputs.type == DesignType::bipolar ? "bipolar" : "bifet",
-                       settings,
-                       {},
-                       std::nullopt};
-    for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
-    return {200, "application/json", solveJson(result), {}};
+    return {200,
+            "application/json",
+            solveJson(solveResultOf(plan, design.inputs.type, settings, best)),
+            {}};
 }
 
 }  // namespace astable

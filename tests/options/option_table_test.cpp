@@ -16,6 +16,7 @@ struct Fixture {
     bool flag = false;
     std::optional<std::string> value;
     std::optional<std::string> path;
+    unsigned count = 7;
     std::vector<std::string> words;
     std::string help;
 
@@ -24,6 +25,7 @@ struct Fixture {
         table.flag("--flag", "a flag", flag);
         table.value("--frequency", "HZ", "a value", value);
         table.value("--file", "FILE", "a path", path, ValueKind::path);
+        table.count("--count", "a whole number", 1, 10, count);
         table.words("WORD", "the words", [this](const std::vector<std::string>& given) {
             words = given;
             return Result<>{};
@@ -37,8 +39,9 @@ struct Fixture {
 
 TEST(OptionTable, TakesBothFormsOfAValueAndEndsItsOptionsAtTwoDashes) {
     Fixture fixture;
-    ASSERT_TRUE(std::get<bool>(
-        fixture.read({"a", "--frequency=1k", "--file", "f", "--flag", "--", "--flag", "-"})));
+    ASSERT_TRUE(std::get<bool>(fixture.read(
+        {"a", "--frequency=1k", "--file", "f", "--flag", "--count=10", "--", "--flag", "-"})));
+    EXPECT_EQ(fixture.count, 10u);
     EXPECT_TRUE(fixture.flag);
     EXPECT_EQ(fixture.value, "1k");
     EXPECT_EQ(fixture.path, "f");
@@ -60,6 +63,9 @@ TEST(OptionTable, RefusesWhatItCannotTakeNamingTheOption) {
         {{"--flag", "--flag"}, "--flag is given twice"},
         {{"--file", ""}, "--file needs a path, not an empty one"},
         {{"--flag=no"}, "try: flag was given a disallowed flag override"},
+        {{"--count", "0"}, "--count needs a whole number from 1 to 10, not \"0\""},
+        {{"--count=2.5"}, "--count needs a whole number from 1 to 10, not \"2.5\""},
+        {{"--help", "--colour"}, "unknown try option --colour"},  // refused, not helped
     };
     for (const auto& c : cases) {
         Fixture fixture;

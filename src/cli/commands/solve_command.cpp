@@ -150,33 +150,21 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
              exitStatus::refused},
             err);
     }
-    const std::string type = request.inputs.type == DesignType::bipolar ? "bipolar" : "bifet";
-    SolveResult result{&plan, type, request.settings, {}, std::nullopt};
-    for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
+    SolveResult result = solveResultOf(plan, request.inputs.type, request.settings, best);
     if (request.withinPercent) {
         result.cost = accuracyCost(best.front().values, plan.problem, request.settings,
                                    *request.withinPercent);
     }
-    const NetlistInputs bestNetlist =
-        netlistOf(request.inputs.type, reportOf(plan, best.front().values), false);
     if (request.simulate) {
-        std::vector<NetlistInputs> netlists;
-        for (const SolvedCandidate& c : best) {
-            netlists.push_back(netlistOf(request.inputs.type, reportOf(plan, c.values), false));
-        }
-        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, false, signals);
+        const Result<> simulated = simulateRows(result, request.simTimeoutSeconds, signals);
         if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
-        const auto& simulations = std::get<std::vector<Simulation>>(simulated);
-        for (std::size_t i = 0; i < simulations.size(); ++i) {
-            result.rows[i].simulatedHz = simulations[i].result.frequencyHz;
-        }
     }
     if (int status = signals.endingStatus()) return status;
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;
     if (request.netlist) {
-        const Result<std::string> text = spiceNetlist(bestNetlist);
+        const Result<std::string> text = spiceNetlist(rowNetlist(result, 0));
         if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
         auto written =
             writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);

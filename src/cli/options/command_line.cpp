@@ -1,44 +1,12 @@
 #include "cli/options/command_line.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "cli/commands/command_list.h"
+#include "common/utf8_text.h"
 
 namespace astable {
-
-namespace {
-
-// Takes the argument after option `arguments[i]` into `into` and moves `i` onto it. Otherwise
-// leaves both as they are and fails: "OPTION is given twice", or "OPTION needs a value" when no
-// argument follows or an option ("--...") stands in its place, so that a slip such as
-// `--script --tables DIR` does not read a file named "--tables".
-Result<> takeValue(const std::vector<std::string>& arguments, std::size_t& i,
-                   std::optional<std::string>& into) {
-    const std::string& option = arguments[i];
-    if (into) return Failure{option + " is given twice"};
-    if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-        return Failure{option + " needs a value"};
-    }
-    into = arguments[++i];
-    return {};
-}
-
-// takeValue for an option whose value names a file or a folder, which an empty text does not.
-Result<> takePath(const std::vector<std::string>& arguments, std::size_t& i,
-                  std::optional<std::string>& into) {
-    if (i + 1 < arguments.size() && arguments[i + 1].empty()) {
-        return Failure{arguments[i] + " needs a path, not an empty one"};
-    }
-    return takeValue(arguments, i, into);
-}
-
-Result<> takeFlag(const std::string& option, bool& into) {
-    if (into) return Failure{option + " is given twice"};
-    into = true;
-    return {};
-}
-
-}  // namespace
 
 std::string usageText() {
     std::string text =
@@ -72,34 +40,29 @@ std::string usageText() {
 
 Result<Options> parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        auto path = [&](std::optional<std::string>& into) { return takePath(arguments, i, into); };
-        Result<> taken;
-        if (i == 0 && findCommand(argument)) {
-            options.command = findCommand(argument);
-            options.commandArguments.assign(arguments.begin() + 1, arguments.end());
-            return options;
-        } else if (argument == "--help" || argument == "-h") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (argument == "--window") {
-            taken = takeFlag(argument, options.window);
-        } else if (argument == "--tables") {
-            taken = path(options.tablesDir);
-        } else if (argument == "--script") {
-            taken = path(options.script);
-        } else if (argument == "--snapshots") {
-            taken = path(options.snapshotsDir);
-        } else {
-            taken = Failure{"unknown option " + argument};
-        }
-        if (const Failure* failure = failureOf(taken)) return *failure;
+    if (!arguments.empty()) options.command = findCommand(arguments.front());
+    if (options.command) {
+        options.commandArguments.assign(arguments.begin() + 1, arguments.end());
+        return options;
     }
-    if (options.window && options.script) {
+    OptionTable table("", "");
+    table.flag("--version", "show the version", options.version);
+    table.flag("--window", "the designer in a window", options.window);
+    table.value("--tables", "DIR", "the tables' folder", options.tablesDir, ValueKind::path);
+    table.value("--script", "FILE|-", "a headless run", options.script, ValueKind::path);
+    table.value("--snapshots", "DIR", "the screens' folder", options.snapshotsDir, ValueKind::path);
+    table.words("WORD", "", [](const std::vector<std::string>& words) -> Result<> {
+        if (words.empty()) return {};
+        return Failure{"unknown option " + escapeControls(words.front())};
+    });
+    table.then([&options]() -> Result<> {
+        if (!options.window || !options.script) return {};
         return Failure{"--window and --script cannot be used together"};
-    }
+    });
+    std::ostringstream tableHelp;  // usageText, which names the commands too, stands in its place
+    const Result<bool> read = table.read(arguments, tableHelp);
+    if (const Failure* failure = failureOf(read)) return *failure;
+    options.help = !std::get<bool>(read);
     return options;
 }
 

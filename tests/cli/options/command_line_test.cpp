@@ -36,6 +36,7 @@ TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
         {{"--tables", "--script", "-"}, "--tables needs a value"},
         {{"--script", "-", "--snapshots"}, "--snapshots needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--tabels", "t"}, "unknown option --tabels: did you mean --tables?"},
         {{"-x"}, "unknown option -x"},
         {{"stray"}, "unknown option stray"},
         {{"--script", "-", "design"}, "unknown option design"},
@@ -60,6 +61,7 @@ TEST(CommandLine, TakesEachOptionAndItsValue) {
     EXPECT_EQ(options.snapshotsDir, "s");
     EXPECT_FALSE(options.window);
     EXPECT_TRUE(accepted({"--window", "--tables", "t"}).window);
+    EXPECT_EQ(accepted({"--tables=t", "--script=-"}).tablesDir, "t");
     EXPECT_TRUE(accepted({"--help"}).help);
     EXPECT_TRUE(accepted({"-h"}).help);
     EXPECT_TRUE(accepted({"--version"}).version);
