@@ -4,6 +4,7 @@
 #include "circuit/circuit_lines.h"
 #include "common/json_writer.h"
 #include "display/value_panel.h"
+#include "os/files.h"
 #include "os/utf8.h"
 
 namespace astable {
@@ -200,6 +201,13 @@ std::string designJson(const DesignReport& report) {
     writeDesignMembers(json, report);
     json.closeDocument();
     return text + "\n";
+}
+
+Result<> writeNetlist(const std::string& path, const NetlistInputs& netlist,
+                      std::string& standardOutput) {
+    const Result<std::string> text = spiceNetlist(netlist);
+    if (const Failure* failure = failureOf(text)) return *failure;
+    return writeFileOrKeep(path, std::get<std::string>(text), standardOutput);
 }
 
 }  // namespace astable

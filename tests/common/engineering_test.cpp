@@ -33,6 +33,18 @@ TEST(ReadEngineering, ScalesByThePrefixAndTakesTheNamedUnit) {
     }
 }
 
+// The prefix is the exponent of the decimal: 100n is the double nearest 1e-7, not 100 * 1e-9.
+TEST(ReadEngineering, GivesTheDoubleNearestTheDecimalItWrites) {
+    const std::pair<const char*, double> cases[] = {
+        {"100n", 1e-7},   {"100nF", 1e-7},  {"4k7", 4.7e3}, {"2m2", 2.2e-3},
+        {"330n", 3.3e-7}, {"1.5e-3k", 1.5}, {"0.1u", 1e-7}, {"1e308k", 1e308 * 1e3}};
+    for (const auto& [text, value] : cases) {
+        const Result<double> read = readEngineering(text, Unit::farad);
+        ASSERT_FALSE(failureOf(read)) << text;
+        EXPECT_EQ(std::get<double>(read), value) << text;
+    }
+}
+
 TEST(ReadEngineering, RefusesWhatItDoesNotUnderstandAndQuotesIt) {
     const struct {
         const char* text;

@@ -116,11 +116,8 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     const bool waveform = request.plot && !request.spread;
     const NetlistInputs netlist = netlistOf(request.inputs.type, report, waveform);
     if (request.netlist) {
-        const Result<std::string> text = spiceNetlist(netlist);
-        if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
-        auto written =
-            writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);
-        if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
+        const Result<> written = writeNetlist(*request.netlist, netlist, standardOutput);
+        if (const Failure* failure = failureOf(written)) return reportFailure(*failure, err);
     }
     // Ctrl-C or SIGTERM while an engine runs ends it and its folder before the program ends. A
     // run without engines keeps the default handlers, and its start-up the syscalls.
@@ -147,9 +144,7 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     if (request.json) {
         standardOutput += designJson(report);
     } else if (request.netlist != "-" && request.png != "-") {
-        for (const std::string& line : designText(report)) {
-            standardOutput += escapeControls(line) + "\n";
-        }
+        standardOutput += escapedLines(designText(report));
     }
     if (request.plot == "-") standardOutput += picture;
     out << standardOutput;

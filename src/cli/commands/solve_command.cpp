@@ -3,13 +3,12 @@
 
 #include <thread>
 
-#include "circuit/netlist.h"
 #include "cli/commands/command_list.h"
 #include "cli/options/option_groups.h"
 #include "common/decimal.h"
 #include "common/exit_status.h"
 #include "common/utf8_text.h"
-#include "design/engines.h"
+#include "design/design_output.h"
 #include "design/solve/solve_output.h"
 #include "design/solve/stock.h"
 #include "design/tables_dir.h"
@@ -38,7 +37,7 @@ struct SolveRequest {
 struct SolveTexts {
     DesignInputTexts design;
     SpreadOptions spread{true, {}, {}, {}, {}};  // always spread
-    std::optional<std::string> cap, capSeries;
+    std::optional<std::string> capSeries;
 };
 
 // A percentage from 0 to `largest` into `into`.
@@ -73,8 +72,8 @@ Take<std::string> resistorRange(std::optional<std::pair<double, double>>& into) 
     };
 }
 
-// The capacitor of --cap, or the series of --cap-series; the values, the spread and what may
-// write to standard output, once every option is read.
+// The design's values, --cap or the series of --cap-series, the spread and what may write to
+// standard output, once every option is read.
 Result<> checked(const SolveTexts& texts, SolveRequest& request) {
     const DesignInputTexts& design = texts.design;
     if (!design.type) return Failure{"solve needs bipolar or bifet"};
@@ -85,16 +84,8 @@ Result<> checked(const SolveTexts& texts, SolveRequest& request) {
     in.frequency = *design.frequency;
     in.supply = *design.supply;
     in.tolerance = *design.tolerance;
-    if (texts.cap && texts.capSeries) {
+    if (in.capacitorFarads && texts.capSeries) {
         return Failure{"--cap and --cap-series cannot be used together"};
-    }
-    if (texts.cap) {
-        const Result<double> farads = readEngineering(*texts.cap, Unit::farad);
-        if (failureOf(farads) || !(std::get<double>(farads) > 0)) {
-            return Failure{"--cap needs a capacitance such as 10n, not \"" +
-                           escapeControls(*texts.cap) + "\""};
-        }
-        in.capacitorFarads = std::get<double>(farads);
     }
     if (texts.capSeries) {
         if (*texts.capSeries != "E6" && *texts.capSeries != "E12" && *texts.capSeries != "E24") {
@@ -164,10 +155,7 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;
     if (request.netlist) {
-        const Result<std::string> text = spiceNetlist(rowNetlist(result, 0));
-        if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
-        auto written =
-            writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);
+        auto written = writeNetlist(*request.netlist, rowNetlist(result, 0), standardOutput);
         if (const Failure* failure = failureOf(written)) return reportFailure(*failure, err);
     }
     if (request.bom) {
@@ -179,9 +167,7 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
     } else if (request.format == RowFormat::csv) {
         standardOutput += solveCsv(result);
     } else if (request.netlist != "-" && request.bom != "-") {
-        for (const std::string& line : solveText(result)) {
-            standardOutput += escapeControls(line) + "\n";
-        }
+        standardOutput += escapedLines(solveText(result));
     }
     out << standardOutput;
     return exitStatus::designDone;
@@ -197,7 +183,8 @@ CommandRun declareSolve(OptionTable& table) {
     declareValue(table, "--supply", "VOLTS", "the supply voltage of each rail", Unit::volt,
                  texts->design.supply);
     declareTolerance(table, "5", texts->design.tolerance);
-    table.value("--cap", "VALUE", "the one C1 you have (10n)", texts->cap);
+    declareAboveZero(table, "--cap", {"VALUE", "a capacitance in farads", Unit::farad},
+                     "the one C1 you have (10n)", request->inputs.capacitorFarads);
     table.value("--cap-series", "E6|E12|E24", "C1 from this series (E6 unless given)",
                 texts->capSeries);
     table.value("--r-range", "MIN..MAX", "every resistor within it (10k..470k unless given)",

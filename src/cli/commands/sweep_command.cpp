@@ -137,8 +137,8 @@ Command sweepCommand() {
     return {"sweep", "a design at each of N frequencies spaced on a log scale",
             [](OptionTable& table) -> CommandRun {
                 auto request = std::make_shared<SweepRequest>();
-                declareHertz(table, "--from", "the first frequency", request->fromHz);
-                declareHertz(table, "--to", "the last frequency", request->toHz);
+                declareAboveZero(table, "--from", hertz, "the first frequency", request->fromHz);
+                declareAboveZero(table, "--to", hertz, "the last frequency", request->toHz);
                 // At least --from and --to.
                 table.count("--points", "the number of frequencies, 2 to 10000 (25)", 2, mostPoints,
                             request->points);

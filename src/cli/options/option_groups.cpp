@@ -107,17 +107,18 @@ void declareDesignValues(OptionTable& table, const std::string& command, DesignI
     });
 }
 
-void declareHertz(OptionTable& table, const std::string& name, const std::string& help,
-                  std::optional<double>& hertz) {
-    table.value(name, "HZ", help, [name, &hertz](const std::string& text) -> Result<> {
-        Result<double> read = engineeringOf(name, text, Unit::hertz);
-        if (const Failure* failure = failureOf(read)) return *failure;
+void declareAboveZero(OptionTable& table, const std::string& name, const Quantity& quantity,
+                      const std::string& help, std::optional<double>& into) {
+    table.value(name, quantity.valueName, help, [name, quantity, &into](const std::string& text) {
+        Result<double> read = engineeringOf(name, text, quantity.unit);
+        if (const Failure* failure = failureOf(read)) return Result<>(*failure);
         // A subnormal frequency has no period that a double holds.
         if (!std::isnormal(std::get<double>(read)) || std::get<double>(read) < 0) {
-            return Failure{name + " needs a frequency in hertz above 0, not \"" + text + "\""};
+            return Result<>(Failure{name + " needs " + quantity.what + " above 0, not \"" +
+                                    escapeControls(text) + "\""});
         }
-        hertz = std::get<double>(read);
-        return {};
+        into = std::get<double>(read);
+        return Result<>();
     });
 }
 

@@ -43,9 +43,17 @@ void declareCircuitValues(OptionTable& table, const std::string& command, Design
 // --frequency and the circuit's values, all of them needed, into `inputs`.
 void declareDesignValues(OptionTable& table, const std::string& command, DesignInputs& inputs);
 
-// A frequency option in hertz ("1k", "50Hz") into `hertz`, above 0; none when not given.
-void declareHertz(OptionTable& table, const std::string& name, const std::string& help,
-                  std::optional<double>& hertz);
+// What a number option holds: the name of its value, what it is in a message, and its unit.
+struct Quantity {
+    const char* valueName;
+    const char* what;
+    Unit unit;
+};
+inline constexpr Quantity hertz{"HZ", "a frequency in hertz", Unit::hertz};
+
+// An option of a quantity above 0 ("1k", "50Hz", "10nF") into `into`; none when not given.
+void declareAboveZero(OptionTable& table, const std::string& name, const Quantity& quantity,
+                      const std::string& help, std::optional<double>& into);
 
 // --simulate, --sim-timeout, --jobs (the number of cores unless given) and --tables.
 void declareRunOptions(OptionTable& table, RunOptions& options);
