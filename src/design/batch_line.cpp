@@ -150,4 +150,34 @@ std::string batchErrorLine(long line, const std::string& error) {
     return text + "\n";
 }
 
+std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
+    long number, std::string_view line, std::optional<SpreadSettings> spread,
+    const std::optional<ChosenPart>& part, TableCache& tables) {
+    auto parsed = parseBatchLine(line);
+    if (const Failure* failure = failureOf(parsed)) return batchErrorLine(number, failure->message);
+    const BatchDesign& design = std::get<BatchDesign>(parsed);
+    if (design.capacitorTolerance) {
+        // As --cap-tolerance without --spread: it would change nothing.
+        if (!spread) return batchErrorLine(number, "\"capacitorTolerance\" needs --spread");
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) {
+            return batchErrorLine(
+                number, "\"capacitorTolerance\" must be a number of percent from 0 to 50");
+        }
+        spread->capacitorTolerancePercent = *percent;
+    }
+    auto designed = designOf(design.inputs, part, tables);
+    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(number, *refused);
+    if (auto* fault = std::get_if<TableFault>(&designed)) return *fault;
+    DesignReport& report = std::get<DesignReport>(designed);
+    if (spread) {
+        auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
+        if (const Failure* failure = failureOf(spreadReport)) {
+            return batchErrorLine(number, failure->message);
+        }
+        report.spread = std::move(std::get<SpreadReport>(spreadReport));
+    }
+    return BatchLineDesign{design.inputs.type, std::move(report)};
+}
+
 }  // namespace astable

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "design/design_pipeline.h"
+#include "design/design_spread.h"
 
 namespace astable {
 
@@ -25,6 +26,19 @@ struct BatchDesign {
 // given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
 // be a number or a string".
 Result<BatchDesign> parseBatchLine(std::string_view line);
+
+// A batch line's design, made.
+struct BatchLineDesign {
+    DesignType type;
+    DesignReport report;
+};
+
+// The design of batch line `number`, the text `line`, with the run's `part` and `spread` (the
+// line's capacitorTolerance in its place): made, or the output line that refuses it or says
+// what is wrong with it; or the fault of a table, which ends the run.
+std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
+    long number, std::string_view line, std::optional<SpreadSettings> spread,
+    const std::optional<ChosenPart>& part, TableCache& tables);
 
 // The output line of a design: {"line": N, then the members of designJson, and with a
 // simulation that could not be made "simulationError": why} on one line. Each output line ends

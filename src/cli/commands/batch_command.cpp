@@ -16,9 +16,7 @@
 #include "cli/output/progress_line.h"
 #include "common/utf8_text.h"
 #include "design/batch_line.h"
-#include "design/design_output.h"
 #include "design/design_pipeline.h"
-#include "design/design_spread.h"
 #include "design/ordered_work.h"
 #include "design/part_choice.h"
 #include "design/tables_dir.h"
@@ -89,45 +87,17 @@ private:
             return done(
                 batchErrorLine(number, "longer than " + std::to_string(longestLine) + " bytes"));
         }
-        auto parsed = parseBatchLine(line.text);
-        if (const Failure* failure = failureOf(parsed)) {
-            return done(batchErrorLine(number, failure->message));
-        }
-        const BatchDesign& design = std::get<BatchDesign>(parsed);
-        const DesignInputs& inputs = design.inputs;
-        std::optional<SpreadSettings> spread = spread_;
-        // As --cap-tolerance without --spread: it would change nothing.
-        if (!spread && design.capacitorTolerance) {
-            return done(batchErrorLine(number, "\"capacitorTolerance\" needs --spread"));
-        }
-        if (spread && design.capacitorTolerance) {
-            const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
-            if (!percent) {
-                return done(batchErrorLine(
-                    number, "\"capacitorTolerance\" must be a number of percent from 0 to 50"));
-            }
-            spread->capacitorTolerancePercent = *percent;
-        }
-        auto designed = designOf(inputs, part_, tables_);
-        if (auto* refused = std::get_if<Refused>(&designed)) {
-            return done(batchRefusedLine(number, *refused));
-        }
+        auto designed = designOfBatchLine(number, line.text, spread_, part_, tables_);
+        if (auto* refusal = std::get_if<std::string>(&designed)) return done(*refusal);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
             return reportFailure({tableFaultMessage(*fault)}, err_);
         }
-        DesignReport& report = std::get<DesignReport>(designed);
-        if (spread) {
-            auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
-            if (auto* failure = std::get_if<Failure>(&spreadReport)) {
-                return done(batchErrorLine(number, failure->message));
-            }
-            report.spread = std::move(std::get<SpreadReport>(spreadReport));
-        }
+        const auto& [type, report] = std::get<BatchLineDesign>(designed);
         if (!options_.simulate) {
             work_.addDone(batchDesignLine(number, report, std::nullopt));
             return 0;
         }
-        work_.add([this, number, report, type = inputs.type] {
+        work_.add([this, number, report = report, type = type] {
             return simulatedLine(number, report, type, options_, signals_, simulationFailed_);
         });
         return 0;
