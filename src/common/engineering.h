@@ -28,4 +28,8 @@ std::string engineeringText(double value, int significantDigits = 3);
 Result<std::uint64_t> wholeNumberOf(const std::string& name, std::string_view text,
                                     std::uint64_t smallest, std::uint64_t largest);
 
+// `value` in engineering form with every digit of its shortest decimal (shortestDecimal), no
+// more and no fewer: "4.7k", "1u", "1.367", "4.7500005k".
+std::string exactEngineeringText(double value);
+
 }  // namespace astable

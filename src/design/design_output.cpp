@@ -2,6 +2,7 @@
 
 #include "calc/standard_values.h"
 #include "circuit/circuit_lines.h"
+#include "common/decimal.h"
 #include "common/json_writer.h"
 #include "display/value_panel.h"
 #include "os/files.h"
@@ -151,7 +152,7 @@ std::vector<std::string> designText(const DesignReport& report) {
     if (report.spread) {
         const SpreadReport& spread = *report.spread;
         lines.push_back(spreadLine(spread.tolerances, spread.worst, spread.statistics,
-                                   report.state.frequencyHz));
+                                   widenedDecimal(report.state.frequencyHz)));
         if (spread.simulated.size() == 3) {
             lines.push_back(simulatedCornersLine(spread.simulated[1].frequencyHz,
                                                  spread.simulated[2].frequencyHz, spread.worst));
@@ -208,6 +209,16 @@ Result<> writeNetlist(const std::string& path, const NetlistInputs& netlist,
     const Result<std::string> text = spiceNetlist(netlist);
     if (const Failure* failure = failureOf(text)) return *failure;
     return writeFileOrKeep(path, std::get<std::string>(text), standardOutput);
+}
+
+std::string refusalJson(const std::string& step, const std::string& message) {
+    std::string text;
+    JsonWriter(text, spacedJson)
+        .openObject()
+        .member("refused", step)
+        .member("message", message)
+        .closeDocument();
+    return text;
 }
 
 }  // namespace astable

@@ -43,6 +43,10 @@ void writeSpread(JsonWriter& json, const SpreadReport& spread);
 // ending with a line end.
 std::string designJson(const DesignReport& report);
 
+// The JSON object of a value the design refuses: {"refused": STEP, "message": ..., "format"}, as
+// `design --json` and the page's API write it.
+std::string refusalJson(const std::string& step, const std::string& message);
+
 // Writes the SPICE netlist of `netlist` to `path` as writeFileOrKeep does ("-" kept for standard
 // output in `standardOutput`), or fails saying why.
 Result<> writeNetlist(const std::string& path, const NetlistInputs& netlist,

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "common/json_writer.h"
+#include "design/design_output.h"
 #include "design/design_spread.h"
 #include "design/part_choice.h"
 #include "design/solve/solve_output.h"
@@ -71,13 +72,7 @@ DesignShop::DesignShop(std::filesystem::path tablesDir, std::filesystem::path pa
     : partsFile_(partsFile), library_(readPartsLibrary(partsFile)), tables_(tablesDir) {}
 
 HttpResponse refusedResponse(const std::string& member, const std::string& message) {
-    std::string body;
-    JsonWriter(body, spacedJson)
-        .openObject()
-        .member("refused", member)
-        .member("message", message)
-        .closeDocument();
-    return {422, "application/json", body + "\n", {}};
+    return {422, "application/json", refusalJson(member, message) + "\n", {}};
 }
 
 std::variant<std::optional<ChosenPart>, HttpResponse> DesignShop::partOf(

@@ -10,7 +10,6 @@
 #include "cli/options/option_groups.h"
 #include "cli/output/plot_here.h"
 #include "common/exit_status.h"
-#include "common/json_writer.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"
 #include "design/design_pictures.h"
@@ -78,13 +77,7 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     DesignState& state = report.state;
     if (std::optional<Refused> refusal = enterValues(request.inputs, report)) {
         if (request.json) {
-            std::string text;
-            JsonWriter(text, spacedJson)
-                .openObject()
-                .member("refused", refusal->step)
-                .member("message", refusal->refusal.oneLine())
-                .closeDocument();
-            out << text << '\n';
+            out << refusalJson(refusal->step, refusal->refusal.oneLine()) << '\n';
         } else {
             err << refusal->refusal.oneLine() << '\n';
         }

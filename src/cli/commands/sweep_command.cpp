@@ -95,8 +95,8 @@ Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& row
                    SessionSignals& signals) {
     const PlotPlace place = plotPlaceOf(*request.plot);
     const Result<std::string> script = sweepPlotScript(
-        gnuplotTerminalLine(place.terminal, place.columns, place.rows), *request.values.type,
-        request.options.simulate, plotDataFile, plotOutputFile);
+        gnuplotTerminalLine(place.terminal, place.columns, place.rows, "astable_sweep"),
+        *request.values.type, request.options.simulate, plotDataFile, plotOutputFile);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
                           place.terminal, request.options.simTimeoutSeconds, signals);

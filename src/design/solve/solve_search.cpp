@@ -288,7 +288,11 @@ std::vector<RoughCandidate> roughCandidates(const SolveProblem& problem, std::si
             // The limits that do not depend on R1: past them no R1 keeps them either.
             if (dividerBreaks(r2, *r3, problem)) continue;
             const double beta = *r3 / (r2 + *r3);
-            const auto [point, byBeta] = pointAt(grid, std::log(beta));
+            // Named, not bound: the lambdas below use it, and clang 14 cannot capture a
+            // structured binding.
+            const std::pair<TargetPoint, double> pointAndSlope = pointAt(grid, std::log(beta));
+            const TargetPoint& point = pointAndSlope.first;
+            const double byBeta = pointAndSlope.second;
             if (!std::isfinite(point.delay)) continue;
             const double sigma = relativeSigma(problem, point, byBeta, beta);
             // Every candidate of this divider estimates at least 3 sigma.
