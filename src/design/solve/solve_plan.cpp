@@ -6,6 +6,7 @@
 #include "circuit/design_as_built.h"
 #include "circuit/text_values.h"
 #include "common/decimal.h"
+#include "common/utf8_text.h"
 
 namespace astable {
 namespace {
@@ -38,6 +39,39 @@ std::optional<double> dutyPercentOf(std::string_view text) {
     const std::optional<double> duty = parseGivenDecimal(text);
     if (!duty || !(*duty >= 5 && *duty <= 95)) return std::nullopt;
     return duty;
+}
+
+Result<> takeSolveTexts(const SolveInputTexts& texts, SolveInputs& inputs) {
+    const DesignInputTexts& design = texts.design;
+    if (!design.type) return Failure{"solve needs bipolar or bifet"};
+    if (!design.frequency) return Failure{"solve needs --frequency HZ"};
+    if (!design.supply) return Failure{"solve needs --supply VOLTS"};
+    inputs.type = *design.type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+    inputs.frequency = *design.frequency;
+    inputs.supply = *design.supply;
+    if (design.tolerance) inputs.tolerance = *design.tolerance;
+    if (texts.diode) {
+        const std::optional<Diode> diode = diodeNamed(*texts.diode);
+        if (!diode) {
+            return Failure{"--diode needs 1N4148 or BAT54, not \"" + escapeControls(*texts.diode) +
+                           "\""};
+        }
+        if (!inputs.dutyPercent) {
+            return Failure{"--diode steers the --duty circuit: give --duty PCT"};
+        }
+        inputs.diode = *diode;
+    }
+    if (inputs.capacitorFarads && texts.capSeries) {
+        return Failure{"--cap and --cap-series cannot be used together"};
+    }
+    if (texts.capSeries) {
+        if (*texts.capSeries != "E6" && *texts.capSeries != "E12" && *texts.capSeries != "E24") {
+            return Failure{"--cap-series needs E6, E12 or E24, not \"" +
+                           escapeControls(*texts.capSeries) + "\""};
+        }
+        inputs.capacitorSeries = std::stoi(texts.capSeries->substr(1));
+    }
+    return {};
 }
 
 std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inputs,

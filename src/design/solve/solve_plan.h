@@ -40,6 +40,19 @@ struct SolvePlan {
 // The duty of `text`, a number of percent from 5 to 95; none otherwise.
 std::optional<double> dutyPercentOf(std::string_view text);
 
+// The texts of solve's options that are read once all are given.
+struct SolveInputTexts {
+    DesignInputTexts design;
+    std::optional<std::string> capSeries;  // E6, E12 or E24
+    std::optional<std::string> diode;      // 1N4148 or BAT54, for a duty only
+};
+
+// Gives `inputs` (their --cap and --duty already taken) the design of `texts`, C1's series and
+// the steering diode; or what is missing or wrong, naming solve's option: "solve needs
+// --frequency HZ", "--cap and --cap-series cannot be used together", "--diode steers the --duty
+// circuit: give --duty PCT".
+Result<> takeSolveTexts(const SolveInputTexts& texts, SolveInputs& inputs);
+
 // The plan of `inputs` with `part` (or the design's own choice), its figures' limits from
 // `library` where it holds the part; the dialogue's refusal, or the table's fault.
 std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inputs,

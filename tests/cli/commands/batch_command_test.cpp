@@ -24,6 +24,22 @@ using testing::runTool;
 using testing::shell;
 using testing::TemporaryDirectory;
 
+// The output lines of a batch of the cases' lines, some of them refused or malformed: a line for
+// each, or none when the batch gave another count.
+template <class Cases>
+std::vector<std::string> outputOfBatch(const Cases& cases) {
+    std::string input;
+    for (const auto& c : cases) input += std::string(c.line) + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> lines = linesOf(run.out);
+    if (lines.size() == std::size(cases)) return lines;
+    ADD_FAILURE() << "not a line for each line in:\n" << run.out;
+    return {};
+}
+
 TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     const struct {
         const char* line;
@@ -51,17 +67,16 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
          {},
          "refused"},
         {R"sh({"design": "bipolar", "frequency": "1,000", "output": 10, "supply": 15})sh",
-         {"bipolar", "--frequency", "1,000", "--output", "10", "--supply", "15"},
+         {},
+         "error"},
+        {R"sh({"design": "bipolar", "frequency": "1kHz", "output": "10V", "supply": 15})sh",
+         {"bipolar", "--frequency", "1k", "--output", "10", "--supply", "15"},
          "design"},
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 2})sh",
+         {},
+         "error"},
     };
-    std::string input;
-    for (const auto& c : cases) input += std::string(c.line) + "\n";
-    TemporaryDirectory work;
-    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "");
-    const std::vector<std::string> lines = linesOf(run.out);
-    ASSERT_EQ(lines.size(), std::size(cases));
+    const std::vector<std::string> lines = outputOfBatch(cases);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json got = json::parse(lines[i]);
         EXPECT_EQ(got.at("line"), i + 1);
@@ -80,8 +95,6 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     }
 }
 
-// A line that the parser would read only in part, or that holds a value that would change
-// nothing, is no design.
 // A line on one supply or with a duty is solved: its line holds solve's best candidate, the
 // same as `solve --json --top 1` gives first.
 TEST(Batch, SolvesALineOnOneSupplyOrWithADutyAsSolveDoes) {
@@ -103,13 +116,7 @@ TEST(Batch, SolvesALineOnOneSupplyOrWithADutyAsSolveDoes) {
          {},
          "error"},
     };
-    std::string input;
-    for (const auto& c : cases) input += std::string(c.line) + "\n";
-    TemporaryDirectory work;
-    const BinaryRun run = runBinary({"batch", work.write("in.jsonl", input).string()});
-    EXPECT_EQ(run.status, 2) << run.err;
-    const std::vector<std::string> lines = linesOf(run.out);
-    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    const std::vector<std::string> lines = outputOfBatch(cases);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const json got = json::parse(lines[i]);
         EXPECT_TRUE(got.contains(cases[i].expected)) << lines[i];
@@ -123,6 +130,8 @@ TEST(Batch, SolvesALineOnOneSupplyOrWithADutyAsSolveDoes) {
     }
 }
 
+// A line that the parser would read only in part, or that holds a value that would change
+// nothing, is no design.
 TEST(Batch, RefusesALineThatWouldBeReadInPart) {
     const std::string design = R"sh({"design": "bipolar", "frequency": 1000, "output": 10)sh";
     const std::pair<std::string, std::string> cases[] = {
