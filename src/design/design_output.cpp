@@ -133,6 +133,8 @@ std::vector<std::string> designWarnings(const DesignReport& report) {
     for (const std::string& line : circuitWarnings(report.asBuilt.circuit)) {
         warnings.push_back(toUtf8(line));
     }
+    const auto swing = swingWarning(report.asBuilt.circuit, report.state.outputVpp);
+    if (swing) warnings.push_back(*swing);
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
     return warnings;
 }

@@ -17,7 +17,8 @@ namespace astable {
 // line (and, when simulated, the line of its simulated corners).
 std::vector<std::string> designText(const DesignReport& report);
 
-// The design's warnings: the flag lines, then the chosen part's.
+// The design's warnings: the flag lines, the line that says the output's swing is not the one
+// asked for where it differs by more than 10%, then the chosen part's.
 std::vector<std::string> designWarnings(const DesignReport& report);
 
 // The member "circuit", into the JSON object `json` has open: the circuit as built (its beta,

@@ -151,10 +151,11 @@ TEST(DesignWithPart, WarnsWhereTheInputsLeaveTheCommonModeRange) {
                                "range unconfirmed).\n"),
               std::string::npos)
         << outside.out;
-    // At +-15 V they stay 11 V inside it.
+    // At +-15 V they stay 11 V inside it: the swing alone is warned of.
     const json inside = jsonOf(
         runBinary(designArguments("bifet", "1000", "10", "15", {"--part", "TL071", "--json"})));
-    EXPECT_EQ(inside["warnings"], json::array());
+    ASSERT_EQ(inside["warnings"].size(), 1u) << inside["warnings"];
+    EXPECT_TRUE(inside["warnings"][0].get<std::string>().starts_with("Not the 10 V pk-pk"));
 }
 
 TEST(DesignWithPart, SimulatesAClampedPartWithItsInputDiodes) {
@@ -166,7 +167,8 @@ TEST(DesignWithPart, SimulatesAClampedPartWithItsInputDiodes) {
     std::ifstream file(netlist);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("D1 inn inp dclamp\nD2 inp inn dclamp\n"), std::string::npos) << text;
-    EXPECT_NE(d["warnings"][0].get<std::string>().find("input diodes conduct"), std::string::npos);
+    // The part's warnings follow the swing's.
+    EXPECT_NE(d["warnings"][1].get<std::string>().find("input diodes conduct"), std::string::npos);
     EXPECT_GT(d["simulation"]["frequencyHz"].get<double>(), 0);
     // The automatic part has no diodes.
     const BinaryRun automatic =

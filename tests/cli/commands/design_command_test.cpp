@@ -78,7 +78,7 @@ TEST(DesignCommand, PrintsEveryFieldAsJson) {
         {"supplyMaxVolts", 22},
         {"table", "5RESARY.DAT"},
         {"panel", roadOfOneDesignPanel},
-        {"warnings", nlohmann::ordered_json::array()},
+        {"warnings", {"Not the 10 V pk-pk asked for: the output runs to the op-amp's rails."}},
         {"format", "astable/1"},
     };
     nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
@@ -251,6 +251,23 @@ TEST(DesignCommand, ChoosesTheTableByExactTolerance) {
     }
 }
 
+// The JSON warns of an output swing other than the one asked for as the text does: the 28 V
+// rail to rail is 10 V asked for, within 10% of 27 V.
+TEST(DesignCommand, WarnsOfTheSwingInItsJsonAsInItsText) {
+    for (const char* output : {"10", "27"}) {
+        const std::vector<std::string> arguments = designArguments("bipolar", "1000", output, "15");
+        const BinaryRun text = runBinary(arguments);
+        const BinaryRun json = runBinary(with(arguments, {"--json"}));
+        ASSERT_EQ(json.status, 0) << json.err;
+        EXPECT_NE(text.out.find("Output 28 V pk-pk, from -14 V to 14 V.\n"), std::string::npos);
+        const std::string warning = std::string("Not the ") + output + " V pk-pk asked for";
+        const nlohmann::json warnings = nlohmann::json::parse(json.out)["warnings"];
+        const bool inText = text.out.find(warning) != std::string::npos;
+        EXPECT_EQ(inText, std::string(output) == "10") << text.out;
+        EXPECT_EQ(warnings.dump().find(warning) != std::string::npos, inText) << warnings;
+    }
+}
+
 // 1e-45 Hz is accepted (above zero); half its period is beyond single precision, so R1 is
 // infinite and rounds to the 1% table's last value, which the warning names.
 TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
@@ -262,7 +279,9 @@ TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
     EXPECT_EQ(design["r1Standard"].get<double>(), 22100000);
     EXPECT_EQ(design["r1BeyondTable"], true);
     const std::string flag = "R1 is beyond the 1% table: its end value is shown.";
-    EXPECT_EQ(design["warnings"], nlohmann::json::array({flag}));
+    const std::string swing =
+        "Not the 10 V pk-pk asked for: the output runs to the op-amp's rails.";
+    EXPECT_EQ(design["warnings"], nlohmann::json::array({flag, swing}));
     const BinaryRun plain = runBinary(arguments);
     EXPECT_EQ(plain.status, 0);
     EXPECT_TRUE(plain.out.starts_with("R1       2.21E+07 Ω\n")) << plain.out;
