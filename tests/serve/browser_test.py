@@ -103,6 +103,12 @@ def main():
         shown = text_of(page, "design-text").splitlines()
         for line in expected[:8]:
             check(line in shown, "the panel's line " + line)
+        swing = next(line for line in expected if line.startswith("Output "))
+        check(swing in shown, "the output's swing " + swing)
+        warnings = text_of(page, "warnings").splitlines()
+        check([line for line in warnings if line.startswith("Not the 10 V")] and
+              not [line for line in shown if line.startswith("Not the 10 V")],
+              "the swing's warning once, in the list of warnings")
         check("frequency=1000" in page.current_url, "the URL carries the request")
 
         supply = page.find_element(By.ID, "supply")

@@ -234,7 +234,9 @@ function drawHistogram(design) {
 function showDesign(design) {
   showRefusals(null, "");
   $("problem").textContent = "";
-  $("design-text").textContent = design.text.filter((line) => !line.startsWith("Spread")).join("\n");
+  // Each warning once, in the list below the lines.
+  $("design-text").textContent = design.text
+    .filter((line) => !line.startsWith("Spread") && !design.warnings.includes(line)).join("\n");
   const warnings = $("warnings");
   clear(warnings);
   for (const warning of design.warnings) {
