@@ -84,18 +84,20 @@ std::string frequencyText(double hertz) {
 
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim) {
     const bool known = std::isfinite(circuit.frequencyHz) && std::isfinite(circuit.errorPercent);
-    std::vector<std::string> lines = {known ? "Runs at " + frequencyText(circuit.frequencyHz) +
+    std::vector<std::string> lines = {known ? "As built " + frequencyText(circuit.frequencyHz) +
                                                   " (" + percentText(circuit.errorPercent) +
-                                                  "; ideal op-amp " +
-                                                  frequencyText(circuit.idealFrequencyHz) + ")."
+                                                  "); ideal op-amp " +
+                                                  frequencyText(circuit.idealFrequencyHz) + "."
                                             : "The frequency as built cannot be worked out."};
     const std::vector<std::string> warnings = circuitWarnings(circuit);
     lines.insert(lines.end(), warnings.begin(), warnings.end());
     if (known && circuit.oscillates &&
         std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
-        lines.push_back("R1 " + resistanceText(trim.r1Ohms) + " brings it to " +
-                        frequencyText(trim.frequencyHz) + " (" + percentText(trim.errorPercent) +
-                        ").");
+        // At the table's end the trim falls short, and the line says so where "as built" was.
+        lines.push_back("Trim R1 to " + resistanceText(trim.r1Ohms) +
+                        (trim.beyondTable ? " (table's end): " : ": ") +
+                        frequencyText(trim.frequencyHz) + (trim.beyondTable ? "" : " as built") +
+                        " (" + percentText(trim.errorPercent) + ").");
     }
     return lines;
 }

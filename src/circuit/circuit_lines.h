@@ -20,8 +20,9 @@ std::string threeDigits(double x);
 std::string frequencyText(double hertz);
 
 // The summary's lines, in code page 437, each at most 54 columns, in the units of the value
-// panel: "Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz)." and, when the trim's R1 is nearer
-// the target than the design as rounded, "R1 6.8 K" Omega " brings it to 1.01 kHz (+1.1%).".
+// panel: "As built 1.39 kHz (+38.6%); ideal op-amp 1.52 kHz." and, when the trim's R1 is nearer
+// the target than the design as rounded, "Trim R1 to 6.8 K" Omega ": 1.01 kHz as built (+1.1%).",
+// or, for an R1 at the table's end, "Trim R1 to 1 " Omega " (table's end): 647 kHz (-35.3%).".
 // A circuit whose frequency cannot be worked out gives one line that says so. Then the
 // circuitWarnings, and a circuit that may not oscillate has no trim line.
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);

@@ -2,10 +2,13 @@
 
 #include <limits>
 
+#include "common/decimal.h"
+
 namespace astable {
 
 CircuitValues standardValuesOf(const DesignState& state) {
-    return {state.r1Standard, state.r2Standard, state.r3Standard, state.capacitorFarads};
+    return {widenedDecimal(state.r1Standard), widenedDecimal(state.r2Standard),
+            widenedDecimal(state.r3Standard), widenedDecimal(state.capacitorFarads)};
 }
 
 OperatingConditions conditionsOf(const DesignState& state) {
@@ -16,7 +19,7 @@ OperatingConditions conditionsOf(const DesignState& state) {
 }
 
 OperatingConditions conditionsOf(const DesignState& state, const PartFigures& part) {
-    return {part, state.supplyVolts};
+    return {part, widenedDecimal(state.supplyVolts)};
 }
 
 DesignAsBuilt designAsBuilt(const DesignState& state, std::span<const double> table) {
@@ -26,10 +29,13 @@ DesignAsBuilt designAsBuilt(const DesignState& state, std::span<const double> ta
 DesignAsBuilt designAsBuilt(const DesignState& state, const PartFigures& part,
                             std::span<const double> table) {
     const CircuitValues standard = standardValuesOf(state);
-    const CircuitValues unrounded{state.r1Ohms, state.r2Ohms, state.r3Ohms, state.capacitorFarads};
+    const CircuitValues unrounded{widenedDecimal(state.r1Ohms), widenedDecimal(state.r2Ohms),
+                                  widenedDecimal(state.r3Ohms),
+                                  widenedDecimal(state.capacitorFarads)};
     const OperatingConditions conditions = conditionsOf(state, part);
-    return {circuitAsBuilt(standard, unrounded, conditions, state.frequencyHz),
-            trimR1(standard, conditions, state.frequencyHz, table)};
+    const double requestedHz = widenedDecimal(state.frequencyHz);
+    return {circuitAsBuilt(standard, unrounded, conditions, requestedHz),
+            trimR1(standard, conditions, requestedHz, table)};
 }
 
 }  // namespace astable

@@ -13,6 +13,9 @@ struct DesignAsBuilt {
     R1Trim trim;
 };
 
+// Each of the design's singles enters the model as the double of its shortest decimal
+// (widenedDecimal): C1 is 1e-06 and not 9.999999974752427e-07.
+
 // The standard values of `state`'s design: R1, R2 and R3 as rounded, and C1.
 CircuitValues standardValuesOf(const DesignState& state);
 

@@ -94,9 +94,9 @@ Result<std::string> histogramScript(const HistogramInputs& in) {
                 "):2 with lines lw 2 dt " + (i == 0 ? "1" : "2") + " lc rgb '" + marks[i].colour +
                 "' title '" + marks[i].name + " " + frequencyText(marks[i].hertz) + "'";
     }
-    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile +
-           "'\nset title " + std::get<std::string>(title) + " noenhanced\n" +
-           "set xlabel 'frequency (" + unit.name +
+    return gnuplotTerminalLine(in.terminal, in.columns, in.rows, "astable_spread") +
+           "set output '" + in.outputFile + "'\nset title " + std::get<std::string>(title) +
+           " noenhanced\n" + "set xlabel 'frequency (" + unit.name +
            ")'\n"
            "set ylabel 'boards (%)'\n"
            "set format x '%g'\nset format y '%g'\n"

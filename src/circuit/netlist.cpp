@@ -6,6 +6,7 @@
 
 #include "circuit/text_values.h"
 #include "common/decimal.h"
+#include "common/engineering.h"
 #include "common/utf8_text.h"
 
 namespace astable {
@@ -22,6 +23,13 @@ constexpr double dyingSwingShare = 0.9;  // of the swing over the second period
 constexpr double mostStepsPerPeriod = 20000;
 
 std::string number(double value) { return shortestDecimal(value); }
+
+// A part's value as engineers write it, 4.7k or 1u, in every digit it has. SPICE reads M as
+// milli, so mega is written Meg.
+std::string partValue(double value) {
+    const std::string text = exactEngineeringText(value);
+    return text.ends_with('M') ? text + "eg" : text;
+}
 
 // Text from outside (the part's name and pins) enters the netlist only here, in a comment: with
 // its line ends and other control characters escaped it cannot end the comment and start a line
@@ -81,10 +89,13 @@ std::string circuit(const NetlistInputs& in) {
     const std::string inverting = in.inputsExchanged ? "inp" : "inn";
     const std::string nonInverting = in.inputsExchanged ? "inn" : "inp";
     const double kick = feedbackFraction(in) * in.vsatHighVolts;
-    return "R1 out inn " + number(in.r1Ohms) + "\nC1 inn 0 " + number(in.c1Farads) +
-           " IC=" + number(kick) + "\nR2 out inp " + number(in.r2Ohms) + "\nR3 inp 0 " +
-           number(in.r3Ohms) + "\nVCC vcc 0 " + number(in.facts.supplyVolts) + "\nVEE vee 0 " +
-           number(-in.facts.supplyVolts) + "\nXIC1 " + inverting + " " + nonInverting +
+    const double supply = in.facts.supplyVolts;
+    return "* exactly: R1 " + number(in.r1Ohms) + " ohms, C1 " + number(in.c1Farads) + " F, R2 " +
+           number(in.r2Ohms) + " ohms, R3 " + number(in.r3Ohms) + " ohms, supply " +
+           number(supply) + " V\nR1 out inn " + partValue(in.r1Ohms) + "\nC1 inn 0 " +
+           partValue(in.c1Farads) + " IC=" + number(kick) + "\nR2 out inp " + partValue(in.r2Ohms) +
+           "\nR3 inp 0 " + partValue(in.r3Ohms) + "\nVCC vcc 0 " + partValue(supply) +
+           "\nVEE vee 0 " + partValue(-supply) + "\nXIC1 " + inverting + " " + nonInverting +
            " vee out vcc " + partSubcircuitName + "\n";
 }
 

@@ -21,7 +21,7 @@ struct TimeUnit {
 
 TimeUnit timeUnit(double periodSeconds) {
     if (periodSeconds >= 1e-3) return {"ms", 1e3};
-    return {"us", 1e6};
+    return {"\u00b5s", 1e6};
 }
 
 std::string_view withoutLeadingSpace(std::string_view text) {
@@ -107,10 +107,12 @@ std::string pictureKind(PlotTerminal terminal) {
     return {};
 }
 
-std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows) {
+std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows,
+                                std::string_view svgName) {
     switch (terminal) {
         case PlotTerminal::svg:
-            return "set terminal svg size 800,500 font 'sans,12'\n";
+            return "set terminal svg size 800,500 font 'sans,12' name '" + std::string(svgName) +
+                   "'\n";
         case PlotTerminal::pngcairo:
             return "set terminal pngcairo size 800,500 font 'sans,10'\n";
         case PlotTerminal::sixelgd:
@@ -144,32 +146,43 @@ Result<std::string> gnuplotScript(const PlotInputs& in) {
     const TimeUnit unit = timeUnit(in.periodSeconds);
     const std::string scale = number(unit.perSecond);
     const std::string threshold = number(in.thresholdVolts);
+    const std::string period = number(in.periodSeconds * unit.perSecond);
     const std::string data = "'" + in.dataFile + "'";
-    return gnuplotTerminalLine(in.terminal, in.columns, in.rows) + "set output '" + in.outputFile +
-           "'\nset title " + std::get<std::string>(title) + " noenhanced\n" + "set xlabel 'time (" +
-           unit.name +
-           ")'\n"
-           "set ylabel 'voltage (V)'\n"
+    // v(C1) swings within the thresholds, a small share of the output's swing: it and they have
+    // the right-hand axis of their own. Each trace has its line type, so that the dumb terminal
+    // draws both thresholds with the one character its legend shows.
+    return gnuplotTerminalLine(in.terminal, in.columns, in.rows, "astable_waveform") +
+           "set encoding utf8\nset output '" + in.outputFile + "'\nset title " +
+           std::get<std::string>(title) + " noenhanced\nset xlabel 'time (" + unit.name +
+           ")'\nset ylabel 'v(out) (V)'\nset y2label 'v(C1) and thresholds (V)'\n"
            "set xrange [0:" +
            number(plottedPeriods * in.periodSeconds * unit.perSecond) +
            "]\n"
-           "set offsets 0, 0, graph 0.08, graph 0.08\n"
-           "set format x '%g'\nset format y '%g'\n"
+           "set offsets 0, 0, graph 0.12, graph 0.08\n"
+           "set ytics nomirror\nset y2tics\n"
+           "set format x '%g'\nset format y '%g'\nset format y2 '%g'\n"
            "set mxtics\nset mytics\nset grid\n"
-           "set key below\n"
+           "set key outside top center horizontal\n"
+           "set arrow 1 from 0, graph 0.04 to " +
+           period +
+           ", graph 0.04 heads lc rgb 'black'\n"
+           "set label 1 'one period, " +
+           roundedDecimal(in.periodSeconds * unit.perSecond, 3) + " " + unit.name + "' at " +
+           period +
+           ", graph 0.04 offset 1, 0 noenhanced\n"
            "plot " +
            data + " using ($1*" + scale +
-           "):2 with lines lw 2 title 'v(out)', \\\n"
+           "):2 axes x1y1 with lines lt 1 lw 2 title 'v(out)', \\\n"
            "     " +
            data + " using ($1*" + scale +
-           "):3 with lines lw 2 title 'v(C1)', \\\n"
+           "):3 axes x1y2 with lines lt 2 lw 2 title 'v(C1)', \\\n"
            "     " +
-           threshold + " with lines dt 2 lc rgb 'gray40' title " + "'thresholds +-beta*Vsat = +-" +
-           roundedDecimal(in.thresholdVolts, 3) +
+           threshold + " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' title " +
+           "'thresholds +-beta*Vsat = +-" + roundedDecimal(in.thresholdVolts, 3) +
            " V', \\\n"
            "     -" +
            threshold +
-           " with lines dt 2 lc rgb 'gray40' notitle\n"
+           " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' notitle\n"
            "set output\n";
 }
 

@@ -43,17 +43,19 @@ bool isPictureOf(PlotTerminal terminal, std::string_view bytes);
 std::string pictureKind(PlotTerminal terminal);
 
 // The script's first line: the terminal and the picture's size (`columns` x `rows` characters
-// for the dumb terminal).
-std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows);
+// for the dumb terminal); an SVG's title is `svgName` (letters, digits and '_').
+std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows,
+                                std::string_view svgName);
 
 // Writes the data file: a comment naming the columns, then time (s), v(out) and v(C1) (V) a
 // line, one sample each.
 std::string waveformData(const Waveform& waveform);
 
-// Writes the gnuplot script: v(out) and v(C1) over plottedPeriods, +-threshold as dashed lines,
-// time in ms or us (whichever reads the period in units of at least 1), volts, a legend and a
-// title naming the design, shown as it is (no enhanced-text markup). Fails for a title that
-// gnuplotString refuses and for a file name that is not plain.
+// Writes the gnuplot script: v(out) on the left axis, v(C1) and +-threshold as dashed lines on
+// the right, over plottedPeriods with the first period marked, time in ms or µs (whichever reads
+// the period in units of at least 1), a legend above the plot and a title naming the design,
+// shown as it is (no enhanced-text markup); an SVG's own title is "astable_waveform". Fails for a
+// title that gnuplotString refuses and for a file name that is not plain.
 Result<std::string> gnuplotScript(const PlotInputs& inputs);
 
 }  // namespace astable

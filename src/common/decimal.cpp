@@ -43,6 +43,13 @@ std::string shortestDecimal(double value) { return shortestOf(value); }
 
 std::string shortestDecimal(float value) { return shortestOf(value); }
 
+double widenedDecimal(float value) {
+    const std::string text = shortestOf(value);
+    double widened = value;  // infinities and NaN, which from_chars reads as they are anyway
+    std::from_chars(text.data(), text.data() + text.size(), widened);
+    return widened;
+}
+
 std::string shortestRealDecimal(double value) {
     const auto [negative, digits, point] = shortestDigits(value);
     const std::string sign = negative ? "-" : "";

@@ -16,6 +16,11 @@ std::string shortestDecimal(double value);
 // widens to (0.10000000149011612).
 std::string shortestDecimal(float value);
 
+// The double a single stands for: the one its shortest decimal reads as, 1e-06 for 1e-06f
+// (not 9.999999974752427e-07) and 1.367 for 1.367f. What a user typed and the program stored in
+// single precision enters a calculation in double precision as what they typed.
+double widenedDecimal(float value);
+
 // The shortest decimal of a finite double written so that it reads as a real: with a point or an
 // exponent always, "20.0", "5.25", "0.0001", "1e-05", "1e+16" (a plain decimal from 1e-4 up to
 // below 1e15). The parts file's figures look like this.

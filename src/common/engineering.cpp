@@ -65,6 +65,33 @@ Failure notUnderstood(std::string_view text, std::string_view rest) {
                    "\" is not understood"};
 }
 
+// A number in scientific form ("-4.70e+03") in engineering form ("-4.7k"): its digits as they
+// are, moved about the point, so that no digit is lost or made up on the way.
+std::string engineeringForm(const char* scientific) {
+    const bool negative = scientific[0] == '-';
+    std::string digits;
+    const char* e = std::strchr(scientific, 'e');
+    for (const char* c = scientific; c != e; ++c) {
+        if (*c >= '0' && *c <= '9') digits += *c;
+    }
+    digits.erase(std::max<std::size_t>(1, digits.find_last_not_of('0') + 1));
+    const int power = std::atoi(e + 1);
+    const int group = std::clamp(power >= 0 ? power / 3 : -((2 - power) / 3), -4, 3);
+    const int whole = power - 3 * group + 1;  // the digits before the point
+    const int count = static_cast<int>(digits.size());
+    std::string text;
+    if (whole <= 0) {
+        text = "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
+    } else if (whole >= count) {
+        text = digits + std::string(static_cast<std::size_t>(whole - count), '0');
+    } else {
+        text = digits.substr(0, static_cast<std::size_t>(whole)) + "." +
+               digits.substr(static_cast<std::size_t>(whole));
+    }
+    return (negative ? "-" : "") + text +
+           std::string(writtenPrefixes[static_cast<std::size_t>(group + 4)]);
+}
+
 }  // namespace
 
 Result<double> readEngineering(std::string_view text, Unit unit) {
@@ -96,18 +123,17 @@ std::string engineeringText(double value, int significantDigits) {
     // Rounded first, so that 999.96 becomes 1k rather than 1000.
     char rounded[40];
     std::snprintf(rounded, sizeof rounded, "%.*e", significantDigits - 1, value);
-    const double exact = std::strtod(rounded, nullptr);
-    const int power = std::atoi(std::strchr(rounded, 'e') + 1);
-    const int group = std::clamp(power >= 0 ? power / 3 : -((2 - power) / 3), -4, 3);
-    const int decimals = std::max(0, significantDigits - 1 - (power - 3 * group));
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*f", decimals, exact / std::pow(10.0, 3 * group));
-    std::string digits = text;
-    if (digits.find('.') != std::string::npos) {
-        digits.erase(digits.find_last_not_of('0') + 1);
-        if (digits.back() == '.') digits.pop_back();
-    }
-    return digits + std::string(writtenPrefixes[static_cast<std::size_t>(group + 4)]);
+    return engineeringForm(rounded);
+}
+
+std::string exactEngineeringText(double value) {
+    if (value == 0 || !std::isfinite(value)) return shortestDecimal(value);
+    char shortest[40];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest - 1, value,
+                                   std::chars_format::scientific)
+                         .ptr;
+    *end = '\0';
+    return engineeringForm(shortest);
 }
 
 }  // namespace astable

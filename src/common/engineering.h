@@ -22,4 +22,8 @@ Result<double> readEngineering(std::string_view text, Unit unit = Unit::none);
 // reads back by readEngineering to the value at that precision.
 std::string engineeringText(double value, int significantDigits = 3);
 
+// `value` in engineering form with every digit of its shortest decimal (shortestDecimal), no
+// more and no fewer: "4.7k", "1u", "1.367", "4.7500005k".
+std::string exactEngineeringText(double value);
+
 }  // namespace astable

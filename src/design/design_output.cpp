@@ -2,6 +2,7 @@
 
 #include "calc/standard_values.h"
 #include "circuit/circuit_lines.h"
+#include "common/decimal.h"
 #include "common/json_writer.h"
 #include "display/value_panel.h"
 #include "os/utf8.h"
@@ -150,7 +151,7 @@ std::vector<std::string> designText(const DesignReport& report) {
     if (report.spread) {
         const SpreadReport& spread = *report.spread;
         lines.push_back(spreadLine(spread.tolerances, spread.worst, spread.statistics,
-                                   report.state.frequencyHz));
+                                   widenedDecimal(report.state.frequencyHz)));
         if (spread.simulated.size() == 3) {
             lines.push_back(simulatedCornersLine(spread.simulated[1].frequencyHz,
                                                  spread.simulated[2].frequencyHz, spread.worst));

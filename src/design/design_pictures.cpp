@@ -1,6 +1,7 @@
 #include "design/design_pictures.h"
 
 #include "circuit/waveform.h"
+#include "common/decimal.h"
 #include "design/design_spread.h"
 #include "design/engines.h"
 #include "display/schematic.h"
@@ -45,7 +46,7 @@ Result<std::string> plotOf(const DesignReport& report, DesignType type, const Pl
     PlotInputs plot{};
     plot.partName = state.amplifierPart;
     plot.designType = designType;
-    plot.requestedFrequencyHz = state.frequencyHz;
+    plot.requestedFrequencyHz = widenedDecimal(state.frequencyHz);
     plot.thresholdVolts = circuit.beta * circuit.saturationVolts;
     Waveform waveform;
     if (report.simulation) {
@@ -55,8 +56,9 @@ Result<std::string> plotOf(const DesignReport& report, DesignType type, const Pl
     } else {
         plot.frequencyHz = circuit.idealFrequencyHz;
         plot.frequencySource = "ideal op-amp";
-        waveform = idealWaveform(state.r1Standard, state.capacitorFarads, circuit.beta,
-                                 circuit.saturationVolts);
+        const CircuitValues values = standardValuesOf(state);
+        waveform =
+            idealWaveform(values.r1Ohms, values.c1Farads, circuit.beta, circuit.saturationVolts);
     }
     plot.periodSeconds = 1 / plot.frequencyHz;
     plot.terminal = place.terminal;

@@ -6,6 +6,7 @@
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/part_use.h"
+#include "common/decimal.h"
 #include "design/engines.h"
 #include "design/part_choice.h"
 #include "screen/numbers.h"
@@ -41,7 +42,7 @@ PartFigures figuresOfDesign(const DesignReport& report) {
 
 PartInCircuit partInCircuit(const DesignReport& report) {
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
-    return {report.state.supplyVolts,
+    return {widenedDecimal(report.state.supplyVolts),
             {circuit.saturationVolts, circuit.saturationLowVolts},
             circuit.beta};
 }
@@ -96,10 +97,12 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     const DesignState& state = report.state;
     const CircuitAsBuilt& circuit = report.asBuilt.circuit;
     NetlistInputs netlist{};
-    netlist.facts = {
-        ASTABLE_VERSION,   type == DesignType::bipolar ? "bipolar" : "bifet",
-        state.frequencyHz, state.outputVpp,
-        state.supplyVolts, static_cast<double>(tableForTolerance(state.tolerancePercent).percent)};
+    netlist.facts = {ASTABLE_VERSION,
+                     type == DesignType::bipolar ? "bipolar" : "bifet",
+                     widenedDecimal(state.frequencyHz),
+                     widenedDecimal(state.outputVpp),
+                     widenedDecimal(state.supplyVolts),
+                     static_cast<double>(tableForTolerance(state.tolerancePercent).percent)};
     setTimingParts(netlist, standardValuesOf(state));
     netlist.part = figuresOfDesign(report);
     if (report.chosenPart) netlist.pins = report.chosenPart->part.pins.value;

@@ -4,6 +4,7 @@
 
 #include "circuit/circuit_lines.h"
 #include "circuit/part_use.h"
+#include "common/decimal.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
 
@@ -16,8 +17,11 @@ std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t poi
     const double logFrom = std::log(fromHz);
     const double logRatio = std::log(toHz) - logFrom;
     for (std::size_t i = 0; i < points; ++i) {
-        frequencies[i] =
+        const double hertz =
             std::exp(logFrom + logRatio * static_cast<double>(i) / static_cast<double>(points - 1));
+        // The frequency the design stores for the point, as people write it: 1000, not
+        // 999.9999999999998.
+        frequencies[i] = widenedDecimal(valueOf(shortestDecimal(hertz)));
     }
     frequencies.front() = fromHz;
     frequencies.back() = toHz;
@@ -37,7 +41,7 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report) {
     row.simulation = report.simulation;
     if (row.simulation) {
         row.simulatedErrorPercent =
-            percentFromModel(row.simulation->result.frequencyHz, state.frequencyHz);
+            percentFromModel(row.simulation->result.frequencyHz, widenedDecimal(state.frequencyHz));
     }
     row.warnings = designWarnings(report);
     row.timingHolds =

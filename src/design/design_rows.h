@@ -14,7 +14,8 @@
 namespace astable {
 
 // `points` frequencies from `fromHz` to `toHz` spaced evenly on a log scale, the first exactly
-// `fromHz` and the last exactly `toHz` (points >= 2).
+// `fromHz` and the last exactly `toHz` (points >= 2); each between them is the single the design
+// stores for it, widened by its shortest decimal (widenedDecimal).
 std::vector<double> sweepFrequencies(double fromHz, double toHz, std::size_t points);
 
 // One point of a sweep: the design at the frequency asked for, or why it was refused.

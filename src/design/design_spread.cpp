@@ -8,6 +8,7 @@
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/text_values.h"
+#include "common/decimal.h"
 #include "design/engines.h"
 
 namespace astable {
@@ -101,7 +102,7 @@ Result<SpreadReport> spreadOf(const DesignState& state, const PartFigures& part,
                                             settings.distribution, settings.samples, settings.seed,
                                             std::max(std::thread::hardware_concurrency(), 1u));
     std::sort(spread.sortedHz.begin(), spread.sortedHz.end());
-    spread.statistics = spreadStatistics(spread.sortedHz, state.frequencyHz);
+    spread.statistics = spreadStatistics(spread.sortedHz, widenedDecimal(state.frequencyHz));
     return spread;
 }
 
@@ -134,7 +135,7 @@ Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState&
     histogram.designType = designType;
     histogram.tolerances = spread.tolerances;
     histogram.samples = spread.settings.samples;
-    histogram.requestedHz = state.frequencyHz;
+    histogram.requestedHz = widenedDecimal(state.frequencyHz);
     histogram.nominalHz = spread.nominalHz;
     histogram.worst = spread.worst;
     const Result<std::string> script = histogramScript(histogram);

@@ -64,10 +64,10 @@ std::vector<std::string> utf8Lines(const CircuitAsBuilt& c, const R1Trim& t) {
 
 TEST(CircuitLines, SayWhereTheCircuitRunsAndTheR1ThatBringsItNearer) {
     EXPECT_EQ(utf8Lines(circuit(1385.7, 38.57, 1515.3), trim(6800, 1011, 1.1)),
-              (std::vector<std::string>{"Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).",
-                                        "R1 6.8 KΩ brings it to 1.01 kHz (+1.1%)."}));
+              (std::vector<std::string>{"As built 1.39 kHz (+38.6%); ideal op-amp 1.52 kHz.",
+                                        "Trim R1 to 6.8 KΩ: 1.01 kHz as built (+1.1%)."}));
     EXPECT_EQ(circuitLines(circuit(1385.7, 38.57, 1515.3), trim(6800, 1011, 1.1))[1],
-              "R1 6.8 K\xEA brings it to 1.01 kHz (+1.1%).");
+              "Trim R1 to 6.8 K\xEA: 1.01 kHz as built (+1.1%).");
 }
 
 TEST(CircuitLines, ShowEachValueInThePanelsUnit) {
@@ -87,11 +87,19 @@ TEST(CircuitLines, ShowEachValueInThePanelsUnit) {
         const std::vector<std::string> lines =
             utf8Lines(circuit(c.frequencyHz, 20, c.frequencyHz), trim(c.r1Ohms, c.frequencyHz, 10));
         ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], std::string("Runs at ") + c.frequencyText + " (+20%; ideal op-amp " +
-                                c.frequencyText + ").");
-        EXPECT_EQ(lines[1],
-                  std::string("R1 ") + c.r1Text + " brings it to " + c.frequencyText + " (+10%).");
+        EXPECT_EQ(lines[0], std::string("As built ") + c.frequencyText + " (+20%); ideal op-amp " +
+                                c.frequencyText + ".");
+        EXPECT_EQ(lines[1], std::string("Trim R1 to ") + c.r1Text + ": " + c.frequencyText +
+                                " as built (+10%).");
     }
+}
+
+// An R1 that hits the target would lie beyond the table: the line says the trim is its end.
+TEST(CircuitLines, SayWhenTheTrimEndsAtTheTablesEnd) {
+    R1Trim end = trim(1, 647e3, -35.3);
+    end.beyondTable = true;
+    EXPECT_EQ(utf8Lines(circuit(310e3, -69, 900e3), end)[1],
+              "Trim R1 to 1 Ω (table's end): 647 kHz (-35.3%).");
 }
 
 TEST(CircuitLines, LeaveOutATrimNoNearerTheTarget) {
@@ -109,10 +117,14 @@ TEST(CircuitLines, SayWhenTheFrequencyCannotBeWorkedOut) {
 // The widest numbers each line can hold: four digits with a point, a three-letter unit, a
 // percent of five digits and a sign.
 TEST(CircuitLines, FitIn54Columns) {
-    const std::vector<std::string> lines =
-        circuitLines(circuit(123.4e6, -12345, 999.4e3), trim(1.23e6, 123.4e3, -99.94));
-    ASSERT_EQ(lines.size(), 2u);
-    for (const std::string& line : lines) EXPECT_LE(line.size(), 54u) << toUtf8(line);
+    for (const bool beyondTable : {false, true}) {
+        R1Trim widest = trim(1.23e6, 123.4e3, -99.94);
+        widest.beyondTable = beyondTable;
+        const std::vector<std::string> lines =
+            circuitLines(circuit(123.4e6, -12345, 999.4e3), widest);
+        ASSERT_EQ(lines.size(), 2u);
+        for (const std::string& line : lines) EXPECT_LE(line.size(), 54u) << toUtf8(line);
+    }
 }
 
 // Below the least loop gain the lines say so, and no trim claims a frequency; an output that
@@ -122,7 +134,7 @@ TEST(CircuitLines, SayWhenTheCircuitMayNotOscillateOrMissesTheRails) {
     weak.loopGain = 1.04;
     weak.oscillates = false;
     EXPECT_EQ(circuitLines(weak, trim(6800, 1011, 1.1)),
-              (std::vector<std::string>{"Runs at 1.39 kHz (+38.6%; ideal op-amp 1.52 kHz).",
+              (std::vector<std::string>{"As built 1.39 kHz (+38.6%); ideal op-amp 1.52 kHz.",
                                         "May not oscillate: loop gain K 1.04, below 1.2."}));
     EXPECT_EQ(oscillationReason(weak), "May not oscillate: loop gain K 1.04, below 1.2.");
     EXPECT_EQ(oscillationReason(circuit(1385.7, 38.57, 1515.3)), "");

@@ -12,6 +12,7 @@
 #include "circuit/circuit_model.h"
 #include "circuit/simulation_results.h"
 #include "circuit/waveform.h"
+#include "common/decimal.h"
 #include "support/designs.h"
 #include "support/texts.h"
 #include "support/tool_run.h"
@@ -58,16 +59,26 @@ TEST(Netlist, WiresTheExampleAsTheSchematicShowsIt) {
               "* astable 0.1.0: op-amp astable multivibrator, bipolar design")
         << netlist;
     for (const char* line :
-         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% resistors", "R1 out inn 4700",
-          "C1 inn 0 1e-06 IC=0.49122807017543857", "R2 out inp 330000", "R3 inp 0 12000",
-          "VCC vcc 0 15", "VEE vee 0 -15",
+         {"* asked for: 1000 Hz, 10 V pk-pk output, 15 V supply, 5% resistors",
+          "* exactly: R1 4700 ohms, C1 1e-06 F, R2 330000 ohms, R3 12000 ohms, supply 15 V",
+          "R1 out inn 4.7k",
+          "C1 inn 0 1u IC=0.49122807017543857",
+          "R2 out inp 330k",
+          "R3 inp 0 12k",
+          "VCC vcc 0 15",
+          "VEE vee 0 -15",
           "* part NE531N: GBW 1e+06 Hz, slew rate 3.5e+07 V/s, output -14 V to 14 V",
           "* NE531N on the pins of its package: 2 -IN, 3 +IN, 4 V-, 6 OUT, 7 V+",
           ".subckt opamp inn inp vneg out vpos",
-          "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=14 VL=-14", ".ends opamp",
-          "XIC1 inn inp vee out vcc opamp", ".options method=gear",
-          ".meas tran t1 WHEN v(out)=0 RISE=3", ".meas tran t2 WHEN v(out)=0 RISE=6",
-          ".meas tran tf WHEN v(out)=0 FALL=3", "quit 0", ".end"}) {
+          "X1 inp inn out oa params: GBW=1e+06 SR=3.5e+07 VH=14 VL=-14",
+          ".ends opamp",
+          "XIC1 inn inp vee out vcc opamp",
+          ".options method=gear",
+          ".meas tran t1 WHEN v(out)=0 RISE=3",
+          ".meas tran t2 WHEN v(out)=0 RISE=6",
+          ".meas tran tf WHEN v(out)=0 FALL=3",
+          "quit 0",
+          ".end"}) {
         EXPECT_TRUE(hasLine(netlist, line)) << "no line \"" << line << "\" in\n" << netlist;
     }
     EXPECT_EQ(netlist.find("wrdata"), std::string::npos) << "waveform written unasked";
@@ -173,14 +184,32 @@ double valueOnLine(const std::string& netlist, const std::string& prefix) {
 const std::vector<double> awkwardValues = {
     4700, 1e-6, 1.0 / 3 * 1e-6, 2.2e-9, 1e6, 1.0000000000000002e5, 0.1 + 0.2, 12345.678e-12};
 
-TEST(Netlist, ValuesReadBackExactly) {
+// Every digit of the shortest decimal, in engineering form with SPICE's Meg for mega, and the
+// value exactly in the comment above.
+TEST(Netlist, WritesValuesInEngineeringFormAndExactlyInAComment) {
+    const struct {
+        double value;
+        const char* written;
+    } cases[] = {
+        {4700, "4.7k"},
+        {1e-6, "1u"},
+        {1.0 / 3 * 1e-6, "333.3333333333333n"},
+        {2.2e-9, "2.2n"},
+        {1e6, "1Meg"},
+        {1.0000000000000002e5, "100.00000000000001k"},
+        {12345.678e-12, "12.345678n"},
+    };
     NetlistInputs in = roadOfOneDesignNetlist();
-    for (double value : awkwardValues) {
-        in.r1Ohms = value;
-        in.c1Farads = value;
+    for (const auto& c : cases) {
+        in.r1Ohms = c.value;
+        in.c1Farads = c.value;
         const std::string netlist = netlistText(in);
-        EXPECT_EQ(valueOnLine(netlist, "R1 out inn "), value);
-        EXPECT_EQ(valueOnLine(netlist, "C1 inn 0 "), value);
+        EXPECT_EQ(lineStartingWith(netlist, "R1 out inn "), "R1 out inn " + std::string(c.written));
+        EXPECT_TRUE(lineStartingWith(netlist, "C1 inn 0 ")
+                        .starts_with("C1 inn 0 " + std::string(c.written) + " IC="));
+        EXPECT_EQ(valueOnLine(netlist, "* exactly: R1 "), c.value);
+        EXPECT_EQ(valueOnLine(netlist, "* exactly: R1 " + shortestDecimal(c.value) + " ohms, C1 "),
+                  c.value);
     }
 }
 

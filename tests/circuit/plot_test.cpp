@@ -97,10 +97,10 @@ TEST(PlotScript, ChoosesTheTimeUnitFromThePeriod) {
         const char* label;
         const char* range;
     } cases[] = {
-        {1 / 1386.2031, "set xlabel 'time (us)'", "set xrange [0:2164.185"},
+        {1 / 1386.2031, "set xlabel 'time (µs)'", "set xrange [0:2164.185"},
         {1e-3, "set xlabel 'time (ms)'", "set xrange [0:3]"},
         {0.174, "set xlabel 'time (ms)'", "set xrange [0:522"},
-        {2e-6, "set xlabel 'time (us)'", "set xrange [0:6]"},
+        {2e-6, "set xlabel 'time (µs)'", "set xrange [0:6]"},
     };
     for (const auto& c : cases) {
         PlotInputs in = examplePlot(PlotTerminal::svg, "plot.svg");
@@ -109,6 +109,18 @@ TEST(PlotScript, ChoosesTheTimeUnitFromThePeriod) {
         EXPECT_TRUE(contains(script, c.label)) << script;
         EXPECT_TRUE(contains(script, c.range)) << script;
     }
+}
+
+// v(C1) and the thresholds on the right-hand axis; both thresholds of the one line type, so that
+// the dumb terminal draws them with the character its legend shows.
+TEST(PlotScript, GivesTheCapacitorAndThresholdsTheirOwnAxis) {
+    const std::string script = scriptOf(examplePlot(PlotTerminal::dumb, "plot.txt"));
+    EXPECT_TRUE(contains(script, ":2 axes x1y1 with lines lt 1 ")) << script;
+    EXPECT_TRUE(contains(script, ":3 axes x1y2 with lines lt 2 ")) << script;
+    const std::string threshold = " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' ";
+    EXPECT_TRUE(contains(script, threshold + "title 'thresholds")) << script;
+    EXPECT_TRUE(contains(script, threshold + "notitle\n")) << script;
+    EXPECT_TRUE(contains(script, "set key outside top center horizontal\n")) << script;
 }
 
 TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
@@ -156,7 +168,10 @@ TEST(PlotInGnuplot, SvgIsWellFormedAndNamesBothTraces) {
     EXPECT_TRUE(testing::tagsBalance(svg));
     EXPECT_TRUE(contains(svg, ">v(out)<")) << "no v(out) in the legend";
     EXPECT_TRUE(contains(svg, ">v(C1)<")) << "no v(C1) in the legend";
-    EXPECT_TRUE(contains(svg, "time (us)"));
+    EXPECT_TRUE(contains(svg, "time (µs)"));
+    EXPECT_TRUE(contains(svg, "<title>astable_waveform</title>")) << "the SVG has no title";
+    EXPECT_TRUE(contains(svg, ">v(C1) and thresholds (V)<")) << "v(C1) has no axis of its own";
+    EXPECT_TRUE(contains(svg, ">one period, 721 µs<")) << "no period marked";
     EXPECT_TRUE(contains(svg, ">O'Neil_2, bipolar design: asked 1000 Hz, simulated 1386 Hz<"));
     EXPECT_TRUE(isPictureOf(PlotTerminal::svg, svg));
 }
@@ -185,7 +200,14 @@ TEST(PlotInGnuplot, DumbFillsTheColumnsAndRowsAsked) {
         lines.push_back(page.substr(at, end - at));
     }
     EXPECT_EQ(lines.size(), 30u) << page;
-    for (const std::string& line : lines) EXPECT_EQ(line.size(), 100u) << line;
+    // Columns of characters: a µ is two bytes of UTF-8 in one column.
+    for (const std::string& line : lines) {
+        EXPECT_EQ(
+            std::count_if(line.begin(), line.end(),
+                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }),
+            100)
+            << line;
+    }
     EXPECT_TRUE(contains(page, "v(out)")) << page;
     EXPECT_TRUE(isPictureOf(PlotTerminal::dumb, page));
 }

@@ -1,5 +1,6 @@
 #include "common/decimal.h"
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -40,6 +41,26 @@ TEST(ShortestDecimal, ReadsBackAsTheSameValueOfItsOwnPrecision) {
         {std::numeric_limits<float>::infinity(), "inf"},
     };
     for (const auto& c : floats) EXPECT_EQ(shortestDecimal(c.value), c.text) << c.text;
+}
+
+TEST(WidenedDecimal, IsTheDoubleOfTheSinglesShortestDecimal) {
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float value;
+        double widened;
+    } cases[] = {
+        {1e-06f, 1e-06},  // not 9.999999974752427e-07
+        {1.367f, 1.367},  // not 1.3669999837875366
+        {0.1f, 0.1},
+        {4700, 4700},
+        {4750.0005f, 4750.0005},
+        {-15, -15},
+        {1e-45f, 1e-45},  // the least denormal
+        {infinity, static_cast<double>(infinity)},
+        {-infinity, -static_cast<double>(infinity)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(widenedDecimal(c.value), c.widened) << c.value;
+    EXPECT_TRUE(std::isnan(widenedDecimal(std::numeric_limits<float>::quiet_NaN())));
 }
 
 // The form nlohmann's serializer gives a double, which the parts file has always been written in.

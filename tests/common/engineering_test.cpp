@@ -77,6 +77,27 @@ TEST(EngineeringText, WritesTheShortestFormThatReadsBack) {
     EXPECT_EQ(engineeringText(4751.26, 5), "4.7513k");
 }
 
+TEST(ExactEngineeringText, KeepsEveryDigitOfTheShortestDecimal) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {4700, "4.7k"},
+        {330e3, "330k"},
+        {1e-6, "1u"},
+        {1.367, "1.367"},
+        {4750.0005, "4.7500005k"},
+        {999.96, "999.96"},
+        {-15, "-15"},
+        {2.2e6, "2.2M"},
+        {1e-15, "0.001p"},
+        {5e12, "5000G"},
+        {0, "0"},
+        {0.1 + 0.2, "300.00000000000004m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exactEngineeringText(c.value), c.text) << c.value;
+}
+
 TEST(EngineeringText, ReadsBackToTheValueAtItsPrecision) {
     for (double value = 1e-12; value < 1e10; value *= 1.37) {
         const Result<double> read = readEngineering(engineeringText(value));

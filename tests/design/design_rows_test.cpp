@@ -1,4 +1,4 @@
-// The rows of many designs: the order of a comparison.
+// The rows of many designs: a sweep's frequencies and the order of a comparison.
 
 #include "design/design_rows.h"
 
@@ -11,6 +11,16 @@
 
 namespace astable {
 namespace {
+
+// The points between the ends are what the designs store, singles, as their shortest decimals
+// read: 1000 and not 1000.0000000000007.
+TEST(SweepFrequencies, AreTheSinglesTheDesignsStoreAsTheirShortestDecimalsRead) {
+    EXPECT_EQ(sweepFrequencies(100, 10000, 5),
+              (std::vector<double>{100, 316.22775, 1000, 3162.2776, 10000}));
+    // The ends stay exactly as asked, though no single holds them.
+    EXPECT_EQ(sweepFrequencies(100.1234567891, 1000.1234567891, 3).front(), 100.1234567891);
+    EXPECT_EQ(sweepFrequencies(100.1234567891, 1000.1234567891, 3).back(), 1000.1234567891);
+}
 
 SweepRow designRow(const std::string& part, double errorPercent) {
     SweepRow row;

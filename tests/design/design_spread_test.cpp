@@ -101,7 +101,7 @@ TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
 TEST(DesignSpread, AddsItsLineAfterTheCircuitsLines) {
     const BinaryRun run = runBinary(road({"--spread"}));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n"
+    EXPECT_NE(run.out.find("Trim R1 to 6.8 KΩ: 978 Hz as built (-2.21%).\n"
                            "Spread (R 5%, C 10%): 1.09 to 1.74 kHz at the corners; 99.7% of "
                            "boards 1.24 to 1.56 kHz; 0% within 5% of 1 kHz.\n"),
               std::string::npos)

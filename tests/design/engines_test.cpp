@@ -109,7 +109,7 @@ TEST(SimulateOption, ADesignThatCannotOscillateIsRefusedWithStatus4) {
     EXPECT_NE(text.out.find("May not oscillate: loop gain K 0.0331, below 1.2.\n"),
               std::string::npos)
         << text.out;
-    EXPECT_EQ(text.out.find("brings it to"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Trim R1 to"), std::string::npos) << text.out;
     const nlohmann::json design = jsonOf(runBinary(with(arguments, {"--json"})));
     EXPECT_EQ(design["circuit"]["oscillates"], false);
     EXPECT_EQ(design["circuit"]["reason"], "May not oscillate: loop gain K 0.0331, below 1.2.");

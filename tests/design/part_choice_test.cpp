@@ -60,8 +60,9 @@ struct ClosedForm {
 };
 
 ClosedForm closedForm(const json& d, double gbwHz, double slew, double vsat) {
-    const double r1 = d["r1Standard"].get<float>(), r2 = d["r2Standard"].get<float>();
-    const double r3 = d["r3Standard"].get<float>(), c1 = d["capacitorFarads"].get<float>();
+    // The stored singles as their shortest decimals read, as the model takes them.
+    const double r1 = d["r1Standard"].get<double>(), r2 = d["r2Standard"].get<double>();
+    const double r3 = d["r3Standard"].get<double>(), c1 = d["capacitorFarads"].get<double>();
     const double beta = r3 / (r2 + r3), rc = r1 * c1;
     const double t0 = 2 * rc * std::log((1 + beta) / (1 - beta));
     const double wt = 2 * std::numbers::pi * gbwHz;

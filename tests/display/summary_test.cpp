@@ -114,12 +114,12 @@ TEST(DesignSummary, WritesTheHeaderValuesAndPromptInYellow) {
 TEST(DesignSummary, WritesTheCircuitAsBuiltUnderTheFlagLines) {
     DesignState state = roadOfOneDesign();
     const Screen screen = summaryOf(state).atPrompt;
-    const std::string runs = "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).";
-    const std::string trim = "R1 6.8 KΩ brings it to 978 Hz (-2.21%).";
+    const std::string runs = "As built 1.38 kHz (+38.5%); ideal op-amp 1.52 kHz.";
+    const std::string trim = "Trim R1 to 6.8 KΩ: 978 Hz as built (-2.21%).";
     EXPECT_EQ(columns(rowText(screen, 27), 26, 55), padded(runs, 55));
     EXPECT_EQ(columns(rowText(screen, 28), 26, 55), padded(trim, 55));
-    EXPECT_TRUE(testing::cellShows(screen, 27, 26, 'R', yellow));
-    EXPECT_TRUE(testing::cellShows(screen, 28, 34, '\xEA', yellow));  // Ω after "R1 6.8 K"
+    EXPECT_TRUE(testing::cellShows(screen, 27, 26, 'A', yellow));
+    EXPECT_TRUE(testing::cellShows(screen, 28, 42, '\xEA', yellow));  // Ω after "Trim R1 to 6.8 K"
 
     const Screen without = summaryOf(roadOfOneDesign(), std::nullopt).atPrompt;
     EXPECT_EQ(rowText(without, 27), blanks(80));

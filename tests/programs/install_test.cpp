@@ -110,9 +110,9 @@ std::string packageField(const std::filesystem::path& deb, const std::string& na
 // The road of one design: the arguments of `design` and the value panel it prints.
 const char* const designArguments =
     " design bipolar --frequency 1000 --output 10 --supply 15 --tolerance 5";
-const std::string designPanel =
-    joinedLines(roadOfOneDesignPanel) +
-    "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\nR1 6.8 KΩ brings it to 978 Hz (-2.21%).\n";
+const std::string designPanel = joinedLines(roadOfOneDesignPanel) +
+                                "As built 1.38 kHz (+38.5%); ideal op-amp 1.52 kHz.\nTrim R1 to "
+                                "6.8 KΩ: 978 Hz as built (-2.21%).\n";
 
 TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
     TemporaryDirectory work;

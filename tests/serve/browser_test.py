@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The served page in a real headless Chromium: a bookmarked design shows with no typing; the
-README's example typed shows the panel and the "Runs at" line `design` prints; a supply of 30 is
+README's example typed shows the panel and the "As built" line `design` prints; a supply of 30 is
 refused beside its field; Simulate shows the simulated line; the BOM downloads with its rows; the
 page has a label on every field, fits 360 px and works in a German locale. Saves a screenshot.
 
@@ -82,7 +82,7 @@ def check(truth, what):
 
 def main():
     expected, _ = design_lines(example)
-    runs_at = next(line for line in expected if line.startswith("Runs at"))
+    runs_at = next(line for line in expected if line.startswith("As built"))
     _, refusal = design_lines(example[:5] + ["--supply", "30"])
     server, url = start_server()
     downloads = tempfile.mkdtemp(prefix="astable-browser-")

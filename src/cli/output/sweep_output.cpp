@@ -74,9 +74,15 @@ Cell cellOf(const SweepRow& row, Column column) {
     }
 }
 
-std::string joined(const std::vector<std::string>& texts, const char* between) {
+// The warnings as one text of sentences: "May not oscillate: ... below 1.2. The output turns
+// back ...", each ended by its stop, a stop added to one that has none.
+std::string sentences(const std::vector<std::string>& texts) {
     std::string all;
-    for (const std::string& text : texts) all += (all.empty() ? "" : between) + text;
+    for (const std::string& text : texts) {
+        if (text.empty()) continue;
+        all += (all.empty() ? "" : " ") + text;
+        if (std::string_view(".!?").find(text.back()) == std::string_view::npos) all += '.';
+    }
     return all;
 }
 
@@ -99,7 +105,7 @@ std::vector<std::string> fieldsOf(const SweepRow& row, std::span<const Column> c
             },
             cellOf(row, column)));
     }
-    fields.push_back(joined(row.warnings, "; "));
+    fields.push_back(sentences(row.warnings));
     return fields;
 }
 

@@ -19,9 +19,9 @@ enum class RowFormat { text, json, csv };
 // frequency and its error, the warnings.
 // CSV is RFC 4180 with CRLF line ends: every number the shortest decimal that reads back as the
 // same value, with a dot whatever the locale; an empty field for a value the row does not have;
-// the warnings joined by "; ". The text table has numbers to 3 significant digits. A JSON row is
-// one object on a line: the lead (frequencyHz), then either refused and message, or the
-// figures the row has and its warnings, then the same under the names of `design --json`
+// the warnings as sentences, one after another. The text table has numbers to 3 significant digits.
+// A JSON row is one object on a line: the lead (frequencyHz), then either refused and message, or
+// the figures the row has and its warnings, then the same under the names of `design --json`
 // (amplifierPart, capacitorFarads, r1Standard, r2Standard, r3Standard, circuit, simulation);
 // last its format. The row's own names of what the design names otherwise (r1Ohms, r2Ohms,
 // r3Ohms, c1Farads, part, asBuiltFrequencyHz, simulatedFrequencyHz) are deprecated.

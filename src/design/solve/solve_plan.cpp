@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "circuit/design_as_built.h"
+#include "common/decimal.h"
 
 namespace astable {
 namespace {
@@ -35,7 +36,7 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
 
     DesignState& state = plan.base.state;
     SolveProblem& problem = plan.problem;
-    problem.requestedHz = state.frequencyHz;
+    problem.requestedHz = widenedDecimal(state.frequencyHz);
     problem.conditions = conditionsOf(state, figuresOfDesign(plan.base));
     const Rails rails = outputRails(problem.conditions);
     state.outputVpp = static_cast<float>(rails.highVolts - rails.lowVolts);
@@ -54,7 +55,7 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
         problem.limits.resistorMaxOhms = inputs.resistorRange->second;
     }
     const LibraryPart* libraryPart = library ? findPart(*library, state.amplifierPart) : nullptr;
-    problem.commonModeMaxVolts = commonModeMaxOf(libraryPart, state.supplyVolts);
+    problem.commonModeMaxVolts = commonModeMaxOf(libraryPart, widenedDecimal(state.supplyVolts));
     const std::vector<double> capacitors = inputs.capacitorFarads
                                                ? std::vector<double>{*inputs.capacitorFarads}
                                                : capacitorSeries(inputs.capacitorSeries);

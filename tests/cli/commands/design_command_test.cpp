@@ -42,8 +42,8 @@ TEST(DesignCommand, PrintsThePanelOfTheRoadOfOneDesign) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, joinedLines(roadOfOneDesignPanel) +
-                           "Runs at 1.38 kHz (+38.5%; ideal op-amp 1.52 kHz).\n"
-                           "R1 6.8 KΩ brings it to 978 Hz (-2.21%).\n");
+                           "As built 1.38 kHz (+38.5%); ideal op-amp 1.52 kHz.\n"
+                           "Trim R1 to 6.8 KΩ: 978 Hz as built (-2.21%).\n");
 }
 
 // The E24 neighbours: R1 4750.0005 between 4700 and 5100, R2 337500 between 330000 and
@@ -130,6 +130,31 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
 
 // Bifet, 50 Hz, 2 V pk-pk, 9 V, the 10% table: C1 1 uF, R1 94999.99 to 100 K (82 K is
 // farther), R2 1 megohm, R3 52631.578 to 56 K (47 K is farther).
+// The record keeps singles, and the JSON shows them as such; the model, the circuit object and
+// the netlist take each as its shortest decimal reads: a 15.1 V supply is 15.1 and not
+// 15.100000381469727, so the NE531N's upper rail is 14.1 V.
+TEST(DesignCommand, TakesEachStoredSingleAsItsShortestDecimalReads) {
+    const std::vector<std::string> arguments =
+        designArguments("bipolar", "1000", "10", "15.1", {"--tolerance", "5"});
+    const BinaryRun run = runBinary(with(arguments, {"--json"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"supplyVolts\": 15.1,\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"saturationVolts\": 14.1,\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"saturationLowVolts\": -14.1,\n"), std::string::npos) << run.out;
+    const BinaryRun netlist = runBinary(with(arguments, {"--netlist", "-"}));
+    ASSERT_EQ(netlist.status, 0) << netlist.err;
+    for (const char* line :
+         {"* asked for: 1000 Hz, 10 V pk-pk output, 15.1 V supply, 5% resistors",
+          "* exactly: R1 4700 ohms, C1 1e-06 F, R2 330000 ohms, R3 12000 ohms, supply 15.1 V",
+          "R1 out inn 4.7k", "R2 out inp 330k", "R3 inp 0 12k", "VCC vcc 0 15.1",
+          "VEE vee 0 -15.1"}) {
+        EXPECT_NE(netlist.out.find(std::string("\n") + line + "\n"), std::string::npos)
+            << line << "\n"
+            << netlist.out;
+    }
+    EXPECT_NE(netlist.out.find("\nC1 inn 0 1u IC="), std::string::npos) << netlist.out;
+}
+
 TEST(DesignCommand, DesignsABifetCircuit) {
     const BinaryRun run =
         runBinary(with(designArguments("bifet", "50", "2", "9"), {"--tolerance", "10", "--json"}));
@@ -240,7 +265,7 @@ TEST(DesignCommand, WritesAnInfiniteValueAsInfAndTheFlagLines) {
     const BinaryRun plain = runBinary(arguments);
     EXPECT_EQ(plain.status, 0);
     EXPECT_TRUE(plain.out.starts_with("R1       2.21E+07 Ω\n")) << plain.out;
-    EXPECT_NE(plain.out.find("Vout     10 Vpk-pk\n" + flag + "\nRuns at "), std::string::npos)
+    EXPECT_NE(plain.out.find("Vout     10 Vpk-pk\n" + flag + "\nAs built "), std::string::npos)
         << plain.out;
 }
 

@@ -42,6 +42,18 @@ TEST(Sweep, EndsExactlyAtFromAndToInEveryForm) {
     EXPECT_TRUE(csv[7].starts_with("25000,"));
 }
 
+// Each point between the ends is the single its design stores, as that single's shortest decimal.
+TEST(Sweep, WritesItsPointsAsTheDesignsStoreThem) {
+    const BinaryRun run =
+        runBinary({"sweep", "bipolar", "--from", "100", "--to", "10000", "--points", "5", "--csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> csv = linesOf(run.out);
+    ASSERT_EQ(csv.size(), 6u) << run.out;
+    EXPECT_TRUE(csv[2].starts_with("316.22775,")) << csv[2];
+    EXPECT_TRUE(csv[3].starts_with("1000,")) << csv[3];
+    EXPECT_TRUE(csv[4].starts_with("3162.2776,")) << csv[4];
+}
+
 TEST(Sweep, SpacesItsPointsOverEveryRangeOfTheDoubles) {
     const BinaryRun run = runBinary(
         {"sweep", "bipolar", "--from", "1e-300", "--to", "1e300", "--points", "3", "--json"});

@@ -23,8 +23,9 @@ SweepRow refusedRow(const std::string& part) {
 // is as it is.
 TEST(CsvRow, QuotesAFieldWithACommaAQuoteOrALineEnd) {
     const std::pair<std::string, std::string> cases[] = {
-        {"TL071", "TL071"},   {"a\"b", "\"a\"\"b\""}, {"\"", "\"\"\"\""}, {"a,b", "\"a,b\""},
-        {"a\rb", "\"a\rb\""}, {"a\nb", "\"a\nb\""},   {"a'b;c", "a'b;c"},
+        {"TL071.", "TL071."}, {"a\"b.", "\"a\"\"b.\""}, {"\".", "\"\"\".\""},
+        {"a,b.", "\"a,b.\""}, {"a\rb.", "\"a\rb.\""},   {"a\nb.", "\"a\nb.\""},
+        {"a'b;c.", "a'b;c."},
     };
     for (const auto& [field, csv] : cases) {
         SweepRow row = refusedRow(field);
@@ -40,7 +41,18 @@ TEST(Compare, ATextRowShowsTheControlCharactersOfItsPartAndWarningsEscaped) {
     row.warnings = {"refused \x1b]0;owned\x07"};
     const std::string text = compareRowText(RowFormat::text, row);
     EXPECT_TRUE(text.starts_with("TL071\\x1b[2J ")) << text;
-    EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07\n")) << text;
+    EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07.\n")) << text;
+}
+
+// Each warning is a sentence, ended by its own stop or by one added, and they follow each other.
+TEST(Compare, JoinsTheWarningsAsSentences) {
+    SweepRow row = refusedRow("TL071");
+    row.warnings = {"May not oscillate: loop gain K 1.04, below 1.2.", "The input diodes conduct",
+                    "", "Really?"};
+    EXPECT_TRUE(compareRowText(RowFormat::csv, row)
+                    .ends_with(",\"May not oscillate: loop gain K 1.04, below 1.2. The input "
+                               "diodes conduct. Really?\"\r\n"))
+        << compareRowText(RowFormat::csv, row);
 }
 
 // A refused row keeps its lead, the refusal and its message in their order; a refused part is
