@@ -133,6 +133,7 @@ std::vector<std::string> designWarnings(const DesignReport& report) {
         warnings.push_back(toUtf8(line));
     }
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
+    if (report.speedWarning) warnings.push_back(*report.speedWarning);
     return warnings;
 }
 
@@ -143,6 +144,7 @@ std::vector<std::string> designText(const DesignReport& report) {
         lines.push_back(toUtf8(line));
     }
     lines.insert(lines.end(), report.partWarnings.begin(), report.partWarnings.end());
+    if (report.speedWarning) lines.push_back(*report.speedWarning);
     if (report.simulation) {
         const SimulationResult& r = report.simulation->result;
         lines.push_back(simulationLine(r.frequencyHz, r.dutyPercent, r.outputVpp,
