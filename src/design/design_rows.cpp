@@ -75,8 +75,10 @@ std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
     std::vector<SweepPlotPoint> points;
     for (const SweepRow& row : rows) {
         if (!row.refusedStep) {
-            points.push_back(
-                {row.requestedHz, row.asBuilt.circuit.errorPercent, row.simulatedErrorPercent});
+            const CircuitAsBuilt& circuit = row.asBuilt.circuit;
+            points.push_back({row.requestedHz, circuit.errorPercent,
+                              percentFromModel(circuit.idealFrequencyHz, row.requestedHz),
+                              row.simulatedErrorPercent});
         }
     }
     return points;
