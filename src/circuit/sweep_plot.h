@@ -25,9 +25,10 @@ std::string sweepPlotData(const std::vector<SweepPlotPoint>& points);
 // The gnuplot script of the error against the frequency asked for on a log axis with minor
 // ticks, in engineering form (100, 1k, 10k): the model as built, the ideal op-amp's beside it
 // and, `simulated`, ngspice, with a line at 0% and the curves kept off the frame; reading
-// `dataFile` and writing `outputFile` (plain file names in gnuplot's folder) as an SVG (`svg`) or a
-// PNG. Fails for a title that gnuplotString refuses.
-Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated,
-                                    const std::string& dataFile, const std::string& outputFile);
+// `dataFile` and writing `outputFile` (plain file names in gnuplot's folder) on the terminal of
+// `terminalLine` (gnuplotTerminalLine). Fails for a title that gnuplotString refuses.
+Result<std::string> sweepPlotScript(const std::string& terminalLine, const std::string& designType,
+                                    bool simulated, const std::string& dataFile,
+                                    const std::string& outputFile);
 
 }  // namespace astable

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/decimal.h"
+#include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
 
@@ -20,11 +21,21 @@ using nlohmann::json;
 constexpr std::array<const char*, 6> memberNames = {"design", "frequency", "output",
                                                     "supply", "tolerance", "capacitorTolerance"};
 
-// The text of a value: a string as it is, a number as its shortest decimal; none for another type.
-std::optional<std::string> valueText(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
+// The unit each number of a line may carry after it, in the order of memberNames.
+constexpr std::array<Unit, 6> memberUnits = {Unit::none, Unit::hertz,   Unit::volt,
+                                             Unit::volt, Unit::percent, Unit::percent};
+
+// The text of member `name`'s value as the dialogue reads it: a number as its shortest decimal,
+// a string as the engineering number it writes ("1kHz", "4k7") made one; or why it is neither.
+Result<std::string> valueText(const std::string& name, const json& value, Unit unit) {
     if (value.is_number()) return shortestDecimal(value.get<double>());
-    return std::nullopt;
+    if (!value.is_string()) return Failure{jsonString(name) + " must be a number or a string"};
+    if (unit == Unit::none) return value.get<std::string>();
+    Result<double> read = readEngineering(value.get<std::string>(), unit);
+    if (const Failure* failure = failureOf(read)) {
+        return Failure{jsonString(name) + " " + failure->message};
+    }
+    return shortestDecimal(std::get<double>(read));
 }
 
 // The parse error without the library's "[json.exception.parse_error.101] " prefix.
@@ -87,8 +98,9 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
             if (i < 4) return Failure{"missing " + quoted};
             continue;
         }
-        texts[i] = valueText(*found);
-        if (!texts[i]) return Failure{quoted + " must be a number or a string"};
+        Result<std::string> text = valueText(memberNames[i], *found, memberUnits[i]);
+        if (const Failure* failure = failureOf(text)) return *failure;
+        texts[i] = std::get<std::string>(text);
     }
     BatchDesign design;
     if (texts[0] == "bipolar") {
@@ -102,6 +114,9 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     design.inputs.output = *texts[2];
     design.inputs.supply = *texts[3];
     design.inputs.tolerance = texts[4];
+    if (texts[4] && *texts[4] != "1" && *texts[4] != "5" && *texts[4] != "10") {
+        return Failure{"\"tolerance\" must be 1, 5 or 10"};
+    }
     design.capacitorTolerance = texts[5];
     return design;
 }
@@ -133,6 +148,36 @@ std::string batchErrorLine(long line, const std::string& error) {
         .member("error", error)
         .closeDocument();
     return text + "\n";
+}
+
+std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
+    long number, std::string_view line, std::optional<SpreadSettings> spread,
+    const std::optional<ChosenPart>& part, TableCache& tables) {
+    auto parsed = parseBatchLine(line);
+    if (const Failure* failure = failureOf(parsed)) return batchErrorLine(number, failure->message);
+    const BatchDesign& design = std::get<BatchDesign>(parsed);
+    if (design.capacitorTolerance) {
+        // As --cap-tolerance without --spread: it would change nothing.
+        if (!spread) return batchErrorLine(number, "\"capacitorTolerance\" needs --spread");
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) {
+            return batchErrorLine(
+                number, "\"capacitorTolerance\" must be a number of percent from 0 to 50");
+        }
+        spread->capacitorTolerancePercent = *percent;
+    }
+    auto designed = designOf(design.inputs, part, tables);
+    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(number, *refused);
+    if (auto* fault = std::get_if<TableFault>(&designed)) return *fault;
+    DesignReport& report = std::get<DesignReport>(designed);
+    if (spread) {
+        auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
+        if (const Failure* failure = failureOf(spreadReport)) {
+            return batchErrorLine(number, failure->message);
+        }
+        report.spread = std::move(std::get<SpreadReport>(spreadReport));
+    }
+    return BatchLineDesign{design.inputs.type, std::move(report)};
 }
 
 }  // namespace astable

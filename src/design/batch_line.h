@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "design/design_pipeline.h"
+#include "design/design_spread.h"
 
 namespace astable {
 
@@ -18,12 +19,26 @@ struct BatchDesign {
 
 // The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
 // "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional)}, each value
-// a JSON number or a string. A string is the typed text; a number is the shortest decimal of the
-// double it denotes (1e3 is "1000"), so that both read as `design` reads the same text.
+// a JSON number or a string. A number is the shortest decimal of the double it denotes (1e3 is
+// "1000"); a string is an engineering number with the member's unit ("1kHz", "15V", "5%"), made
+// the same decimal; so that both read as `design` reads the same text. The tolerance is 1, 5 or 10.
 // Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
 // given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
 // be a number or a string".
 Result<BatchDesign> parseBatchLine(std::string_view line);
+
+// A batch line's design, made.
+struct BatchLineDesign {
+    DesignType type;
+    DesignReport report;
+};
+
+// The design of batch line `number`, the text `line`, with the run's `part` and `spread` (the
+// line's capacitorTolerance in its place): made, or the output line that refuses it or says
+// what is wrong with it; or the fault of a table, which ends the run.
+std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
+    long number, std::string_view line, std::optional<SpreadSettings> spread,
+    const std::optional<ChosenPart>& part, TableCache& tables);
 
 // The output line of a design: {"line": N, then the members of designJson, and with a
 // simulation that could not be made "simulationError": why} on one line. Each output line ends
