@@ -20,10 +20,26 @@ using nlohmann::json;
 
 constexpr std::array<const char*, 6> memberNames = {"design", "frequency", "output",
                                                     "supply", "tolerance", "capacitorTolerance"};
+constexpr const char* idName = "id";
 
 // The unit each number of a line may carry after it, in the order of memberNames.
 constexpr std::array<Unit, 6> memberUnits = {Unit::none, Unit::hertz,   Unit::volt,
                                              Unit::volt, Unit::percent, Unit::percent};
+
+// The id `value` holds, none for a value that is neither a string nor a number.
+std::optional<BatchLineId> idOf(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return value.get<double>();
+    return std::nullopt;
+}
+
+void writeKey(JsonWriter& json, const BatchLineKey& key) {
+    if (key.id) {
+        json.name(idName);
+        std::visit([&](const auto& id) { json.value(id); }, *key.id);
+    }
+    json.member("line", key.number);
+}
 
 // The text of member `name`'s value as the dialogue reads it: a number as its shortest decimal,
 // a string as the engineering number it writes ("1kHz", "4k7") made one; or why it is neither.
@@ -63,7 +79,7 @@ json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin)
 // Fails naming the first member that is none of a design line's.
 Result<> knownMembers(const json& object) {
     for (const auto& [name, value] : object.items()) {
-        bool known = false;
+        bool known = name == idName;
         for (const char* member : memberNames) known = known || name == member;
         if (!known) return Failure{"unknown member " + jsonString(name)};
     }
@@ -90,6 +106,11 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     if (!object.is_object()) return Failure{"not an object"};
     const Result<> known = knownMembers(object);
     if (const Failure* failure = failureOf(known)) return *failure;
+    BatchDesign design;
+    if (const auto found = object.find(idName); found != object.end()) {
+        design.id = idOf(*found);
+        if (!design.id) return Failure{"\"id\" must be a string or a number"};
+    }
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
         const auto found = object.find(memberNames[i]);
@@ -102,7 +123,6 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
         if (const Failure* failure = failureOf(text)) return *failure;
         texts[i] = std::get<std::string>(text);
     }
-    BatchDesign design;
     if (texts[0] == "bipolar") {
         design.inputs.type = DesignType::bipolar;
     } else if (texts[0] == "bifet") {
@@ -121,32 +141,42 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     return design;
 }
 
-std::string batchDesignLine(long line, const DesignReport& report,
+std::optional<BatchLineId> batchLineId(std::string_view line) {
+    // Before a NUL byte the parser would read a line that is not the one given.
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
+    const json object = json::parse(line, nullptr, false);
+    if (!object.is_object() || !object.contains(idName)) return std::nullopt;
+    return idOf(object[idName]);
+}
+
+std::string batchDesignLine(const BatchLineKey& key, const DesignReport& report,
                             const std::optional<std::string>& simulationError) {
     std::string text;
     JsonWriter json(text, joinedJson);
-    json.openObject().member("line", line);
+    json.openObject();
+    writeKey(json, key);
     writeDesignMembers(json, report);
     if (simulationError) json.member("simulationError", *simulationError);
     json.closeDocument();
     return text + "\n";
 }
 
-std::string batchRefusedLine(long line, const Refused& refused) {
+std::string batchRefusedLine(const BatchLineKey& key, const Refused& refused) {
     std::string text;
     JsonWriter json(text, spacedJson);
-    json.openObject().member("line", line).member("refused", refused.step);
+    json.openObject();
+    writeKey(json, key);
+    json.member("refused", refused.step);
     json.member("message", refused.refusal.oneLine()).closeDocument();
     return text + "\n";
 }
 
-std::string batchErrorLine(long line, const std::string& error) {
+std::string batchErrorLine(const BatchLineKey& key, const std::string& error) {
     std::string text;
-    JsonWriter(text, spacedJson)
-        .openObject()
-        .member("line", line)
-        .member("error", error)
-        .closeDocument();
+    JsonWriter json(text, spacedJson);
+    json.openObject();
+    writeKey(json, key);
+    json.member("error", error).closeDocument();
     return text + "\n";
 }
 
@@ -154,30 +184,33 @@ std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
     long number, std::string_view line, std::optional<SpreadSettings> spread,
     const std::optional<ChosenPart>& part, TableCache& tables) {
     auto parsed = parseBatchLine(line);
-    if (const Failure* failure = failureOf(parsed)) return batchErrorLine(number, failure->message);
+    if (const Failure* failure = failureOf(parsed)) {
+        return batchErrorLine({number, batchLineId(line)}, failure->message);
+    }
     const BatchDesign& design = std::get<BatchDesign>(parsed);
+    const BatchLineKey key{number, design.id};
     if (design.capacitorTolerance) {
         // As --cap-tolerance without --spread: it would change nothing.
-        if (!spread) return batchErrorLine(number, "\"capacitorTolerance\" needs --spread");
+        if (!spread) return batchErrorLine(key, "\"capacitorTolerance\" needs --spread");
         const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
         if (!percent) {
             return batchErrorLine(
-                number, "\"capacitorTolerance\" must be a number of percent from 0 to 50");
+                key, "\"capacitorTolerance\" must be a number of percent from 0 to 50");
         }
         spread->capacitorTolerancePercent = *percent;
     }
     auto designed = designOf(design.inputs, part, tables);
-    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(number, *refused);
+    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(key, *refused);
     if (auto* fault = std::get_if<TableFault>(&designed)) return *fault;
     DesignReport& report = std::get<DesignReport>(designed);
     if (spread) {
         auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
         if (const Failure* failure = failureOf(spreadReport)) {
-            return batchErrorLine(number, failure->message);
+            return batchErrorLine(key, failure->message);
         }
         report.spread = std::move(std::get<SpreadReport>(spreadReport));
     }
-    return BatchLineDesign{design.inputs.type, std::move(report)};
+    return BatchLineDesign{design.inputs.type, std::move(report), key};
 }
 
 }  // namespace astable

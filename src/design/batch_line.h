@@ -10,27 +10,42 @@
 
 namespace astable {
 
+// A batch line's "id": a string, or a number as the double it denotes.
+using BatchLineId = std::variant<std::string, double>;
+
+// What an output line starts with: the input line's "id" when it has one, and its number.
+struct BatchLineKey {
+    long number;
+    std::optional<BatchLineId> id;
+};
+
 // A design a batch line asks for. The capacitor's tolerance is carried for the spread of a
 // design, unchecked.
 struct BatchDesign {
     DesignInputs inputs;
     std::optional<std::string> capacitorTolerance;
+    std::optional<BatchLineId> id;
 };
 
 // The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
-// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional)}, each value
-// a JSON number or a string. A number is the shortest decimal of the double it denotes (1e3 is
-// "1000"); a string is an engineering number with the member's unit ("1kHz", "15V", "5%"), made
-// the same decimal; so that both read as `design` reads the same text. The tolerance is 1, 5 or 10.
-// Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
-// given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
-// be a number or a string".
+// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional), "id": ...
+// (optional)}, each value a JSON number or a string; the id is the caller's and kept as it is. A
+// number is the shortest decimal of the double it denotes (1e3 is "1000"); a string is an
+// engineering number with the member's unit ("1kHz", "15V", "5%"), made the same decimal; so that
+// both read as `design` reads the same text. The tolerance is 1, 5 or 10. Otherwise what is wrong,
+// naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is given twice", "not an
+// object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must be a number or a string".
 Result<BatchDesign> parseBatchLine(std::string_view line);
+
+// The "id" of `line` when it is a JSON object whose "id" is a string or a number: a line that
+// is no design still has its id echoed.
+std::optional<BatchLineId> batchLineId(std::string_view line);
 
 // A batch line's design, made.
 struct BatchLineDesign {
     DesignType type;
     DesignReport report;
+    BatchLineKey key;
 };
 
 // The design of batch line `number`, the text `line`, with the run's `part` and `spread` (the
@@ -40,16 +55,18 @@ std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
     long number, std::string_view line, std::optional<SpreadSettings> spread,
     const std::optional<ChosenPart>& part, TableCache& tables);
 
+// Every output line starts with the input line's "id", when it has one, then its "line".
+
 // The output line of a design: {"line": N, then the members of designJson, and with a
 // simulation that could not be made "simulationError": why} on one line. Each output line ends
 // with its "format" (jsonFormat).
-std::string batchDesignLine(long line, const DesignReport& report,
+std::string batchDesignLine(const BatchLineKey& key, const DesignReport& report,
                             const std::optional<std::string>& simulationError);
 
 // The output line of a refused value: {"line": N, "refused": STEP, "message": ...}.
-std::string batchRefusedLine(long line, const Refused& refused);
+std::string batchRefusedLine(const BatchLineKey& key, const Refused& refused);
 
 // The output line of a line that is not a design: {"line": N, "error": ...}.
-std::string batchErrorLine(long line, const std::string& error);
+std::string batchErrorLine(const BatchLineKey& key, const std::string& error);
 
 }  // namespace astable

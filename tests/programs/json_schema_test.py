@@ -38,8 +38,9 @@ BATCH_LINES = "".join(line + "\n" for line in [
     '{"design": "bifet", "frequency": "1000", "output": 2, "supply": 3, "tolerance": 10}',
     # Simulated by the fake at ten times its frequency and more: a simulation that fails.
     '{"design": "bipolar", "frequency": 10, "output": 10, "supply": 15}',
-    '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30}',
-    '{"design": "bipolar", "frequency": 1000}',
+    '{"id": 4, "design": "bipolar", "frequency": 1000, "output": 10, "supply": 30}',
+    '{"id": "five", "design": "bipolar", "frequency": 1000}',
+    '{"id": "six", "design": "bipolar", "frequency": 1000, "output": 10, "supply": 15}',
     '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "x": 1}',
     'not json',
 ])

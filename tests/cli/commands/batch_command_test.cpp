@@ -24,6 +24,60 @@ using testing::runTool;
 using testing::shell;
 using testing::TemporaryDirectory;
 
+// A line's "id", a string or a number, comes first in its output line, whatever the line came
+// to: a design, a refused value or an error; --first-line numbers the lines from N.
+TEST(Batch, EchoesEachLinesIdFirstAndNumbersTheLinesFromFirstLine) {
+    const std::string design = R"sh("design": "bipolar", "frequency": 1000, "output": 10)sh";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"sh({"id": "board-7", )sh" + design + R"sh(, "supply": 15})sh",
+         R"sh({"id": "board-7","line": 41,"menuSelection")sh"},
+        {R"sh({"id": 12, )sh" + design + R"sh(, "supply": 30})sh",
+         R"sh({"id": 12, "line": 42, "refused": "supply")sh"},
+        {R"sh({"id": 0.5, )sh" + design + R"sh(})sh",
+         R"sh({"id": 0.5, "line": 43, "error": "missing \"supply\"")sh"},
+        {R"sh({"id": [1], )sh" + design + R"sh(, "supply": 15})sh",
+         R"sh({"line": 44, "error": "\"id\" must be a string or a number")sh"},
+        {R"sh({)sh" + design + R"sh(, "supply": 15})sh", R"sh({"line": 45,"menuSelection")sh"},
+        {"not json", R"sh({"line": 46, "error": "not JSON)sh"},
+    };
+    std::string input;
+    for (const auto& [line, start] : cases) input += line + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run =
+        runBinary({"batch", "--first-line", "41", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].starts_with(cases[i].second)) << lines[i];
+    }
+    json withoutId = json::parse(lines[4]);
+    withoutId["id"] = "board-7";
+    withoutId["line"] = 41;
+    EXPECT_EQ(json::parse(lines[0]), withoutId);
+}
+
+// GNU parallel splits the lines among batches, each numbering its share from its first line's
+// number: put back in order, the output is the one batch's, ids, numbers and all.
+TEST(Batch, SplitByGnuParallelGivesTheLinesOfOneBatch) {
+    std::string input;
+    for (int i = 0; i < 2500; ++i) {
+        const std::string id = i % 2 ? std::to_string(i) : "\"board-" + std::to_string(i) + "\"";
+        input += i % 97 == 5 ? "not json\n"
+                             : R"sh({"id": )sh" + id + R"sh(, "design": "bifet", "frequency": )sh" +
+                                   std::to_string(100 + i * 37) +
+                                   R"sh(, "output": 8, "supply": 12})sh" + "\n";
+    }
+    const auto run =
+        shell(R"sh(export HOME="$PWD"; "$ASTABLE" batch in.jsonl > one.jsonl; echo "one $?";)sh"
+              R"sh( parallel --will-cite --pipe --keep-order -N 1000)sh"
+              R"sh( "\"$ASTABLE\" batch --first-line \$(( ({#} - 1) * 1000 + 1 ))")sh"
+              R"sh( < in.jsonl > many.jsonl; echo "parallel $?"; wc -l < one.jsonl;)sh"
+              R"sh( cmp one.jsonl many.jsonl && echo same)sh",
+              {{"in.jsonl", input}});
+    EXPECT_EQ(run.out, "one 2\nparallel 3\n2500\nsame\n") << run.err;
+}
+
 TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     const struct {
         const char* line;
