@@ -58,4 +58,14 @@ std::optional<std::string> speedWarning(const DesignState& state, const DesignAs
                        fastestPartNotTooSlow(state, library, file, table));
 }
 
+SpeedCheck speedCheckOf(const std::filesystem::path& file) {
+    Result<PartsLibrary> read = readPartsLibrary(file);
+    if (failureOf(read)) return {};
+    return
+        [library = std::get<PartsLibrary>(std::move(read)), file](
+            const DesignState& state, const DesignAsBuilt& asBuilt, std::span<const double> table) {
+            return speedWarning(state, asBuilt, library, file, table);
+        };
+}
+
 }  // namespace astable

@@ -9,6 +9,7 @@
 #include "circuit/design_as_built.h"
 #include "circuit/parts_library.h"
 #include "common/design_state.h"
+#include "display/summary.h"
 
 namespace astable {
 
@@ -24,5 +25,9 @@ std::optional<std::string> speedWarning(const DesignState& state, const DesignAs
                                         const PartsLibrary& library,
                                         const std::filesystem::path& file,
                                         std::span<const double> table);
+
+// The speedWarning of the parts library of `file`, read once here; none (an empty check) when
+// the library cannot be used.
+SpeedCheck speedCheckOf(const std::filesystem::path& file);
 
 }  // namespace astable
