@@ -58,13 +58,15 @@ SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
     return row;
 }
 
+double rankingError(const SweepRow& row) { return row.asBuilt.trim.errorPercent; }
+
 bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
     if (!a.refusedStep && a.timingHolds != b.timingHolds) return a.timingHolds;
     if (!a.refusedStep) {
         // An error that is no number compares with nothing: such a row comes after every error.
-        const double aError = std::abs(a.asBuilt.circuit.errorPercent);
-        const double bError = std::abs(b.asBuilt.circuit.errorPercent);
+        const double aError = std::abs(rankingError(a));
+        const double bError = std::abs(rankingError(b));
         if (std::isnan(aError) != std::isnan(bError)) return !std::isnan(aError);
         if (!std::isnan(aError) && aError != bError) return aError < bError;
     }

@@ -37,9 +37,15 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
 // The row of a refused point.
 SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
+// What a comparison ranks a design by, in percent: the error of its frequency after the trim
+// of R1. The error as built would favour a slow
+// part whose own delay happens to cancel the formulas' error; after each part's own trim, what
+// is left is how near its table lets it come.
+double rankingError(const SweepRow& row);
+
 // The rows of a comparison in their order: the designs whose timing holds by the size of their
-// error, ties by the part's name, then those whose error is no number by name; then the same of
-// the designs whose timing does not hold; then the refused parts by name.
+// ranking error, ties by the part's name, then those whose error is no number by name; then the
+// same of the designs whose timing does not hold; then the refused parts by name.
 bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // The points of a sweep's plot: its rows that are designs (a refused point has no error).

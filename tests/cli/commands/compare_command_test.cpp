@@ -92,14 +92,15 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
         EXPECT_EQ(row.at("asBuiltFrequencyHz"), circuit.at("frequencyHz")) << name;
         EXPECT_EQ(row.at("errorPercent"), circuit.at("errorPercent")) << name;
         EXPECT_EQ(row.at("warnings"), json::parse(alone.out).at("warnings")) << name;
-        // The parts whose timing does not hold come last, by their own errors.
+        // The parts whose timing does not hold come last, each group by its errors after the
+        // trim of R1.
         const std::string warnings = row.at("warnings").dump();
         const bool holds = warnings.find("input diodes conduct") == std::string::npos &&
                            warnings.find("May not oscillate") == std::string::npos;
         if (!holds && !notHoldingSeen) lastError = 0;
         EXPECT_FALSE(holds && notHoldingSeen) << name << ": timing that holds after some that not";
         notHoldingSeen = notHoldingSeen || !holds;
-        const double error = std::abs(row.at("errorPercent").get<double>());
+        const double error = std::abs(circuit.at("trim").at("errorPercent").get<double>());
         EXPECT_GE(error, lastError) << name;
         lastError = error;
     }
@@ -114,12 +115,12 @@ TEST(Compare, CsvParsesStrictlyStartsNoFormulaAndSimulatedRowsCarryNgspicesFrequ
         R"sh( --jobs 4 > compare.csv; echo "status $?"; python3 -c '
 import csv
 rows = list(csv.reader(open("compare.csv", newline=""), strict=True))
-assert rows[0] == ["part", "as-built frequency (Hz)", "error %", "simulated frequency (Hz)",
-                   "simulated error %", "warnings"], rows[0]
+assert rows[0] == ["part", "as-built frequency (Hz)", "error %", "error after trim %",
+                   "simulated frequency (Hz)", "simulated error %", "warnings"], rows[0]
 designs = [r for r in rows[1:] if r[1]]
-errors = [abs(float(r[2])) for r in designs]
+errors = [abs(float(r[3])) for r in designs]
 assert errors == sorted(errors), errors
-assert all(float(r[3]) > 0 and float(r[4]) == float(r[4]) for r in designs), designs
+assert all(float(r[4]) > 0 and float(r[5]) == float(r[5]) for r in designs), designs
 def number(cell):
     try:
         return float(cell) == float(cell)
