@@ -58,7 +58,9 @@ SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
     return row;
 }
 
-double rankingError(const SweepRow& row) { return row.asBuilt.trim.errorPercent; }
+double rankingError(const SweepRow& row) {
+    return row.solvedMerit ? 100 * *row.solvedMerit : row.asBuilt.trim.errorPercent;
+}
 
 bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;

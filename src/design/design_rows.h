@@ -30,6 +30,8 @@ struct SweepRow {
     std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
     // The model's timing holds: the circuit oscillates and no input diodes conduct.
     bool timingHolds = true;
+    // The merit of the part's own solved design (solve_rank.h), when the comparison solves.
+    std::optional<double> solvedMerit;
 };
 
 // The row of a design (with its simulation when it has one).
@@ -37,8 +39,8 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
 // The row of a refused point.
 SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
-// What a comparison ranks a design by, in percent: the error of its frequency after the trim
-// of R1. The error as built would favour a slow
+// What a comparison ranks a design by, in percent: its solved design's merit where it has one,
+// else the error of its frequency after the trim of R1. The error as built would favour a slow
 // part whose own delay happens to cancel the formulas' error; after each part's own trim, what
 // is left is how near its table lets it come.
 double rankingError(const SweepRow& row);

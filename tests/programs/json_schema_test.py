@@ -73,6 +73,8 @@ CASES = [
      ["simulation"]),
     ("compare", "compare", ["compare"] + DESIGN[1:] + ["--json"], "", 0, True,
      ["refused", "circuit"]),
+    ("compare solved", "compare", ["compare"] + DESIGN[1:] + ["--solve", "--json"], "", 0, True,
+     ["solvedMeritPercent"]),
     ("compare simulated", "compare", ["compare"] + DESIGN[1:] + ["--simulate", "--json"], "",
      0, True, ["simulation"]),
     ("parts", "parts", ["parts", "--json"], "", 0, False, ["commonModeVolts"]),

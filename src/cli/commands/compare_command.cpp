@@ -12,6 +12,7 @@
 #include "common/exit_status.h"
 #include "design/design_pipeline.h"
 #include "design/part_choice.h"
+#include "design/solve/solve_plan.h"
 #include "design/tables_dir.h"
 #include "os/report.h"
 #include "os/session_signals.h"
@@ -24,6 +25,7 @@ struct CompareRequest {
     std::optional<std::string> partsFile;
     RowFormat format = RowFormat::text;
     RunOptions options;
+    bool solve = false;  // rank by each part's own solved design
 };
 
 Result<CompareRequest> parseCompareArguments(const std::vector<std::string>& arguments) {
@@ -44,6 +46,8 @@ Result<CompareRequest> parseCompareArguments(const std::vector<std::string>& arg
             taken = takeFlag(argument, json);
         } else if (argument == "--csv") {
             taken = takeFlag(argument, csv);
+        } else if (argument == "--solve") {
+            taken = takeFlag(argument, request.solve);
         } else {
             taken = Failure{"unknown compare option " + argument};
         }
@@ -90,6 +94,10 @@ Result<std::vector<Entry>> entriesOf(const CompareRequest& request, const PartsL
         }
         const DesignReport& report = std::get<DesignReport>(designed);
         entries.push_back({sweepRowOf(requestedHz, report), report});
+        if (request.solve) {
+            entries.back().row.solvedMerit =
+                solvedMeritOf(request.inputs, chosen, library, tables, SolveSettings{});
+        }
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return comparedBefore(a.row, b.row); });
@@ -113,7 +121,10 @@ int writeEntries(const CompareRequest& request, const std::vector<Entry>& entrie
                                 simulationFailed);
         });
     }
-    const RowsWritten written = writeRows(work, compareHeader(request.format), compareRowText,
+    const auto text = [solved = request.solve](RowFormat format, const SweepRow& row) {
+        return compareRowText(format, row, solved);
+    };
+    const RowsWritten written = writeRows(work, compareHeader(request.format, request.solve), text,
                                           request.format, signals, err);
     if (written.status != 0) return written.status;
     if (simulationFailed) return exitStatus::simulationFailed;

@@ -34,6 +34,7 @@ constexpr ColumnName columnNames[] = {
     {"as-built frequency (Hz)", "as built", "asBuiltFrequencyHz", 10},
     {"error %", "error %", "errorPercent", 8},
     {"error after trim %", "trim err %", nullptr, 10},
+    {"solved merit %", "merit %", "solvedMeritPercent", 8},
     {"simulated frequency (Hz)", "simulated", "simulatedFrequencyHz", 10},
     {"simulated error %", "sim err %", "simulatedErrorPercent", 10},
 };
@@ -49,6 +50,7 @@ enum Column {
     asBuilt,
     error,
     trimmedError,
+    solvedMerit,
     simulated,
     simulatedError
 };
@@ -58,6 +60,8 @@ enum Column {
 constexpr Column sweepColumns[] = {
     requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError};
 constexpr Column compareColumns[] = {part, asBuilt, error, trimmedError, simulated, simulatedError};
+constexpr Column solvedCompareColumns[] = {part,        asBuilt,   error,         trimmedError,
+                                           solvedMerit, simulated, simulatedError};
 
 // The value of `column` in `row`; none where the row has none (a refused row has only its lead).
 Cell cellOf(const SweepRow& row, Column column) {
@@ -81,6 +85,8 @@ Cell cellOf(const SweepRow& row, Column column) {
             return row.asBuilt.circuit.errorPercent;
         case trimmedError:
             return row.asBuilt.trim.errorPercent;
+        case solvedMerit:
+            return row.solvedMerit ? Cell(100 * *row.solvedMerit) : Cell();
         case simulated:
             return row.simulation ? Cell(row.simulation->result.frequencyHz) : Cell();
         case simulatedError:
@@ -256,10 +262,13 @@ std::string sweepRowText(RowFormat format, const SweepRow& row) {
     return rowText(format, row, sweepColumns);
 }
 
-std::string compareHeader(RowFormat format) { return headerText(format, compareColumns); }
+std::string compareHeader(RowFormat format, bool solved) {
+    return solved ? headerText(format, solvedCompareColumns) : headerText(format, compareColumns);
+}
 
-std::string compareRowText(RowFormat format, const SweepRow& row) {
-    return rowText(format, row, compareColumns);
+std::string compareRowText(RowFormat format, const SweepRow& row, bool solved) {
+    return solved ? rowText(format, row, solvedCompareColumns)
+                  : rowText(format, row, compareColumns);
 }
 
 }  // namespace astable

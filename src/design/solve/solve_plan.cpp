@@ -63,6 +63,21 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
     return plan;
 }
 
+double solvedMeritOf(const DesignInputs& inputs, const ChosenPart& part,
+                     const PartsLibrary& library, TableCache& tables,
+                     const SolveSettings& settings) {
+    SolveInputs solveInputs;
+    solveInputs.type = inputs.type;
+    solveInputs.frequency = inputs.frequency;
+    solveInputs.supply = inputs.supply;
+    if (inputs.tolerance) solveInputs.tolerance = *inputs.tolerance;
+    const auto planned = solvePlanOf(solveInputs, part, &library, tables);
+    const auto* plan = std::get_if<SolvePlan>(&planned);
+    if (!plan) return NAN;
+    const std::vector<SolvedCandidate> best = solve(plan->problem, settings);
+    return best.empty() ? NAN : best.front().merit;
+}
+
 DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate) {
     DesignReport report = plan.base;
     DesignState& state = report.state;

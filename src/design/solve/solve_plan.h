@@ -39,6 +39,12 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
                                                          const PartsLibrary* library,
                                                          TableCache& tables);
 
+// The merit of the best values solve finds for the design `inputs` with `part`, on the
+// default space (solve_rank.h): NaN when the part refuses it or no values fit.
+double solvedMeritOf(const DesignInputs& inputs, const ChosenPart& part,
+                     const PartsLibrary& library, TableCache& tables,
+                     const SolveSettings& settings);
+
 // The design of `candidate` on the plan's part and supply: its values standard and as built.
 DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate);
 

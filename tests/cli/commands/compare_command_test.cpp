@@ -54,6 +54,38 @@ TEST(CompareCommand, RanksPartsWithTheSameErrorByTheirNames) {
     EXPECT_EQ(errors[0], errors[1]);
 }
 
+// With --solve each part's merit is that of the best values `solve --part` finds for it, and
+// the rows go by it, not by the error after the trim.
+TEST(CompareCommand, WithSolveRanksEachPartByItsOwnSolvedDesignsMerit) {
+    json library = json::parse(runBinary({"parts", "--json"}).out);
+    json chosen = json::array();
+    for (const json& part : library["parts"]) {
+        for (const char* name : {"LM741", "LF351N", "OPA134"}) {
+            if (part["name"] == name) chosen.push_back(part);
+        }
+    }
+    ASSERT_EQ(chosen.size(), 3u);
+    library["parts"] = chosen;
+    TemporaryDirectory folder;
+    const std::string file = folder.write("three.json", library.dump(1)).string();
+    const BinaryRun run = runBinary({"compare", "bipolar", "--frequency", "1000", "--output", "10",
+                                     "--supply", "15", "--parts", file, "--solve", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    double lastMerit = 0;
+    for (const std::string& text : linesOf(run.out)) {
+        const json row = json::parse(text);
+        const std::string name = row.at("part");
+        const BinaryRun solved = runBinary({"solve", "bipolar", "--frequency", "1000", "--supply",
+                                            "15", "--part", name, "--parts", file, "--json"});
+        ASSERT_EQ(solved.status, 0) << solved.err;
+        const double merit = row.at("solvedMeritPercent");
+        EXPECT_EQ(merit, json::parse(solved.out).at("candidates")[0].at("meritPercent")) << name;
+        EXPECT_GE(merit, lastMerit) << name;
+        lastMerit = merit;
+    }
+    EXPECT_EQ(linesOf(run.out).size(), 3u);
+}
+
 // Each row of a comparison is `design --part` with that part: the designs by the size of their
 // error, then the parts that refuse it, each refused as design refuses it.
 TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
