@@ -11,6 +11,7 @@
 #include "common/decimal.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
+#include "design/solve/solve_output.h"
 
 namespace astable {
 namespace {
@@ -49,10 +50,12 @@ json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin)
     });
 }
 
+constexpr const char* solveMember = "solve";
+
 // Fails naming the first member that is none of a design line's.
 Result<> knownMembers(const json& object) {
     for (const auto& [name, value] : object.items()) {
-        bool known = false;
+        bool known = name == solveMember;
         for (const char* member : memberNames) known = known || name == member;
         if (!known) return Failure{"unknown member " + jsonString(name)};
     }
@@ -79,18 +82,24 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     if (!object.is_object()) return Failure{"not an object"};
     const Result<> known = knownMembers(object);
     if (const Failure* failure = failureOf(known)) return *failure;
+    BatchDesign design;
+    if (const auto solve = object.find(solveMember); solve != object.end()) {
+        if (!solve->is_boolean()) return Failure{"\"solve\" must be true or false"};
+        design.solve = solve->get<bool>();
+    }
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
         const auto found = object.find(memberNames[i]);
         const std::string quoted = jsonString(memberNames[i]);
+        const bool needed =
+            i < 4 && !(design.solve && memberNames[i] == std::string_view("output"));
         if (found == object.end()) {
-            if (i < 4) return Failure{"missing " + quoted};
+            if (needed) return Failure{"missing " + quoted};
             continue;
         }
         texts[i] = valueText(*found);
         if (!texts[i]) return Failure{quoted + " must be a number or a string"};
     }
-    BatchDesign design;
     if (texts[0] == "bipolar") {
         design.inputs.type = DesignType::bipolar;
     } else if (texts[0] == "bifet") {
@@ -99,7 +108,7 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
         return Failure{"\"design\" must be \"bipolar\" or \"bifet\""};
     }
     design.inputs.frequency = *texts[1];
-    design.inputs.output = *texts[2];
+    design.inputs.output = texts[2].value_or("");
     design.inputs.supply = *texts[3];
     design.inputs.tolerance = texts[4];
     design.capacitorTolerance = texts[5];
@@ -115,6 +124,34 @@ std::string batchDesignLine(long line, const DesignReport& report,
     if (simulationError) json.member("simulationError", *simulationError);
     json.closeDocument();
     return text + "\n";
+}
+
+std::variant<BatchSolved, TableFault> batchSolveLine(long line, const BatchDesign& design,
+                                                     double capacitorTolerancePercent,
+                                                     const std::optional<ChosenPart>& part,
+                                                     const PartsLibrary* library,
+                                                     TableCache& tables) {
+    SolveInputs inputs = solveInputsOf(design.inputs);
+    inputs.capacitorTolerancePercent = capacitorTolerancePercent;
+    const auto planned = solvePlanOf(inputs, part, library, tables);
+    if (const auto* refused = std::get_if<Refused>(&planned)) {
+        return BatchSolved{batchRefusedLine(line, *refused), false};
+    }
+    if (const auto* fault = std::get_if<TableFault>(&planned)) return *fault;
+    const SolvePlan& plan = std::get<SolvePlan>(planned);
+    const SolveSettings settings;
+    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
+    if (best.empty()) {
+        return BatchSolved{
+            batchErrorLine(line, nearestMissText(plan, nearestMiss(plan.problem), false)), false};
+    }
+    const SolveResult result = solveResultOf(plan, design.inputs.type, settings, best);
+    std::string text;
+    JsonWriter json(text, joinedJson);
+    json.openObject().member("line", line);
+    writeSolveMembers(json, result);
+    json.closeDocument();
+    return BatchSolved{text + "\n", true};
 }
 
 std::string batchRefusedLine(long line, const Refused& refused) {

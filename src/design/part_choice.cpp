@@ -88,6 +88,15 @@ Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options) {
     return std::optional<ChosenPart>(std::get<ChosenPart>(chosen));
 }
 
+Result<std::optional<PartsLibrary>> libraryFor(const PartOptions& options) {
+    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(options.partsFile));
+    if (const Failure* failure = failureOf(library)) {
+        if (options.part || options.partsFile) return *failure;
+        return std::optional<PartsLibrary>();
+    }
+    return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
+}
+
 PartFigures figuresOfChosen(const ChosenPart& chosen) {
     if (chosen.designersOwn) return *figuresOfPart(chosen.part.name);
     return figuresOf(chosen.part);

@@ -45,6 +45,11 @@ struct PartOptions {
 // it (with the nearest names).
 Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options);
 
+// The library for the part's figures beyond the designer's own (its common-mode range): the
+// one of --parts FILE, else the installed one when it can be read (a design without --part
+// needs none).
+Result<std::optional<PartsLibrary>> libraryFor(const PartOptions& options);
+
 // Replaces the automatic choice in `state` after its frequency is accepted: the part's name
 // in amplifierPart and its output limit at the frequency in maxOutputVpp.
 void useChosenPart(const ChosenPart& chosen, DesignState& state);

@@ -20,6 +20,7 @@
 #include "design/design_spread.h"
 #include "design/ordered_work.h"
 #include "design/part_choice.h"
+#include "design/solve/solve_plan.h"
 #include "design/tables_dir.h"
 #include "os/line_input.h"
 #include "os/report.h"
@@ -84,11 +85,12 @@ std::string simulatedLine(long line, DesignReport report, DesignType type,
 class Batch {
 public:
     Batch(const RunOptions& options, const std::optional<SpreadSettings>& spread,
-          const std::optional<ChosenPart>& part, TableCache& tables, SessionSignals& signals,
-          std::ostream& err)
+          const std::optional<ChosenPart>& part, const PartsLibrary* library, TableCache& tables,
+          SessionSignals& signals, std::ostream& err)
         : options_(options),
           spread_(spread),
           part_(part),
+          library_(library),
           tables_(tables),
           signals_(signals),
           err_(err),
@@ -128,6 +130,7 @@ private:
             return done(batchErrorLine(number, failure->message));
         }
         const BatchDesign& design = std::get<BatchDesign>(parsed);
+        if (design.solve) return solveLine(number, design);
         const DesignInputs& inputs = design.inputs;
         std::optional<SpreadSettings> spread = spread_;
         // As --cap-tolerance without --spread: it would change nothing.
@@ -136,10 +139,7 @@ private:
         }
         if (spread && design.capacitorTolerance) {
             const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
-            if (!percent) {
-                return done(batchErrorLine(
-                    number, "\"capacitorTolerance\" must be a number of percent from 0 to 50"));
-            }
+            if (!percent) return done(capacitorToleranceError(number));
             spread->capacitorTolerancePercent = *percent;
         }
         auto designed = designOf(inputs, part_, tables_);
@@ -164,6 +164,30 @@ private:
         work_.add([this, number, report, type = inputs.type] {
             return simulatedLine(number, report, type, options_, signals_, simulationFailed_);
         });
+        return 0;
+    }
+
+    static std::string capacitorToleranceError(long number) {
+        return batchErrorLine(number,
+                              "\"capacitorTolerance\" must be a number of percent from 0 to 50");
+    }
+
+    // Queues the solve of line `number`, worked out here: its C1 at the line's tolerance or
+    // solve's own. A solve line is not simulated.
+    int solveLine(long number, const BatchDesign& design) {
+        double capacitorPercent = SolveInputs{}.capacitorTolerancePercent;
+        if (design.capacitorTolerance) {
+            const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+            if (!percent) return done(capacitorToleranceError(number));
+            capacitorPercent = *percent;
+        }
+        auto solved = batchSolveLine(number, design, capacitorPercent, part_, library_, tables_);
+        if (auto* fault = std::get_if<TableFault>(&solved)) {
+            return reportFailure({tableFaultMessage(*fault)}, err_);
+        }
+        BatchSolved& line = std::get<BatchSolved>(solved);
+        if (!line.solved) return done(std::move(line.text));
+        work_.addDone(std::move(line.text));
         return 0;
     }
 
@@ -198,6 +222,7 @@ private:
     const RunOptions& options_;
     const std::optional<SpreadSettings>& spread_;
     const std::optional<ChosenPart>& part_;
+    const PartsLibrary* library_;  // for a solve line's part, when there is one
     TableCache& tables_;
     SessionSignals& signals_;
     std::ostream& err_;
@@ -218,6 +243,9 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
     const BatchRequest& request = std::get<BatchRequest>(parsed);
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
+    auto library = libraryFor(request.part);
+    if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
+    const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
@@ -228,7 +256,7 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
     int status = 0;
     {
         Batch batch(request.options, request.spread, std::get<std::optional<ChosenPart>>(part),
-                    tables, signals, err);
+                    parts ? &*parts : nullptr, tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
     if (signals.endingStatus() != 0) {

@@ -41,17 +41,6 @@ Result<Stock> readStock(const std::string& name, const SessionSignals& signals) 
     return stock;
 }
 
-// The library for the part's common-mode range: the named one, else the installed one when
-// it can be read (a design without --part needs none).
-Result<std::optional<PartsLibrary>> libraryOf(const PartOptions& options) {
-    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(options.partsFile));
-    if (const Failure* failure = failureOf(library)) {
-        if (options.part || options.partsFile) return *failure;
-        return std::optional<PartsLibrary>();
-    }
-    return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
-}
-
 }  // namespace
 
 int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out,
@@ -61,7 +50,7 @@ int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out
     SolveRequest request = std::get<SolveRequest>(parsed);
     auto chosen = chosenPartOf(request.part);
     if (const Failure* failure = failureOf(chosen)) return reportFailure(*failure, err);
-    auto library = libraryOf(request.part);
+    auto library = libraryFor(request.part);
     if (const Failure* failure = failureOf(library)) return reportFailure(*failure, err);
     const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
     SessionSignals signals;
@@ -90,9 +79,7 @@ int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out
              exitStatus::refused},
             err);
     }
-    const std::string type = request.inputs.type == DesignType::bipolar ? "bipolar" : "bifet";
-    SolveResult result{&plan, type, request.settings, {}, std::nullopt};
-    for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
+    SolveResult result = solveResultOf(plan, request.inputs.type, request.settings, best);
     if (request.withinPercent) {
         result.cost = accuracyCost(best.front().values, plan.problem, request.settings,
                                    *request.withinPercent);

@@ -198,10 +198,24 @@ std::vector<std::string> solveText(const SolveResult& result) {
     return lines;
 }
 
+SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSettings& settings,
+                          const std::vector<SolvedCandidate>& best) {
+    SolveResult result{
+        &plan, type == DesignType::bipolar ? "bipolar" : "bifet", settings, {}, std::nullopt};
+    for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
+    return result;
+}
+
 std::string solveJson(const SolveResult& result) {
     std::string text;
     JsonWriter json(text, indentedJson);
     json.openObject();
+    writeSolveMembers(json, result);
+    json.closeDocument();
+    return text + "\n";
+}
+
+void writeSolveMembers(JsonWriter& json, const SolveResult& result) {
     writeRequest(json, result);
     json.name("candidates").openArray();
     for (const SolveRow& row : result.rows) {
@@ -235,8 +249,6 @@ std::string solveJson(const SolveResult& result) {
     }
     json.closeArray();
     if (result.cost) writeCost(json, *result.cost);
-    json.closeDocument();
-    return text + "\n";
 }
 
 std::string solveCsv(const SolveResult& result) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "design/solve/solve_plan.h"
 
 namespace astable {
@@ -24,6 +25,10 @@ struct SolveResult {
     std::optional<AccuracyCost> cost;  // with --within
 };
 
+// The result of the candidates `best` (in rank order, at least one) of `plan`, not simulated.
+SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSettings& settings,
+                          const std::vector<SolvedCandidate>& best);
+
 // Whether the simulation of a row differs from the model by more than 2%.
 bool simulationDiffers(const SolveRow& row);
 
@@ -34,6 +39,9 @@ std::vector<std::string> solveText(const SolveResult& result);
 // One JSON object: the request, the constraints and assumptions, the candidates in rank order
 // (each with its "spread" as `design --spread` writes it) and with --within "within".
 std::string solveJson(const SolveResult& result);
+
+// The members of solveJson, in its order, into the object open in `json`.
+void writeSolveMembers(JsonWriter& json, const SolveResult& result);
 
 // A header row and a row per candidate (RFC 4180, a dot as the decimal point).
 std::string solveCsv(const SolveResult& result);

@@ -26,6 +26,9 @@ struct SolveInputs {
     double opampSpreadPercent = 30;
 };
 
+// The solve of the design `inputs` asks for (its output aside) on the default space.
+SolveInputs solveInputsOf(const DesignInputs& inputs);
+
 struct SolvePlan {
     DesignReport base;  // the part, supply and tolerance as entered; no values yet
     std::vector<double> table;
