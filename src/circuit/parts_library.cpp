@@ -9,6 +9,7 @@
 
 #include "common/decimal.h"
 #include "common/json_writer.h"
+#include "common/spelling.h"
 
 namespace astable {
 namespace {
@@ -296,24 +297,6 @@ Result<LibraryPart> partOf(const Json& entry, std::size_t index) {
     return part;
 }
 
-// The edit distance of two names, letters compared in any case.
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                              std::tolower(static_cast<unsigned char>(b[j - 1]));
-            const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + !same});
-            diagonal = row[j];
-            row[j] = next;
-        }
-    }
-    return row[b.size()];
-}
-
 template <class T>
 void writeFigure(JsonWriter& json, std::string_view name, const Sourced<T>& figure,
                  double scale = 1) {
@@ -429,17 +412,9 @@ const LibraryPart* findPart(const PartsLibrary& library, std::string_view name) 
 }
 
 std::vector<std::string> nearestNames(const PartsLibrary& library, std::string_view name) {
-    std::vector<std::string> nearest;
-    std::size_t best = std::string::npos;
-    for (const LibraryPart& part : library.parts) {
-        const std::size_t distance = editDistance(name, part.name);
-        if (distance < best) nearest.clear();
-        if (distance <= best) {
-            best = distance;
-            nearest.push_back(part.name);
-        }
-    }
-    return nearest;
+    std::vector<std::string> names;
+    for (const LibraryPart& part : library.parts) names.push_back(part.name);
+    return nearestNames(names, name);
 }
 
 PartFigures figuresOf(const LibraryPart& part) {

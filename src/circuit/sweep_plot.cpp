@@ -16,24 +16,24 @@ std::string sweepPlotData(const std::vector<SweepPlotPoint>& points) {
     return data;
 }
 
-Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated,
-                                    const std::string& dataFile, const std::string& outputFile) {
+Result<std::string> sweepPlotScript(const std::string& terminalLine, const std::string& designType,
+                                    bool simulated, const std::string& dataFile,
+                                    const std::string& outputFile) {
     const Result<std::string> title =
         gnuplotString("The " + designType + " design: frequency error across the sweep");
     if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
-    std::string script =
-        std::string(svg ? "set terminal svg size 800,500 font 'sans,12'\n"
-                        : "set terminal pngcairo size 800,500 font 'sans,10'\n") +
-        "set output '" + outputFile + "'\nset title " + std::get<std::string>(title) +
-        "\n"
-        "set xlabel 'frequency asked for (Hz)'\n"
-        "set ylabel 'error from the frequency asked for (%)'\n"
-        "set logscale x\n"
-        "set format x '%g'\nset format y '%g'\n"
-        "set datafile missing '?'\n"
-        "set grid\nset key below\n"
-        "plot '" +
-        dataFile + "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
+    std::string script = terminalLine + "set output '" + outputFile + "'\nset title " +
+                         std::get<std::string>(title) +
+                         "\n"
+                         "set xlabel 'frequency asked for (Hz)'\n"
+                         "set ylabel 'error from the frequency asked for (%)'\n"
+                         "set logscale x\n"
+                         "set format x '%g'\nset format y '%g'\n"
+                         "set datafile missing '?'\n"
+                         "set grid\nset key below\n"
+                         "plot '" +
+                         dataFile +
+                         "' using 1:2 with linespoints pt 7 ps 0.5 title 'model, as built'";
     if (simulated) {
         script += ", \\\n     '' using 1:3 with linespoints pt 7 ps 0.5 title 'ngspice'";
     }

@@ -23,8 +23,10 @@ std::string sweepPlotData(const std::vector<SweepPlotPoint>& points);
 
 // The gnuplot script of the error against the frequency asked for on a log axis: the model as
 // built and, `simulated`, ngspice, reading `dataFile` and writing `outputFile` (plain file names
-// in gnuplot's folder) as an SVG (`svg`) or a PNG. Fails for a title that gnuplotString refuses.
-Result<std::string> sweepPlotScript(bool svg, const std::string& designType, bool simulated,
-                                    const std::string& dataFile, const std::string& outputFile);
+// in gnuplot's folder) on the terminal of `terminalLine` (gnuplotTerminalLine). Fails for a title
+// that gnuplotString refuses.
+Result<std::string> sweepPlotScript(const std::string& terminalLine, const std::string& designType,
+                                    bool simulated, const std::string& dataFile,
+                                    const std::string& outputFile);
 
 }  // namespace astable

@@ -65,6 +65,20 @@ Failure notUnderstood(std::string_view text, std::string_view rest) {
                    "\" is not understood"};
 }
 
+// The number of `digits` times 10^power, scaled in its decimal text rather than multiplied, so
+// that "100n" is the double nearest 1e-7 as "100e-9" is; multiplied where the text would leave
+// the range of a double.
+double scaled(std::string digits, int power) {
+    double number = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    const std::size_t e = digits.find_first_of("eE");
+    const int exponent = power + (e == std::string::npos ? 0 : std::atoi(digits.c_str() + e + 1));
+    const std::string text = digits.substr(0, e) + "e" + std::to_string(exponent);
+    double exact = 0;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), exact);
+    return error == std::errc() ? exact : number * std::pow(10.0, power);
+}
+
 // A number in scientific form ("-4.70e+03") in engineering form ("-4.7k"): its digits as they
 // are, moved about the point, so that no digit is lost or made up on the way.
 std::string engineeringForm(const char* scientific) {
@@ -104,15 +118,14 @@ Result<double> readEngineering(std::string_view text, Unit unit) {
     std::string_view rest = text.substr(whole.size());
     if (const std::optional<Prefix> prefix = prefixAt(rest)) {
         rest.remove_prefix(prefix->symbol.size());
+        std::string digits(whole);
         // "4k7": the digits after the prefix are the fraction of a number written without a point.
         const std::size_t fraction = std::min(rest.find_first_not_of("0123456789"), rest.size());
         if (fraction > 0 && whole.find_first_of(".eE") == std::string_view::npos) {
-            const std::string joined =
-                std::string(whole) + "." + std::string(rest.substr(0, fraction));
-            std::from_chars(joined.data(), joined.data() + joined.size(), number);
+            digits += "." + std::string(rest.substr(0, fraction));
             rest.remove_prefix(fraction);
         }
-        number *= std::pow(10.0, prefix->power);
+        number = scaled(digits, prefix->power);
     }
     if (!rest.empty() && !isUnit(rest, unit)) return notUnderstood(text, rest);
     return number;
@@ -134,6 +147,19 @@ std::string exactEngineeringText(double value) {
                          .ptr;
     *end = '\0';
     return engineeringForm(shortest);
+}
+
+Result<std::uint64_t> wholeNumberOf(const std::string& name, std::string_view text,
+                                    std::uint64_t smallest, std::uint64_t largest) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // from_chars takes no sign but '-', which an unsigned number refuses.
+    if (error != std::errc() || end != text.data() + text.size() || value < smallest ||
+        value > largest) {
+        return Failure{name + " needs a whole number from " + std::to_string(smallest) + " to " +
+                       std::to_string(largest) + ", not \"" + escapeControls(text) + "\""};
+    }
+    return value;
 }
 
 }  // namespace astable

@@ -3,6 +3,7 @@
 // prefix (p n u µ m k K M G) scales the number, a unit named by the reader may follow it, and
 // nothing else may: a text that is not wholly understood is refused, never read in part.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ Result<double> readEngineering(std::string_view text, Unit unit = Unit::none);
 // to below 1000 before it and no trailing zeros: "4.7k", "330k", "150n", "1u", "10n", "0". It
 // reads back by readEngineering to the value at that precision.
 std::string engineeringText(double value, int significantDigits = 3);
+
+// The whole number of plain digits that `text` is, from `smallest` to `largest`; or the Failure
+// (status 1) "NAME needs a whole number from SMALLEST to LARGEST, not "TEXT"".
+Result<std::uint64_t> wholeNumberOf(const std::string& name, std::string_view text,
+                                    std::uint64_t smallest, std::uint64_t largest);
 
 // `value` in engineering form with every digit of its shortest decimal (shortestDecimal), no
 // more and no fewer: "4.7k", "1u", "1.367", "4.7500005k".

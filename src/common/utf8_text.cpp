@@ -48,4 +48,10 @@ std::string escapeControls(std::string_view text) {
     return shown;
 }
 
+std::string escapedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += escapeControls(line) + "\n";
+    return text;
+}
+
 }  // namespace astable

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace astable {
 
@@ -21,5 +22,8 @@ Utf8Step decodeUtf8(std::string_view text, std::size_t at);
 // byte that is not UTF-8 as its value, "\xff": a terminal shows it without acting on it, and it
 // cannot end a line. Other UTF-8 text ("4.7 KΩ") stays as it is.
 std::string escapeControls(std::string_view text);
+
+// Each of `lines` escaped as escapeControls does, and ended by a newline.
+std::string escapedLines(const std::vector<std::string>& lines);
 
 }  // namespace astable

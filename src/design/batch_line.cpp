@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/decimal.h"
+#include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
 #include "design/solve/solve_output.h"
@@ -21,11 +22,21 @@ using nlohmann::json;
 constexpr std::array<const char*, 6> memberNames = {"design", "frequency", "output",
                                                     "supply", "tolerance", "capacitorTolerance"};
 
-// The text of a value: a string as it is, a number as its shortest decimal; none for another type.
-std::optional<std::string> valueText(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
+// The unit each number of a line may carry after it, in the order of memberNames.
+constexpr std::array<Unit, 6> memberUnits = {Unit::none, Unit::hertz,   Unit::volt,
+                                             Unit::volt, Unit::percent, Unit::percent};
+
+// The text of member `name`'s value as the dialogue reads it: a number as its shortest decimal,
+// a string as the engineering number it writes ("1kHz", "4k7") made one; or why it is neither.
+Result<std::string> valueText(const std::string& name, const json& value, Unit unit) {
     if (value.is_number()) return shortestDecimal(value.get<double>());
-    return std::nullopt;
+    if (!value.is_string()) return Failure{jsonString(name) + " must be a number or a string"};
+    if (unit == Unit::none) return value.get<std::string>();
+    Result<double> read = readEngineering(value.get<std::string>(), unit);
+    if (const Failure* failure = failureOf(read)) {
+        return Failure{jsonString(name) + " " + failure->message};
+    }
+    return shortestDecimal(std::get<double>(read));
 }
 
 // The parse error without the library's "[json.exception.parse_error.101] " prefix.
@@ -60,6 +71,39 @@ Result<> knownMembers(const json& object) {
         if (!known) return Failure{"unknown member " + jsonString(name)};
     }
     return {};
+}
+
+constexpr const char* capacitorToleranceError =
+    "\"capacitorTolerance\" must be a number of percent from 0 to 50";
+
+// The solve of a line (its C1 at its own tolerance or solve's): its output line, or the line
+// that refuses it or says why no values fit; or the fault of a table.
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> solveOfBatchLine(
+    long number, const BatchDesign& design, const std::optional<ChosenPart>& part,
+    const PartsLibrary* library, TableCache& tables) {
+    SolveInputs inputs = solveInputsOf(design.inputs);
+    if (design.capacitorTolerance) {
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) return batchErrorLine(number, capacitorToleranceError);
+        inputs.capacitorTolerancePercent = *percent;
+    }
+    const auto planned = solvePlanOf(inputs, part, library, tables);
+    if (const auto* refused = std::get_if<Refused>(&planned)) {
+        return batchRefusedLine(number, *refused);
+    }
+    if (const auto* fault = std::get_if<TableFault>(&planned)) return *fault;
+    const SolvePlan& plan = std::get<SolvePlan>(planned);
+    const SolveSettings settings;
+    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
+    if (best.empty()) {
+        return batchErrorLine(number, nearestMissText(plan, nearestMiss(plan.problem), false));
+    }
+    std::string text;
+    JsonWriter json(text, joinedJson);
+    json.openObject().member("line", number);
+    writeSolveMembers(json, solveResultOf(plan, design.inputs.type, settings, best));
+    json.closeDocument();
+    return BatchSolvedLine{text + "\n"};
 }
 
 }  // namespace
@@ -97,8 +141,9 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
             if (needed) return Failure{"missing " + quoted};
             continue;
         }
-        texts[i] = valueText(*found);
-        if (!texts[i]) return Failure{quoted + " must be a number or a string"};
+        Result<std::string> text = valueText(memberNames[i], *found, memberUnits[i]);
+        if (const Failure* failure = failureOf(text)) return *failure;
+        texts[i] = std::get<std::string>(text);
     }
     if (texts[0] == "bipolar") {
         design.inputs.type = DesignType::bipolar;
@@ -111,6 +156,9 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     design.inputs.output = texts[2].value_or("");
     design.inputs.supply = *texts[3];
     design.inputs.tolerance = texts[4];
+    if (texts[4] && *texts[4] != "1" && *texts[4] != "5" && *texts[4] != "10") {
+        return Failure{"\"tolerance\" must be 1, 5 or 10"};
+    }
     design.capacitorTolerance = texts[5];
     return design;
 }
@@ -124,34 +172,6 @@ std::string batchDesignLine(long line, const DesignReport& report,
     if (simulationError) json.member("simulationError", *simulationError);
     json.closeDocument();
     return text + "\n";
-}
-
-std::variant<BatchSolved, TableFault> batchSolveLine(long line, const BatchDesign& design,
-                                                     double capacitorTolerancePercent,
-                                                     const std::optional<ChosenPart>& part,
-                                                     const PartsLibrary* library,
-                                                     TableCache& tables) {
-    SolveInputs inputs = solveInputsOf(design.inputs);
-    inputs.capacitorTolerancePercent = capacitorTolerancePercent;
-    const auto planned = solvePlanOf(inputs, part, library, tables);
-    if (const auto* refused = std::get_if<Refused>(&planned)) {
-        return BatchSolved{batchRefusedLine(line, *refused), false};
-    }
-    if (const auto* fault = std::get_if<TableFault>(&planned)) return *fault;
-    const SolvePlan& plan = std::get<SolvePlan>(planned);
-    const SolveSettings settings;
-    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
-    if (best.empty()) {
-        return BatchSolved{
-            batchErrorLine(line, nearestMissText(plan, nearestMiss(plan.problem), false)), false};
-    }
-    const SolveResult result = solveResultOf(plan, design.inputs.type, settings, best);
-    std::string text;
-    JsonWriter json(text, joinedJson);
-    json.openObject().member("line", line);
-    writeSolveMembers(json, result);
-    json.closeDocument();
-    return BatchSolved{text + "\n", true};
 }
 
 std::string batchRefusedLine(long line, const Refused& refused) {
@@ -170,6 +190,34 @@ std::string batchErrorLine(long line, const std::string& error) {
         .member("error", error)
         .closeDocument();
     return text + "\n";
+}
+
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> designOfBatchLine(
+    long number, std::string_view line, std::optional<SpreadSettings> spread,
+    const std::optional<ChosenPart>& part, const PartsLibrary* library, TableCache& tables) {
+    auto parsed = parseBatchLine(line);
+    if (const Failure* failure = failureOf(parsed)) return batchErrorLine(number, failure->message);
+    const BatchDesign& design = std::get<BatchDesign>(parsed);
+    if (design.solve) return solveOfBatchLine(number, design, part, library, tables);
+    if (design.capacitorTolerance) {
+        // As --cap-tolerance without --spread: it would change nothing.
+        if (!spread) return batchErrorLine(number, "\"capacitorTolerance\" needs --spread");
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) return batchErrorLine(number, capacitorToleranceError);
+        spread->capacitorTolerancePercent = *percent;
+    }
+    auto designed = designOf(design.inputs, part, tables);
+    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(number, *refused);
+    if (auto* fault = std::get_if<TableFault>(&designed)) return *fault;
+    DesignReport& report = std::get<DesignReport>(designed);
+    if (spread) {
+        auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
+        if (const Failure* failure = failureOf(spreadReport)) {
+            return batchErrorLine(number, failure->message);
+        }
+        report.spread = std::move(std::get<SpreadReport>(spreadReport));
+    }
+    return BatchLineDesign{design.inputs.type, std::move(report)};
 }
 
 }  // namespace astable

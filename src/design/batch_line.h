@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "design/design_pipeline.h"
+#include "design/design_spread.h"
 #include "design/part_choice.h"
 
 namespace astable {
@@ -22,32 +23,41 @@ struct BatchDesign {
 // The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
 // "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional), "solve":
 // true or false (optional; a solve needs no "output")}, each value but solve's a JSON number or
-// a string. A string is the typed text; a number is the shortest decimal of the
-// double it denotes (1e3 is "1000"), so that both read as `design` reads the same text.
+// a string. A number is the shortest decimal of the double it denotes (1e3 is
+// "1000"); a string is an engineering number with the member's unit ("1kHz", "15V", "5%"), made
+// the same decimal; so that both read as `design` reads the same text. The tolerance is 1, 5 or 10.
 // Otherwise what is wrong, naming the member: "not JSON: ..." (a NUL byte too), "\"supply\" is
 // given twice", "not an object", "missing \"supply\"", "unknown member \"x\"", "\"output\" must
 // be a number or a string".
 Result<BatchDesign> parseBatchLine(std::string_view line);
+
+// A batch line's design, made.
+struct BatchLineDesign {
+    DesignType type;
+    DesignReport report;
+};
+
+// The output line of a line with "solve": true: {"line": N, then the members of `solve --json`
+// for its values on the default space (solve_output.h)}.
+struct BatchSolvedLine {
+    std::string text;
+};
+
+// The design of batch line `number`, the text `line`, with the run's `part` and `spread` (the
+// line's capacitorTolerance in its place): made, or the output line that refuses it or says
+// what is wrong with it; or the fault of a table, which ends the run. A line with "solve": true
+// is solved instead, with the run's part, `library` (when there is one) giving its common-mode
+// range and the line's capacitorTolerance as solve's --cap-tolerance, never spread: its output
+// line, or the line that refuses it or says why no values fit.
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> designOfBatchLine(
+    long number, std::string_view line, std::optional<SpreadSettings> spread,
+    const std::optional<ChosenPart>& part, const PartsLibrary* library, TableCache& tables);
 
 // The output line of a design: {"line": N, then the members of designJson, and with a
 // simulation that could not be made "simulationError": why} on one line. Each output line ends
 // with its "format" (jsonFormat).
 std::string batchDesignLine(long line, const DesignReport& report,
                             const std::optional<std::string>& simulationError);
-
-// The output line of a solve line: {"line": N, then the members of `solve --json` on the
-// default space (solve_output.h), `library` giving the part's common-mode range}; a refused
-// value's line; or an error line saying why no values fit. A table that cannot be used is
-// the fault that ends the batch.
-struct BatchSolved {
-    std::string text;
-    bool solved;  // not a refusal or a line of why no values fit
-};
-std::variant<BatchSolved, TableFault> batchSolveLine(long line, const BatchDesign& design,
-                                                     double capacitorTolerancePercent,
-                                                     const std::optional<ChosenPart>& part,
-                                                     const PartsLibrary* library,
-                                                     TableCache& tables);
 
 // The output line of a refused value: {"line": N, "refused": STEP, "message": ...}.
 std::string batchRefusedLine(long line, const Refused& refused);

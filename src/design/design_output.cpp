@@ -5,6 +5,7 @@
 #include "common/decimal.h"
 #include "common/json_writer.h"
 #include "display/value_panel.h"
+#include "os/files.h"
 #include "os/utf8.h"
 
 namespace astable {
@@ -201,6 +202,23 @@ std::string designJson(const DesignReport& report) {
     writeDesignMembers(json, report);
     json.closeDocument();
     return text + "\n";
+}
+
+Result<> writeNetlist(const std::string& path, const NetlistInputs& netlist,
+                      std::string& standardOutput) {
+    const Result<std::string> text = spiceNetlist(netlist);
+    if (const Failure* failure = failureOf(text)) return *failure;
+    return writeFileOrKeep(path, std::get<std::string>(text), standardOutput);
+}
+
+std::string refusalJson(const std::string& step, const std::string& message) {
+    std::string text;
+    JsonWriter(text, spacedJson)
+        .openObject()
+        .member("refused", step)
+        .member("message", message)
+        .closeDocument();
+    return text;
 }
 
 }  // namespace astable

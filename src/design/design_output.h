@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "circuit/netlist.h"
+#include "common/failure.h"
 #include "common/json_writer.h"
 #include "design/design_report.h"
 
@@ -40,5 +42,14 @@ void writeSpread(JsonWriter& json, const SpreadReport& spread);
 // The design as one JSON object of writeDesignMembers and then its "format", a member a line,
 // ending with a line end.
 std::string designJson(const DesignReport& report);
+
+// The JSON object of a value the design refuses: {"refused": STEP, "message": ..., "format"}, as
+// `design --json` and the page's API write it.
+std::string refusalJson(const std::string& step, const std::string& message);
+
+// Writes the SPICE netlist of `netlist` to `path` as writeFileOrKeep does ("-" kept for standard
+// output in `standardOutput`), or fails saying why.
+Result<> writeNetlist(const std::string& path, const NetlistInputs& netlist,
+                      std::string& standardOutput);
 
 }  // namespace astable

@@ -125,6 +125,28 @@ Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitS
     return {};
 }
 
+Result<> simulateWithCorners(const NetlistInputs& netlist, bool waveform, DesignReport& report,
+                             double timeLimitSeconds, SessionSignals& signals) {
+    std::vector<NetlistInputs> netlists = {netlist};
+    if (report.spread) {
+        for (const NetlistInputs& corner : cornerNetlists(netlist, report.state, *report.spread)) {
+            netlists.push_back(corner);
+        }
+    }
+    auto simulated = simulateEach(netlists, timeLimitSeconds, waveform, signals);
+    if (auto* failure = std::get_if<Failure>(&simulated)) return *failure;
+    const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
+    report.simulation = simulations.front();
+    if (report.spread) {
+        const Corner corners[] = {
+            {0, 0, 0, 0}, report.spread->worst.low.corner, report.spread->worst.high.corner};
+        for (std::size_t i = 0; i < simulations.size(); ++i) {
+            report.spread->simulated.push_back({corners[i], simulations[i].result.frequencyHz});
+        }
+    }
+    return {};
+}
+
 std::string tableFaultMessage(const TableFault& fault) {
     return "cannot use the " + std::to_string(fault.table.percent) + "% resistor table " +
            fault.path.string() + ": " + fault.reason;

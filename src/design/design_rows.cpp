@@ -1,12 +1,16 @@
 #include "design/design_rows.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "circuit/circuit_lines.h"
 #include "circuit/part_use.h"
 #include "common/decimal.h"
+#include "common/exit_status.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
+#include "design/solve/solve_plan.h"
 
 namespace astable {
 
@@ -84,6 +88,41 @@ std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
         }
     }
     return points;
+}
+
+Result<std::vector<ComparedPart>> comparedParts(const DesignInputs& inputs,
+                                                const PartsLibrary& library,
+                                                const std::filesystem::path& file,
+                                                TableCache& tables,
+                                                const std::optional<SolveSettings>& solve) {
+    const double requestedHz = valueOf(inputs.frequency);
+    std::vector<ComparedPart> compared;
+    for (const LibraryPart& part : library.parts) {
+        auto chosen = std::get<ChosenPart>(choosePart(library, file, part.name));
+        auto designed = designOf(inputs, chosen, tables);
+        if (auto* fault = std::get_if<TableFault>(&designed)) {
+            return Failure{tableFaultMessage(*fault)};
+        }
+        if (auto* refused = std::get_if<Refused>(&designed)) {
+            if (std::string_view(refused->step) == "frequency") {
+                return Failure{refused->refusal.oneLine(), exitStatus::refused};
+            }
+            SweepRow row = refusedSweepRow(requestedHz, *refused);
+            row.part = part.name;
+            compared.push_back({row, std::nullopt});
+            continue;
+        }
+        const DesignReport& report = std::get<DesignReport>(designed);
+        compared.push_back({sweepRowOf(requestedHz, report), report});
+        if (solve) {
+            compared.back().row.solvedMerit =
+                solvedMeritOf(inputs, chosen, library, tables, *solve);
+        }
+    }
+    std::stable_sort(
+        compared.begin(), compared.end(),
+        [](const ComparedPart& a, const ComparedPart& b) { return comparedBefore(a.row, b.row); });
+    return compared;
 }
 
 }  // namespace astable

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of many designs, as a sweep over frequencies and a comparison of parts give them: the
-// figures of each design or why it was refused, their order, and the points of a sweep's plot.
-// Pure functions on values.
+// figures of each design or why it was refused, their order, and the points of a sweep's plot;
+// and the design built with each part of a library. Pure functions on values, but that last.
 
 #include <cstddef>
 #include <optional>
@@ -10,6 +10,8 @@
 
 #include "circuit/sweep_plot.h"
 #include "design/design_pipeline.h"
+#include "design/part_choice.h"
+#include "design/solve/solve_rank.h"
 
 namespace astable {
 
@@ -52,5 +54,22 @@ bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // The points of a sweep's plot: its rows that are designs (a refused point has no error).
 std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows);
+
+// The design with one part: its row, and its report when the part took the design.
+struct ComparedPart {
+    SweepRow row;
+    std::optional<DesignReport> report;
+};
+
+// The design of `inputs` with every part of `library` (read from `file`), in the order of
+// comparedBefore; with `solve`, each design's row with the merit of the best values solve
+// finds for its part on the default space (solvedMeritOf). Or the failure that ends a
+// comparison: the frequency refused (for every part alike: the refusal's line with status 2),
+// or a table that cannot be used.
+Result<std::vector<ComparedPart>> comparedParts(const DesignInputs& inputs,
+                                                const PartsLibrary& library,
+                                                const std::filesystem::path& file,
+                                                TableCache& tables,
+                                                const std::optional<SolveSettings>& solve);
 
 }  // namespace astable

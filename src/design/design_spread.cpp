@@ -1,29 +1,19 @@
 #include "design/design_spread.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "calc/standard_values.h"
 #include "circuit/design_as_built.h"
 #include "circuit/text_values.h"
 #include "common/decimal.h"
+#include "common/engineering.h"
 #include "design/engines.h"
 
 namespace astable {
 namespace {
-
-// A whole number written as plain digits, or none (a sign, a point, an empty text, too large).
-std::optional<std::uint64_t> wholeNumberOf(const std::string& text) {
-    std::uint64_t value = 0;
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -59,20 +49,16 @@ Result<SpreadSettings> spreadSettingsOf(const SpreadOptions& options) {
         settings.capacitorTolerancePercent = *percent;
     }
     if (options.samples) {
-        const std::optional<std::uint64_t> samples = wholeNumberOf(*options.samples);
-        if (!samples || *samples < 1 || *samples > maxSamples) {
-            return Failure{"--samples needs a whole number from 1 to " +
-                           std::to_string(maxSamples) + ", not " + quoted(*options.samples)};
-        }
-        settings.samples = *samples;
+        const Result<std::uint64_t> samples =
+            wholeNumberOf("--samples", *options.samples, 1, maxSamples);
+        if (const Failure* failure = failureOf(samples)) return *failure;
+        settings.samples = std::get<std::uint64_t>(samples);
     }
     if (options.seed) {
-        const std::optional<std::uint64_t> seed = wholeNumberOf(*options.seed);
-        if (!seed) {
-            return Failure{"--seed needs a whole number from 0 to 18446744073709551615, not " +
-                           quoted(*options.seed)};
-        }
-        settings.seed = *seed;
+        const Result<std::uint64_t> seed =
+            wholeNumberOf("--seed", *options.seed, 0, std::numeric_limits<std::uint64_t>::max());
+        if (const Failure* failure = failureOf(seed)) return *failure;
+        settings.seed = std::get<std::uint64_t>(seed);
     }
     if (options.distribution) {
         if (*options.distribution != "normal" && *options.distribution != "uniform") {

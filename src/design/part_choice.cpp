@@ -15,35 +15,42 @@ namespace {
 
 constexpr off_t largestLibrary = 1 << 20;
 
-// The whole of the regular file `file` of at most 1 MiB, or the OS's reason why not.
+// The whole of the regular file `file`, or of standard input for "-", of at most 1 MiB; or the
+// OS's reason why not.
 Result<std::string> readSmallFile(const std::filesystem::path& file) {
+    const bool standardInput = file == "-";
     // O_NONBLOCK: opening a FIFO that no one writes to must not wait; fstat then refuses it.
-    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        standardInput ? STDIN_FILENO : open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return Failure{std::strerror(errno)};
     struct stat status {};
     std::string text;
     std::string fault;
     if (fstat(fd, &status) != 0) {
         fault = std::strerror(errno);
-    } else if (!S_ISREG(status.st_mode)) {
+    } else if (S_ISDIR(status.st_mode) || (!standardInput && !S_ISREG(status.st_mode))) {
         fault = S_ISDIR(status.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     } else if (status.st_size > largestLibrary) {
         fault = "larger than 1 MiB";
     } else {
         char buffer[65536];
         ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) != 0) {
+        while (fault.empty() && (got = read(fd, buffer, sizeof buffer)) != 0) {
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                fault = std::strerror(errno);
-                break;
-            }
-            text.append(buffer, static_cast<std::size_t>(got));
+            if (got < 0) fault = std::strerror(errno);
+            if (got > 0) text.append(buffer, static_cast<std::size_t>(got));
+            // A pipe tells no size before it is read.
+            if (static_cast<off_t>(text.size()) > largestLibrary) fault = "larger than 1 MiB";
         }
     }
-    close(fd);
+    if (!standardInput) close(fd);
     if (!fault.empty()) return Failure{fault};
     return text;
+}
+
+// How a message names the parts file.
+std::string shownName(const std::filesystem::path& file) {
+    return file == "-" ? "standard input" : file.string();
 }
 
 bool isDesignersOwn(const std::string& name) {
@@ -53,7 +60,7 @@ bool isDesignersOwn(const std::string& name) {
 }  // namespace
 
 Result<PartsLibrary> readPartsLibrary(const std::filesystem::path& file) {
-    const std::string shown = "cannot use the parts library " + file.string() + ": ";
+    const std::string shown = "cannot use the parts library " + shownName(file) + ": ";
     Result<std::string> text = readSmallFile(file);
     if (auto* failure = std::get_if<Failure>(&text)) return Failure{shown + failure->message};
     Result<PartsLibrary> library = parsePartsLibrary(std::get<std::string>(text));
@@ -69,7 +76,7 @@ Result<ChosenPart> choosePart(const PartsLibrary& library, const std::filesystem
         for (const std::string& near : nearestNames(library, name)) {
             names += (names.empty() ? "" : ", ") + near;
         }
-        return Failure{"--part " + name + ": no such part in " + file.string() +
+        return Failure{"--part " + name + ": no such part in " + shownName(file) +
                        "; the nearest: " + names};
     }
     return ChosenPart{*part, file, isDesignersOwn(part->name)};
@@ -88,15 +95,6 @@ Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options) {
     return std::optional<ChosenPart>(std::get<ChosenPart>(chosen));
 }
 
-Result<std::optional<PartsLibrary>> libraryFor(const PartOptions& options) {
-    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(options.partsFile));
-    if (const Failure* failure = failureOf(library)) {
-        if (options.part || options.partsFile) return *failure;
-        return std::optional<PartsLibrary>();
-    }
-    return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
-}
-
 PartFigures figuresOfChosen(const ChosenPart& chosen) {
     if (chosen.designersOwn) return *figuresOfPart(chosen.part.name);
     return figuresOf(chosen.part);
@@ -111,6 +109,15 @@ void useChosenPart(const ChosenPart& chosen, DesignState& state) {
 SupplyRange supplyRangeOf(const ChosenPart& chosen, float outputVpp) {
     if (chosen.designersOwn) return supplyRangeFor(chosen.part.name, outputVpp);
     return partSupplyRange(chosen.part, outputVpp);
+}
+
+Result<std::optional<PartsLibrary>> partsLibraryOf(const PartOptions& options) {
+    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(options.partsFile));
+    if (const Failure* failure = failureOf(library)) {
+        if (options.part || options.partsFile) return *failure;
+        return std::optional<PartsLibrary>();
+    }
+    return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
 }
 
 }  // namespace astable

@@ -13,8 +13,9 @@
 
 namespace astable {
 
-// The parts library of `file`, or a failure naming the file and the reason: the OS's, or the
-// parser's ("cannot use the parts library FILE: part 2 (TL071), name: missing").
+// The parts library of `file` (standard input for "-"), or a failure naming the file and the
+// reason: the OS's, or the parser's ("cannot use the parts library FILE: part 2 (TL071), name:
+// missing").
 Result<PartsLibrary> readPartsLibrary(const std::filesystem::path& file);
 
 // A part chosen by name, with where its limits come from.
@@ -45,10 +46,9 @@ struct PartOptions {
 // it (with the nearest names).
 Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options);
 
-// The library for the part's figures beyond the designer's own (its common-mode range): the
-// one of --parts FILE, else the installed one when it can be read (a design without --part
-// needs none).
-Result<std::optional<PartsLibrary>> libraryFor(const PartOptions& options);
+// The library of --parts FILE or the installed one, for the figures' limits of the part a
+// design uses: a failure when it cannot be read and --part or --parts is given, else none.
+Result<std::optional<PartsLibrary>> partsLibraryOf(const PartOptions& options);
 
 // Replaces the automatic choice in `state` after its frequency is accepted: the part's name
 // in amplifierPart and its output limit at the frequency in maxOutputVpp.

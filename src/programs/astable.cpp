@@ -7,12 +7,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "cli/commands/batch_command.h"
-#include "cli/commands/compare_command.h"
-#include "cli/commands/design_command.h"
-#include "cli/commands/parts_command.h"
-#include "cli/commands/solve_command.h"
-#include "cli/commands/sweep_command.h"
+#include "cli/commands/command_list.h"
 #include "cli/options/command_line.h"
 #include "common/exit_status.h"
 #include "design/tables_dir.h"
@@ -67,18 +62,16 @@ int runWindowProgram(char** argv) {
 
 // The run of `options`, everything for standard output written to `out`.
 int run(const Options& options, char** argv, std::ostream& out) {
-    if (options.design) return runDesignCommand(options.designArguments, out, std::cerr);
-    if (options.batch) return runBatchCommand(options.designArguments, std::cerr);
-    if (options.sweep) return runSweepCommand(options.designArguments, std::cerr);
-    if (options.compare) return runCompareCommand(options.designArguments, std::cerr);
-    if (options.parts) return runPartsCommand(options.designArguments, out, std::cerr);
-    if (options.solve) return runSolveCommand(options.designArguments, out, std::cerr);
     // The server is a program of its own, astable-serve, so that only a run that serves loads
-    // the HTTP library and OpenSSL; it takes argv from "serve" on, that word for its name.
-    if (options.serve)
-        return runHelper("astable-serve", ASTABLE_SERVE_FROM_BIN, "serve", "", argv + 1);
+    // the HTTP library and OpenSSL; it takes argv from the command's name on, for its own name.
+    if (options.command && options.command->program) {
+        return runHelper(options.command->program, ASTABLE_SERVE_FROM_BIN, options.command->name,
+                         "", argv + 1);
+    }
+    if (options.command)
+        return runCommand(*options.command, options.commandArguments, out, std::cerr);
     if (options.help) {
-        out << usageText;
+        out << usageText();
         return exitStatus::quit;
     }
     if (options.version) {
@@ -110,9 +103,9 @@ int runProgram(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     const int status = run(options, argv, out);
     auto finished = output.finish();
-    // batch, sweep and compare write standard output themselves and report its failure: a run
-    // of theirs that failed has said why, and the close of an output already gone adds nothing.
-    const bool ownOutput = options.batch || options.sweep || options.compare;
+    // A command that writes standard output itself reports its failure: a run of its that failed
+    // has said why, and the close of an output already gone adds nothing.
+    const bool ownOutput = options.command && options.command->ownOutput;
     if (ownOutput && status == exitStatus::failed) return status;
     if (auto* failure = std::get_if<Failure>(&finished)) return reportFailure(*failure);
     return status;

@@ -2,6 +2,7 @@
 // arguments, so that the HTTP library and what it links (OpenSSL, Brotli) are loaded only by a
 // run that serves: their start-up would otherwise be most of every `design` run's.
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     using namespace astable;
     return runReportingExceptions([&] {
-        return runServeCommand(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
+        return runServeCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout,
+                               std::cerr);
     });
 }

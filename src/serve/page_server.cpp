@@ -132,10 +132,14 @@ std::vector<std::string> servedHosts(const std::string& host, int port) {
     return hosts;
 }
 
-int runServeCommand(const std::vector<std::string>& arguments, std::ostream& err) {
-    auto parsed = parseServeArguments(arguments);
-    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
-    const ServeOptions& options = std::get<ServeOptions>(parsed);
+int runServeCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& err) {
+    ServeOptions options;
+    OptionTable table("serve", serveSummary);
+    declareServeOptions(table, options);
+    const Result<bool> read = table.read(arguments, out);
+    if (const Failure* failure = failureOf(read)) return reportFailure(*failure, err);
+    if (!std::get<bool>(read)) return 0;  // the help was asked for
     auto tables = findTablesDir(std::nullopt);
     if (const Failure* failure = failureOf(tables)) return reportFailure(*failure, err);
 

@@ -12,7 +12,9 @@ namespace astable {
 // SIGINT or SIGTERM, which end every simulation running and return 130 or 143. Prints
 // "astable: serving http://ADDR:PORT/" on `err` once it listens, and a warning when the address
 // is not a loopback one; 1 with the reason for bad arguments or an address it cannot listen on.
-int runServeCommand(const std::vector<std::string>& arguments, std::ostream& err);
+// --help writes serve's help to `out`.
+int runServeCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                    std::ostream& err);
 
 // The Host headers a server listening on `host` and `port` answers to: "HOST:PORT" (an IPv6
 // address in brackets), and for a loopback address also "localhost:PORT".

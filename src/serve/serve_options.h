@@ -1,10 +1,9 @@
 #pragma once
-// The options of `astable serve`.
+// The options of `astable serve`, a table of their own in the server's program.
 
 #include <string>
-#include <vector>
 
-#include "common/failure.h"
+#include "options/option_table.h"
 
 namespace astable {
 
@@ -14,8 +13,10 @@ struct ServeOptions {
     unsigned jobs = 1;               // ngspice processes at once; the number of cores by default
 };
 
-// The options of `serve`'s own arguments (--host ADDR, --port N, --jobs N), or the failure naming
-// the option that is wrong: "--port must be a whole number from 0 to 65535".
-Result<ServeOptions> parseServeArguments(const std::vector<std::string>& arguments);
+// The summary of `astable serve` in the help of astable and of serve.
+inline constexpr const char* serveSummary = "the designer as a page in a browser";
+
+// Declares --host ADDR, --port N and --jobs N into `table`, read into `options`.
+void declareServeOptions(OptionTable& table, ServeOptions& options);
 
 }  // namespace astable

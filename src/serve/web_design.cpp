@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <thread>
 
-#include "common/decimal.h"
-#include "common/engineering.h"
 #include "common/json_writer.h"
+#include "design/design_output.h"
 #include "design/design_spread.h"
 #include "design/part_choice.h"
 #include "design/solve/solve_output.h"
@@ -39,17 +38,6 @@ std::string batchLineOf(const HttpFields& members) {
     return line;
 }
 
-// A value as an engineer writes it ("1k", "4k7", "10 V" without the space) as the plain decimal
-// the design reads; any other text as it is, for the dialogue's own reading and refusal.
-void readAsEngineering(std::string& text, Unit unit) {
-    const Result<double> value = readEngineering(text, unit);
-    if (const double* number = std::get_if<double>(&value)) text = shortestDecimal(*number);
-}
-
-void readAsEngineering(std::optional<std::string>& text, Unit unit) {
-    if (text) readAsEngineering(*text, unit);
-}
-
 HttpResponse capacitorToleranceRefused() {
     return refusedResponse("capacitorTolerance",
                            "\"capacitorTolerance\" must be a number of percent from 0 to 50");
@@ -74,12 +62,8 @@ Result<WebDesignRequest> webDesignRequestOf(const HttpRequest& request) {
     auto parsed = parseBatchLine(line);
     if (const Failure* failure = failureOf(parsed)) return *failure;
     web.design = std::get<BatchDesign>(parsed);
-    DesignInputs& inputs = web.design.inputs;
-    readAsEngineering(inputs.frequency, Unit::hertz);
-    readAsEngineering(inputs.output, Unit::volt);
-    readAsEngineering(inputs.supply, Unit::volt);
-    readAsEngineering(inputs.tolerance, Unit::percent);
-    readAsEngineering(web.design.capacitorTolerance, Unit::percent);
+    // The site designs; a solve is the batch's and the command line's.
+    if (web.design.solve) return Failure{"unknown member \"solve\""};
     if (web.design.capacitorTolerance && !web.spread) {
         return Failure{"\"capacitorTolerance\" needs \"spread\""};
     }
@@ -90,13 +74,7 @@ DesignShop::DesignShop(std::filesystem::path tablesDir, std::filesystem::path pa
     : partsFile_(partsFile), library_(readPartsLibrary(partsFile)), tables_(tablesDir) {}
 
 HttpResponse refusedResponse(const std::string& member, const std::string& message) {
-    std::string body;
-    JsonWriter(body, spacedJson)
-        .openObject()
-        .member("refused", member)
-        .member("message", message)
-        .closeDocument();
-    return {422, "application/json", body + "\n", {}};
+    return {422, "application/json", refusalJson(member, message) + "\n", {}};
 }
 
 std::variant<std::optional<ChosenPart>, HttpResponse> DesignShop::partOf(
@@ -176,13 +154,10 @@ HttpResponse DesignShop::solve(const WebDesignRequest& request) {
     if (best.empty()) {
         return refusedResponse("frequency", "no values give an oscillator inside the constraints");
     }
-    SolveResult result{&plan,
-                       design.inputs.type == DesignType::bipolar ? "bipolar" : "bifet",
-                       settings,
-                       {},
-                       std::nullopt};
-    for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
-    return {200, "application/json", solveJson(result), {}};
+    return {200,
+            "application/json",
+            solveJson(solveResultOf(plan, design.inputs.type, settings, best)),
+            {}};
 }
 
 }  // namespace astable

@@ -33,6 +33,18 @@ TEST(ReadEngineering, ScalesByThePrefixAndTakesTheNamedUnit) {
     }
 }
 
+// The prefix is the exponent of the decimal: 100n is the double nearest 1e-7, not 100 * 1e-9.
+TEST(ReadEngineering, GivesTheDoubleNearestTheDecimalItWrites) {
+    const std::pair<const char*, double> cases[] = {
+        {"100n", 1e-7},   {"100nF", 1e-7},  {"4k7", 4.7e3}, {"2m2", 2.2e-3},
+        {"330n", 3.3e-7}, {"1.5e-3k", 1.5}, {"0.1u", 1e-7}, {"1e308k", 1e308 * 1e3}};
+    for (const auto& [text, value] : cases) {
+        const Result<double> read = readEngineering(text, Unit::farad);
+        ASSERT_FALSE(failureOf(read)) << text;
+        EXPECT_EQ(std::get<double>(read), value) << text;
+    }
+}
+
 TEST(ReadEngineering, RefusesWhatItDoesNotUnderstandAndQuotesIt) {
     const struct {
         const char* text;
@@ -103,6 +115,20 @@ TEST(EngineeringText, ReadsBackToTheValueAtItsPrecision) {
         const Result<double> read = readEngineering(engineeringText(value));
         ASSERT_FALSE(failureOf(read)) << engineeringText(value);
         EXPECT_NEAR(std::get<double>(read), value, value * 5e-3) << engineeringText(value);
+    }
+}
+
+TEST(WholeNumberOf, TakesPlainDigitsInItsRangeAndNamesTheRangeOtherwise) {
+    EXPECT_EQ(std::get<std::uint64_t>(wholeNumberOf("--jobs", "8", 1, 1024)), 8u);
+    EXPECT_EQ(std::get<std::uint64_t>(
+                  wholeNumberOf("--seed", "18446744073709551615", 0, 18446744073709551615u)),
+              18446744073709551615u);
+    for (const char* text :
+         {"0", "1025", "-1", "+5", "1.5", "1e3", "", " 8", "8 ", "4k", "18446744073709551616"}) {
+        const Result<std::uint64_t> read = wholeNumberOf("--jobs", text, 1, 1024);
+        ASSERT_TRUE(failureOf(read)) << text;
+        EXPECT_EQ(failureOf(read)->message,
+                  "--jobs needs a whole number from 1 to 1024, not \"" + std::string(text) + "\"");
     }
 }
 

@@ -64,11 +64,15 @@ TEST(DesignSpread, RefusesBadSettingsNamingTheOptionWithStatus1) {
     const std::string samples = "--samples needs a whole number from 1 to 10000000, not ";
     const std::string seed = "--seed needs a whole number from 0 to 18446744073709551615, not ";
     const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--spread", "--cap-tolerance", "ten"}, capacitor + "\"ten\""},
+        {{"--spread", "--cap-tolerance", "ten"},
+         "--cap-tolerance \"ten\" is not a number: \"ten\" is not understood"},
         {{"--spread", "--cap-tolerance", "-1"}, capacitor + "\"-1\""},
         {{"--spread", "--cap-tolerance", "50.5"}, capacitor + "\"50.5\""},
-        {{"--spread", "--cap-tolerance", "nan"}, capacitor + "\"nan\""},
-        {{"--spread", "--cap-tolerance", "inf"}, capacitor + "\"inf\""},
+        {{"--spread", "--cap-tolerance", "55%"}, capacitor + "\"55\""},
+        {{"--spread", "--cap-tolerance", "nan"},
+         "--cap-tolerance \"nan\" is not a number: \"nan\" is not understood"},
+        {{"--spread", "--cap-tolerance", "inf"},
+         "--cap-tolerance \"inf\" is not a number: \"inf\" is not understood"},
         // Too near zero for a double to hold whole.
         {{"--spread", "--cap-tolerance", "1e-310"}, capacitor + "\"1e-310\""},
         {{"--spread", "--samples", "0"}, samples + "\"0\""},

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands/design_command.h"
+#include "cli/commands/command_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> arguments;
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arguments.insert(arguments.end(), {"--tables", ASTABLE_BUILD_TABLES_DIR});
     std::ostringstream out;
     std::ostringstream err;
-    const int status = astable::runDesignCommand(arguments, out, err);
+    const int status = astable::runCommand(*astable::findCommand("design"), arguments, out, err);
     const bool wrote = !out.str().empty() || !err.str().empty();
     if ((status != 0 && status != 1 && status != 2) || !wrote) {
         std::fprintf(stderr, "design ended with status %d, writing %s\n", status,

@@ -14,7 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include "cli/commands/command_list.h"
 #include "cli/options/command_line.h"
+#include "serve/serve_options.h"
 #include "support/designs.h"
 #include "support/table_files.h"
 #include "support/texts.h"
@@ -166,7 +168,7 @@ TEST(Install, GivesAProgramThatFindsItsTablesAndAPackageOfTheSameFiles) {
 
     const Ran help = run(program + " --help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output, usageText);
+    EXPECT_EQ(help.output, usageText());
 #ifdef ASTABLE_WINDOW_BINARY
     // --window starts the helper from its place in the install: here it finds no display.
     const Ran noDisplay =
@@ -276,6 +278,8 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
     TemporaryDirectory work;
     std::filesystem::create_directory(work.path() / "tables");
     work.write("tfile", "");
+    work.write("tfile.png", "");
+    work.write("tfile.svg", "");
     using Words = std::vector<std::string>;
     const struct {
         const char* line;
@@ -287,18 +291,18 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable compare b", {"bifet", "bipolar"}},
         {"astable compare bipolar b", {}},  // one design only
         {"astable compare bifet --p", {"--parts"}},
-        {"astable compare bifet --parts tf", {"tfile"}},
+        {"astable compare bifet --parts tf", {"tfile", "tfile.png", "tfile.svg"}},
         {"astable batch --part", {"--part", "--parts"}},
         {"astable sweep b", {"bifet", "bipolar"}},
         {"astable sweep bifet --p", {"--part", "--parts", "--plot", "--points"}},
         {"astable batch --s", {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread"}},
-        {"astable batch t", {"tables", "tfile"}},
+        {"astable batch t", {"tables", "tfile", "tfile.png", "tfile.svg"}},
         {"astable p", {"parts"}},
-        {"astable parts --", {"--json", "--parts"}},
-        {"astable serve --", {"--host", "--jobs", "--port"}},
+        {"astable parts --", {"--help", "--json", "--parts"}},
+        {"astable serve --", {"--help", "--host", "--jobs", "--port"}},
         {"astable s", {"serve", "solve", "sweep"}},
         {"astable design bifet --part", {"--part", "--parts"}},
-        {"astable parts --parts tf", {"tfile"}},
+        {"astable parts --parts tf", {"tfile", "tfile.png", "tfile.svg"}},
         {"astable design b", {"bifet", "bipolar"}},
         {"astable design bipolar b", {}},  // one design only
         {"astable --window d", {}},        // design stands first
@@ -308,30 +312,55 @@ TEST(Completion, OffersTheCommandTheDesignsAndTheOptionsWhereEachBelongs) {
         {"astable design bifet --tolerance ", {"1", "10", "5"}},
         {"astable design bifet --frequency ", {}},
         {"astable --tables t", {"tables"}},
-        {"astable --script t", {"tables", "tfile"}},
-        {"astable design bipolar --png tf", {"tfile"}},
+        {"astable --script t", {"tables", "tfile", "tfile.png", "tfile.svg"}},
+        {"astable design bipolar --png tf", {"tfile.png"}},
         {"astable design bipolar --s",
          {"--samples", "--seed", "--sim-timeout", "--simulate", "--spread", "--supply"}},
-        {"astable design bipolar --plot tf", {"tfile"}},
+        {"astable design bipolar --plot tf", {"tfile.png", "tfile.svg"}},
+        {"astable sweep bipolar --plot t", {"tables", "tfile.png", "tfile.svg"}},
+        {ASTABLE_BINARY " design bipolar --part LM74", {"LM741", "LM741A"}},
         {"astable design bipolar --sim-timeout ", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(completions(work.path(), c.line), c.offered) << c.line;
 
-    // Every option --help names, and no other, completes where it belongs.
+    // Every option of the program's --help, and no other, completes first.
     std::set<std::string> documented;
-    const std::string usage = usageText;
+    const std::string usage = usageText();
     const std::regex option("--[a-z][a-z-]*");
     for (auto it = std::sregex_iterator(usage.begin(), usage.end(), option);
          it != std::sregex_iterator(); ++it) {
         documented.insert(it->str());
     }
-    std::set<std::string> offered;
-    for (const char* line :
-         {"astable --", "astable design bipolar --", "astable batch --", "astable sweep bifet --",
-          "astable compare bipolar --", "astable solve bipolar --", "astable serve --"}) {
-        for (const std::string& word : completions(work.path(), line)) offered.insert(word);
+    const std::vector<std::string> first = completions(work.path(), "astable --");
+    EXPECT_EQ(std::set<std::string>(first.begin(), first.end()), documented);
+}
+
+// The options of each command's table, and no other, complete after it, and the man page names
+// each.
+TEST(Completion, OffersEveryOptionOfEachCommandsTableAndTheManPageNamesIt) {
+    TemporaryDirectory work;
+    std::ifstream file(std::filesystem::path(ASTABLE_TESTS_DIR) / "../doc/astable.1");
+    const std::string page((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    for (const Command& command : commands()) {
+        OptionTable table(command.name, command.summary);
+        ServeOptions serve;
+        if (command.declare) {
+            command.declare(table);  // and never run
+        } else {
+            declareServeOptions(table, serve);  // the table of astable-serve
+        }
+        const std::vector<std::string> options = table.optionNames();
+        for (const std::string& option : options) {
+            std::string quoted;  // as groff writes it: \-\-frequency
+            for (char c : option) quoted += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(page.find(quoted), std::string::npos) << command.name << " " << option;
+        }
+        const std::set<std::string> names(options.begin(), options.end());
+        const std::vector<std::string> offered =
+            completions(work.path(), std::string("astable ") + command.name + " --");
+        EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), names) << command.name;
     }
-    EXPECT_EQ(offered, documented);
 }
 
 TEST(ManPage, RendersWithoutAWarningAndCarriesTheVersion) {

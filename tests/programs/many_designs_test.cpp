@@ -89,7 +89,7 @@ TEST(ManyDesigns, RefusesBadArguments) {
         {{"sweep", "bipolar", "--from", "1", "--to", "10", "--json", "--csv"},
          "astable: --json and --csv cannot both be the output\n"},
         {{"sweep", "bipolar", "--from", "1", "--to", "10", "--plot", "x.pdf"},
-         "astable: --plot x.pdf: the file must end in .svg or .png\n"},
+         "astable: --plot x.pdf: the file must end in .svg or .png (or be - for this terminal)\n"},
         {{"batch", "--part", "TL07"},
          "astable: --part TL07: no such part in " ASTABLE_BUILD_PARTS_FILE
          "; the nearest: TL071\n"},
@@ -102,7 +102,7 @@ TEST(ManyDesigns, RefusesBadArguments) {
          "astable: compare needs --supply VOLTS\n"},
         {{"compare", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15", "--part",
           "TL071"},
-         "astable: unknown compare option --part\n"},
+         "astable: unknown compare option --part: did you mean --parts?\n"},
         {{"compare", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15",
           "--parts", "/nonexistent/p.json"},
          "astable: cannot use the parts library /nonexistent/p.json: No such file or directory\n"},

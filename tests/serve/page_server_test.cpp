@@ -202,13 +202,16 @@ TEST(PageServer, BadOptionsFailWithTheReason) {
         std::vector<std::string> arguments;
         std::string error;
     } cases[] = {
-        {{"--port", "65536"}, "astable: --port must be a whole number from 0 to 65535\n"},
-        {{"--port", "-1"}, "astable: --port must be a whole number from 0 to 65535\n"},
+        {{"--port", "65536"},
+         "astable: --port needs a whole number from 0 to 65535, not \"65536\"\n"},
+        {{"--port=-1"}, "astable: --port needs a whole number from 0 to 65535, not \"-1\"\n"},
         {{"--port", "--jobs"}, "astable: --port needs a value\n"},
-        {{"--jobs", "0"}, "astable: --jobs must be a whole number from 1 to 1024\n"},
+        {{"--jobs", "0"}, "astable: --jobs needs a whole number from 1 to 1024, not \"0\"\n"},
+        {{"--host", ""}, "astable: --host needs an address, not an empty one\n"},
         {{"--host"}, "astable: --host needs a value\n"},
         {{"--port", "1", "--port", "2"}, "astable: --port is given twice\n"},
         {{"--verbose"}, "astable: unknown serve option --verbose\n"},
+        {{"--prot", "80"}, "astable: unknown serve option --prot: did you mean --port?\n"},
         {{"--host", "no.such.host.invalid", "--port", "0"},
          "astable: cannot listen on no.such.host.invalid port 0\n"},
     };
@@ -217,6 +220,16 @@ TEST(PageServer, BadOptionsFailWithTheReason) {
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, c.error);
     }
+}
+
+TEST(PageServer, HelpNamesEachOptionFromItsTableAndServesNothing) {
+    const testing::BinaryRun run = testing::runBinary({"serve", "--help"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("the designer as a page in a browser\n")) << run.out;
+    for (const char* option : {"--host ADDR", "--port N", "--jobs N", "--help"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(run.err, "");
 }
 
 TEST(PageServer, TheHostsItAnswersTo) {

@@ -82,17 +82,19 @@ TEST_F(ServeSiteTest, ValuesAsEngineersWriteThemAreTheirNumbers) {
     const std::string plain = post("/api/design", readmeExample).body;
     for (
         const char* line :
-        {R"({"design": "bipolar", "frequency": "1k", "output": "10V", "supply": "15 ", "tolerance": "5%"})",
+        {R"({"design": "bipolar", "frequency": "1k", "output": "10V", "supply": "15", "tolerance": "5%"})",
          R"({"design": "bipolar", "frequency": "1kHz", "output": "10", "supply": "15V", "tolerance": 5})"}) {
         const HttpResponse response = post("/api/design", line);
         EXPECT_EQ(response.status, 200) << line << response.body;
         EXPECT_EQ(json::parse(response.body), json::parse(plain)) << line;
     }
-    // A text the engineering reader refuses is read as the dialogue reads it: 30 V is too much.
-    EXPECT_EQ(post("/api/design", R"({"design": "bipolar", "frequency": 1000, "output": 10,
-                                      "supply": "30 volts"})")
-                  .status,
-              422);
+    // A text the engineering reader does not wholly understand is refused as a batch line's is,
+    // quoting what it did not understand.
+    const HttpResponse blank =
+        post("/api/design",
+             R"({"design": "bipolar", "frequency": 1000, "output": 10, "supply": "15 "})");
+    EXPECT_EQ(blank.status, 400);
+    EXPECT_NE(blank.body.find(R"(\" \" is not understood)"), std::string::npos) << blank.body;
 }
 
 TEST_F(ServeSiteTest, ASpreadWhenAskedWithItsBoardsCounted) {
@@ -192,6 +194,10 @@ TEST_F(ServeSiteTest, AMalformedRequestIs400SayingWhatIsWrong) {
         {R"({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "x": 1})",
          {},
          "unknown member \"x\""},
+        // A batch line's solve is no design of the site's.
+        {R"({"design": "bipolar", "frequency": 1000, "supply": 15, "solve": true})",
+         {},
+         "unknown member \"solve\""},
         {R"({"design": "bipolar", "frequency": [], "output": 10, "supply": 15})",
          {},
          "\"frequency\" must be a number or a string"},

@@ -1,4 +1,4 @@
-#include "cli/commands/batch_command.h"
+// `astable batch`: many designs, a JSON object a line in and a JSON object a line out.
 
 #include <unistd.h>
 
@@ -9,18 +9,16 @@
 #include <memory>
 #include <variant>
 
-#include "cli/options/command_line.h"
-#include "cli/options/design_options.h"
-#include "cli/options/run_options.h"
+#include "cli/commands/command_list.h"
+#include "cli/many/row_run.h"
+#include "cli/options/option_groups.h"
 #include "cli/output/line_output.h"
 #include "cli/output/progress_line.h"
+#include "common/utf8_text.h"
 #include "design/batch_line.h"
-#include "design/design_output.h"
 #include "design/design_pipeline.h"
-#include "design/design_spread.h"
 #include "design/ordered_work.h"
 #include "design/part_choice.h"
-#include "design/solve/solve_plan.h"
 #include "design/tables_dir.h"
 #include "os/line_input.h"
 #include "os/report.h"
@@ -35,41 +33,6 @@ struct BatchRequest {
     std::optional<SpreadSettings> spread;  // with --spread, for every line
     PartOptions part;                      // with --part, for every line
 };
-
-Result<BatchRequest> parseBatchArguments(const std::vector<std::string>& arguments) {
-    BatchRequest request;
-    RunOptionTexts texts;
-    SpreadOptions spread;
-    bool fileGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        Result<> taken;
-        if (auto runOption = takeRunOption(arguments, i, texts)) {
-            taken = *runOption;
-        } else if (auto spreadOption = takeSpreadOption(arguments, i, spread)) {
-            taken = *spreadOption;
-        } else if (auto partOption = takePartOption(arguments, i, request.part)) {
-            taken = *partOption;
-        } else if (argument.starts_with("-") && argument != "-") {
-            taken = Failure{"unknown batch option " + argument};
-        } else if (fileGiven) {
-            taken = Failure{"batch reads one file, not also " + argument};
-        } else if (argument.empty()) {
-            taken = Failure{"batch needs a file, not an empty name"};
-        } else {
-            request.file = argument;
-            fileGiven = true;
-        }
-        if (const Failure* failure = failureOf(taken)) return *failure;
-    }
-    auto options = runOptionsOf(texts);
-    if (const Failure* failure = failureOf(options)) return *failure;
-    request.options = std::get<RunOptions>(options);
-    auto settings = spreadSettingsOf(spread);
-    if (const Failure* failure = failureOf(settings)) return *failure;
-    if (spread.spread) request.spread = std::get<SpreadSettings>(settings);
-    return request;
-}
 
 // The output line of a design with its simulation, or with what kept it from being simulated.
 std::string simulatedLine(long line, DesignReport report, DesignType type,
@@ -125,69 +88,24 @@ private:
             return done(
                 batchErrorLine(number, "longer than " + std::to_string(longestLine) + " bytes"));
         }
-        auto parsed = parseBatchLine(line.text);
-        if (const Failure* failure = failureOf(parsed)) {
-            return done(batchErrorLine(number, failure->message));
-        }
-        const BatchDesign& design = std::get<BatchDesign>(parsed);
-        if (design.solve) return solveLine(number, design);
-        const DesignInputs& inputs = design.inputs;
-        std::optional<SpreadSettings> spread = spread_;
-        // As --cap-tolerance without --spread: it would change nothing.
-        if (!spread && design.capacitorTolerance) {
-            return done(batchErrorLine(number, "\"capacitorTolerance\" needs --spread"));
-        }
-        if (spread && design.capacitorTolerance) {
-            const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
-            if (!percent) return done(capacitorToleranceError(number));
-            spread->capacitorTolerancePercent = *percent;
-        }
-        auto designed = designOf(inputs, part_, tables_);
-        if (auto* refused = std::get_if<Refused>(&designed)) {
-            return done(batchRefusedLine(number, *refused));
-        }
+        auto designed = designOfBatchLine(number, line.text, spread_, part_, library_, tables_);
+        if (auto* refusal = std::get_if<std::string>(&designed)) return done(*refusal);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
             return reportFailure({tableFaultMessage(*fault)}, err_);
         }
-        DesignReport& report = std::get<DesignReport>(designed);
-        if (spread) {
-            auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
-            if (auto* failure = std::get_if<Failure>(&spreadReport)) {
-                return done(batchErrorLine(number, failure->message));
-            }
-            report.spread = std::move(std::get<SpreadReport>(spreadReport));
+        // A solve is not simulated.
+        if (auto* solved = std::get_if<BatchSolvedLine>(&designed)) {
+            work_.addDone(std::move(solved->text));
+            return 0;
         }
+        const auto& [type, report] = std::get<BatchLineDesign>(designed);
         if (!options_.simulate) {
             work_.addDone(batchDesignLine(number, report, std::nullopt));
             return 0;
         }
-        work_.add([this, number, report, type = inputs.type] {
+        work_.add([this, number, report = report, type = type] {
             return simulatedLine(number, report, type, options_, signals_, simulationFailed_);
         });
-        return 0;
-    }
-
-    static std::string capacitorToleranceError(long number) {
-        return batchErrorLine(number,
-                              "\"capacitorTolerance\" must be a number of percent from 0 to 50");
-    }
-
-    // Queues the solve of line `number`, worked out here: its C1 at the line's tolerance or
-    // solve's own. A solve line is not simulated.
-    int solveLine(long number, const BatchDesign& design) {
-        double capacitorPercent = SolveInputs{}.capacitorTolerancePercent;
-        if (design.capacitorTolerance) {
-            const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
-            if (!percent) return done(capacitorToleranceError(number));
-            capacitorPercent = *percent;
-        }
-        auto solved = batchSolveLine(number, design, capacitorPercent, part_, library_, tables_);
-        if (auto* fault = std::get_if<TableFault>(&solved)) {
-            return reportFailure({tableFaultMessage(*fault)}, err_);
-        }
-        BatchSolved& line = std::get<BatchSolved>(solved);
-        if (!line.solved) return done(std::move(line.text));
-        work_.addDone(std::move(line.text));
         return 0;
     }
 
@@ -235,15 +153,10 @@ private:
     const std::size_t window_;       // lines given and not yet written, at most
 };
 
-}  // namespace
-
-int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err) {
-    auto parsed = parseBatchArguments(arguments);
-    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
-    const BatchRequest& request = std::get<BatchRequest>(parsed);
+int runBatch(const BatchRequest& request, std::ostream& err) {
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
-    auto library = libraryFor(request.part);
+    auto library = partsLibraryOf(request.part);
     if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
     const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
     auto found = findTablesDir(request.options.tablesDir);
@@ -259,11 +172,41 @@ int runBatchCommand(const std::vector<std::string>& arguments, std::ostream& err
                     parts ? &*parts : nullptr, tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
-    if (signals.endingStatus() != 0) {
-        signals.raiseFatal();
-        return signals.endingStatus();
+    return statusOfRun(signals, status);
+}
+
+// Takes the one file of the batch's lines from its words.
+Result<> takeFile(const std::vector<std::string>& words, std::string& file) {
+    if (words.size() > 1)
+        return Failure{"batch reads one file, not also " + escapeControls(words[1])};
+    if (!words.empty() && words.front().empty()) {
+        return Failure{"batch needs a file, not an empty name"};
     }
-    return status;
+    if (!words.empty()) file = words.front();
+    return {};
+}
+
+}  // namespace
+
+Command batchCommand() {
+    return {"batch", "a design for each JSON line of FILE (- or none: standard input)",
+            [](OptionTable& table) -> CommandRun {
+                auto request = std::make_shared<BatchRequest>();
+                table.words("FILE", "the lines to design, one JSON object each",
+                            [request](const std::vector<std::string>& words) {
+                                return takeFile(words, request->file);
+                            });
+                declareRunOptions(table, request->options);
+                declareSpreadOptions(table, request->spread);
+                declarePartOptions(table, request->part);
+                table.then([request]() -> Result<> {
+                    if (request->file != "-" || request->part.partsFile != "-") return {};
+                    return Failure{"--parts - and the batch's lines cannot both be standard input"};
+                });
+                return
+                    [request](std::ostream&, std::ostream& err) { return runBatch(*request, err); };
+            },
+            true};
 }
 
 }  // namespace astable

@@ -1,56 +1,118 @@
-#include "cli/commands/solve_command.h"
+// `astable solve`: the stock values whose boards land nearest the frequency, ranked by the worst
+// end of their spread, as a table, JSON or CSV, with the best one's bill of materials and netlist.
 
-#include <optional>
-#include <variant>
+#include <thread>
 
-#include "circuit/netlist.h"
-#include "cli/options/solve_options.h"
+#include "cli/commands/command_list.h"
+#include "cli/options/option_groups.h"
+#include "common/decimal.h"
 #include "common/exit_status.h"
 #include "common/utf8_text.h"
-#include "design/design_pipeline.h"
-#include "design/engines.h"
+#include "design/design_output.h"
 #include "design/solve/solve_output.h"
 #include "design/solve/stock.h"
 #include "design/tables_dir.h"
 #include "os/files.h"
-#include "os/line_input.h"
 #include "os/report.h"
 #include "os/session_signals.h"
 
 namespace astable {
 namespace {
 
-// The stock of the file `name` (or standard input), or what is wrong with it and where.
-Result<Stock> readStock(const std::string& name, const SessionSignals& signals) {
-    auto opened = LineInput::open(name);
-    if (const Failure* failure = failureOf(opened)) return *failure;
-    LineInput& input = *std::get<std::unique_ptr<LineInput>>(opened);
-    Stock stock;
-    for (int number = 1;; ++number) {
-        auto line = input.next(signals);
-        if (const Failure* failure = failureOf(line)) return *failure;
-        const std::optional<InputLine>& got = std::get<std::optional<InputLine>>(line);
-        if (!got) break;
-        const Result<> added = got->tooLong ? Result<>(Failure{"the line is too long"})
-                                            : addStockLine(got->text, stock);
-        if (const Failure* failure = failureOf(added)) {
-            return Failure{"--stock " + name + ", line " + std::to_string(number) + ": " +
-                           failure->message};
+struct SolveRequest {
+    SolveInputs inputs;
+    SolveSettings settings;
+    PartOptions part;
+    std::optional<std::string> stockFile;  // a file, or "-"
+    std::optional<std::string> tablesDir;
+    std::optional<double> withinPercent;
+    RowFormat format = RowFormat::text;
+    bool simulate = false;
+    double simTimeoutSeconds = 30;
+    std::optional<std::string> bom;      // a file, or "-"
+    std::optional<std::string> netlist;  // a file, or "-"
+};
+
+// The texts of the options that are read once all are given.
+struct SolveTexts {
+    DesignInputTexts design;
+    SpreadOptions spread{true, {}, {}, {}, {}};  // always spread
+    std::optional<std::string> capSeries;
+};
+
+// A percentage from 0 to `largest` into `into`.
+template <class Into>
+Take<std::string> percentUpTo(const std::string& option, double largest, Into& into) {
+    return [option, largest, &into](const std::string& text) -> Result<> {
+        const Result<double> percent = readEngineering(text, Unit::percent);
+        const double* value = std::get_if<double>(&percent);
+        if (!value || !(*value >= 0 && *value <= largest)) {
+            return Failure{option + " needs a number of percent from 0 to " +
+                           shortestDecimal(largest) + ", not \"" + escapeControls(text) + "\""};
         }
-    }
-    return stock;
+        into = *value;
+        return {};
+    };
 }
 
-}  // namespace
+Take<std::string> resistorRange(std::optional<std::pair<double, double>>& into) {
+    return [&into](const std::string& text) -> Result<> {
+        const std::size_t dots = text.find("..");
+        const Failure wrong{"--r-range needs MIN..MAX in ohms, such as 10k..470k, not \"" +
+                            escapeControls(text) + "\""};
+        if (dots == std::string::npos) return wrong;
+        const Result<double> low = readEngineering(text.substr(0, dots), Unit::ohm);
+        const Result<double> high = readEngineering(text.substr(dots + 2), Unit::ohm);
+        if (failureOf(low) || failureOf(high)) return wrong;
+        if (!(std::get<double>(low) > 0 && std::get<double>(low) <= std::get<double>(high))) {
+            return wrong;
+        }
+        into = std::pair{std::get<double>(low), std::get<double>(high)};
+        return {};
+    };
+}
 
-int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out,
-                    std::ostream& err) {
-    auto parsed = parseSolveArguments(arguments);
-    if (const Failure* failure = failureOf(parsed)) return reportFailure(*failure, err);
-    SolveRequest request = std::get<SolveRequest>(parsed);
+// The design's values, --cap or the series of --cap-series, the spread and what may write to
+// standard output, once every option is read.
+Result<> checked(const SolveTexts& texts, SolveRequest& request) {
+    const DesignInputTexts& design = texts.design;
+    if (!design.type) return Failure{"solve needs bipolar or bifet"};
+    if (!design.frequency) return Failure{"solve needs --frequency HZ"};
+    if (!design.supply) return Failure{"solve needs --supply VOLTS"};
+    SolveInputs& in = request.inputs;
+    in.type = *design.type == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+    in.frequency = *design.frequency;
+    in.supply = *design.supply;
+    in.tolerance = *design.tolerance;
+    if (in.capacitorFarads && texts.capSeries) {
+        return Failure{"--cap and --cap-series cannot be used together"};
+    }
+    if (texts.capSeries) {
+        if (*texts.capSeries != "E6" && *texts.capSeries != "E12" && *texts.capSeries != "E24") {
+            return Failure{"--cap-series needs E6, E12 or E24, not \"" +
+                           escapeControls(*texts.capSeries) + "\""};
+        }
+        in.capacitorSeries = std::stoi(texts.capSeries->substr(1));
+    }
+    const Result<SpreadSettings> spread = spreadSettingsOf(texts.spread);
+    if (const Failure* failure = failureOf(spread)) return *failure;
+    in.capacitorTolerancePercent = std::get<SpreadSettings>(spread).capacitorTolerancePercent;
+    if (texts.spread.samples) request.settings.samples = std::get<SpreadSettings>(spread).samples;
+    request.settings.seed = std::get<SpreadSettings>(spread).seed;
+    request.settings.threads = std::max(std::thread::hardware_concurrency(), 1u);
+    const int toStandardOutput = (request.bom == "-") + (request.netlist == "-");
+    if (toStandardOutput > 1 || (toStandardOutput == 1 && request.format != RowFormat::text)) {
+        return Failure{
+            "only one of --json, --csv, --bom - and --netlist - can write to standard output"};
+    }
+    return {};
+}
+
+int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
+    SolveRequest request = given;
     auto chosen = chosenPartOf(request.part);
     if (const Failure* failure = failureOf(chosen)) return reportFailure(*failure, err);
-    auto library = libraryFor(request.part);
+    auto library = partsLibraryOf(request.part);
     if (const Failure* failure = failureOf(library)) return reportFailure(*failure, err);
     const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
     SessionSignals signals;
@@ -84,46 +146,75 @@ int runSolveCommand(const std::vector<std::string>& arguments, std::ostream& out
         result.cost = accuracyCost(best.front().values, plan.problem, request.settings,
                                    *request.withinPercent);
     }
-    const NetlistInputs bestNetlist =
-        netlistOf(request.inputs.type, reportOf(plan, best.front().values), false);
     if (request.simulate) {
-        std::vector<NetlistInputs> netlists;
-        for (const SolvedCandidate& c : best) {
-            netlists.push_back(netlistOf(request.inputs.type, reportOf(plan, c.values), false));
-        }
-        auto simulated = simulateEach(netlists, request.simTimeoutSeconds, false, signals);
+        const Result<> simulated = simulateRows(result, request.simTimeoutSeconds, signals);
         if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
-        const auto& simulations = std::get<std::vector<Simulation>>(simulated);
-        for (std::size_t i = 0; i < simulations.size(); ++i) {
-            result.rows[i].simulatedHz = simulations[i].result.frequencyHz;
-        }
     }
     if (int status = signals.endingStatus()) return status;
 
     // Everything for standard output is gathered first, so that a fault leaves it untouched.
     std::string standardOutput;
     if (request.netlist) {
-        const Result<std::string> text = spiceNetlist(bestNetlist);
-        if (const Failure* failure = failureOf(text)) return reportFailure(*failure, err);
-        auto written =
-            writeFileOrKeep(*request.netlist, std::get<std::string>(text), standardOutput);
+        auto written = writeNetlist(*request.netlist, rowNetlist(result, 0), standardOutput);
         if (const Failure* failure = failureOf(written)) return reportFailure(*failure, err);
     }
     if (request.bom) {
         auto written = writeFileOrKeep(*request.bom, billOfMaterials(result), standardOutput);
         if (const Failure* failure = failureOf(written)) return reportFailure(*failure, err);
     }
-    if (request.json) {
+    if (request.format == RowFormat::json) {
         standardOutput += solveJson(result);
-    } else if (request.csv) {
+    } else if (request.format == RowFormat::csv) {
         standardOutput += solveCsv(result);
     } else if (request.netlist != "-" && request.bom != "-") {
-        for (const std::string& line : solveText(result)) {
-            standardOutput += escapeControls(line) + "\n";
-        }
+        standardOutput += escapedLines(solveText(result));
     }
     out << standardOutput;
     return exitStatus::designDone;
+}
+
+CommandRun declareSolve(OptionTable& table) {
+    auto request = std::make_shared<SolveRequest>();
+    auto texts = std::make_shared<SolveTexts>();
+    texts->design.tolerance = "5";  // the E24 values most people stock
+    declareDesignWord(table, "solve", texts->design.type);
+    declareValue(table, "--frequency", "HZ", "the frequency of operation in hertz", Unit::hertz,
+                 texts->design.frequency);
+    declareValue(table, "--supply", "VOLTS", "the supply voltage of each rail", Unit::volt,
+                 texts->design.supply);
+    declareTolerance(table, "5", texts->design.tolerance);
+    declareAboveZero(table, "--cap", {"VALUE", "a capacitance in farads", Unit::farad},
+                     "the one C1 you have (10n)", request->inputs.capacitorFarads);
+    table.value("--cap-series", "E6|E12|E24", "C1 from this series (E6 unless given)",
+                texts->capSeries);
+    table.value("--r-range", "MIN..MAX", "every resistor within it (10k..470k unless given)",
+                resistorRange(request->inputs.resistorRange));
+    table.value("--stock", "FILE|-", "only the values of FILE, a line each (4.7k 3, R 10k, C 150n)",
+                request->stockFile, ValueKind::path);
+    declarePartOptions(table, request->part);
+    table.count("--top", "the candidates shown, 1 to 100 (5 unless given)", 1, 100,
+                request->settings.top);
+    table.value("--within", "PCT", "the cheapest tolerance classes that keep the band within PCT",
+                percentUpTo("--within", 50, request->withinPercent));
+    table.value("--opamp-spread", "PCT",
+                "the op-amp's figures drawn within PCT of typical (30 unless given)",
+                percentUpTo("--opamp-spread", 90, request->inputs.opampSpreadPercent));
+    declareMonteCarlo(table, "4000", texts->spread);
+    declareRowFormat(table, request->format);
+    table.flag("--simulate", "simulate every candidate shown in ngspice", request->simulate);
+    declareTimeLimit(table, request->simTimeoutSeconds);
+    table.value("--bom", "FILE.csv|-", "the best one's bill of materials", request->bom,
+                ValueKind::path);
+    table.value("--netlist", "FILE|-", "the best one's netlist", request->netlist, ValueKind::path);
+    declareTablesDir(table, request->tablesDir);
+    table.then([texts, request] { return checked(*texts, *request); });
+    return [request](std::ostream& out, std::ostream& err) { return runSolve(*request, out, err); };
+}
+
+}  // namespace
+
+Command solveCommand() {
+    return {"solve", "the stock values whose boards land nearest the frequency", declareSolve};
 }
 
 }  // namespace astable

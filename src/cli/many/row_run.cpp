@@ -48,4 +48,10 @@ RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header, co
     return written;
 }
 
+int statusOfRun(SessionSignals& signals, int status) {
+    if (signals.endingStatus() == 0) return status;
+    signals.raiseFatal();
+    return signals.endingStatus();
+}
+
 }  // namespace astable

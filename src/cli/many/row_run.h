@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/options/run_options.h"
+#include "cli/options/option_groups.h"
 #include "cli/output/sweep_output.h"
 #include "design/design_pipeline.h"
 #include "design/ordered_work.h"
@@ -35,5 +35,8 @@ using RowText = std::function<std::string(RowFormat, const SweepRow&)>;
 // output, showing the progress on standard error.
 RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header, const RowText& text,
                       RowFormat format, const SessionSignals& signals, std::ostream& err);
+
+// `status`; or after an ending signal, its status, once a fatal one has ended the program.
+int statusOfRun(SessionSignals& signals, int status);
 
 }  // namespace astable

@@ -8,6 +8,7 @@
 #include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
+#include "design/engines.h"
 
 namespace astable {
 namespace {
@@ -204,6 +205,26 @@ SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSet
         &plan, type == DesignType::bipolar ? "bipolar" : "bifet", settings, {}, std::nullopt};
     for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
     return result;
+}
+
+NetlistInputs rowNetlist(const SolveResult& result, std::size_t row) {
+    const DesignType type =
+        result.designType == "bipolar" ? DesignType::bipolar : DesignType::bifet;
+    return netlistOf(type, reportOf(*result.plan, result.rows[row].candidate.values), false);
+}
+
+Result<> simulateRows(SolveResult& result, double timeLimitSeconds, SessionSignals& signals) {
+    std::vector<NetlistInputs> netlists;
+    for (std::size_t row = 0; row < result.rows.size(); ++row) {
+        netlists.push_back(rowNetlist(result, row));
+    }
+    auto simulated = simulateEach(netlists, timeLimitSeconds, false, signals);
+    if (const Failure* failure = failureOf(simulated)) return *failure;
+    const auto& simulations = std::get<std::vector<Simulation>>(simulated);
+    for (std::size_t row = 0; row < simulations.size(); ++row) {
+        result.rows[row].simulatedHz = simulations[row].result.frequencyHz;
+    }
+    return {};
 }
 
 std::string solveJson(const SolveResult& result) {

@@ -8,6 +8,7 @@
 
 #include "common/json_writer.h"
 #include "design/solve/solve_plan.h"
+#include "os/session_signals.h"
 
 namespace astable {
 
@@ -25,9 +26,17 @@ struct SolveResult {
     std::optional<AccuracyCost> cost;  // with --within
 };
 
-// The result of the candidates `best` (in rank order, at least one) of `plan`, not simulated.
+// The result of `best`, the candidates of `plan` in rank order (at least one) found with
+// `settings`: no row simulated yet, no cost.
 SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSettings& settings,
                           const std::vector<SolvedCandidate>& best);
+
+// The netlist of a row's values on the plan's part and supply, as `design --netlist` writes it.
+NetlistInputs rowNetlist(const SolveResult& result, std::size_t row);
+
+// Simulates every row of `result` in ngspice at once, each within `timeLimitSeconds`, into its
+// simulatedHz; or the first failure.
+Result<> simulateRows(SolveResult& result, double timeLimitSeconds, SessionSignals& signals);
 
 // Whether the simulation of a row differs from the model by more than 2%.
 bool simulationDiffers(const SolveRow& row);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/engineering.h"
+#include "os/line_input.h"
 
 namespace astable {
 namespace {
@@ -74,6 +75,27 @@ Result<> addStockLine(std::string_view text, Stock& stock) {
     if (kind == Kind::unknown) kind = value < 1 ? Kind::capacitor : Kind::resistor;
     (kind == Kind::capacitor ? stock.capacitors : stock.resistors).push_back({value, count});
     return {};
+}
+
+// The stock of the file `name` (or standard input), or what is wrong with it and where.
+Result<Stock> readStock(const std::string& name, const SessionSignals& signals) {
+    auto opened = LineInput::open(name);
+    if (const Failure* failure = failureOf(opened)) return *failure;
+    LineInput& input = *std::get<std::unique_ptr<LineInput>>(opened);
+    Stock stock;
+    for (int number = 1;; ++number) {
+        auto line = input.next(signals);
+        if (const Failure* failure = failureOf(line)) return *failure;
+        const std::optional<InputLine>& got = std::get<std::optional<InputLine>>(line);
+        if (!got) break;
+        const Result<> added = got->tooLong ? Result<>(Failure{"the line is too long"})
+                                            : addStockLine(got->text, stock);
+        if (const Failure* failure = failureOf(added)) {
+            return Failure{"--stock " + name + ", line " + std::to_string(number) + ": " +
+                           failure->message};
+        }
+    }
+    return stock;
 }
 
 }  // namespace astable

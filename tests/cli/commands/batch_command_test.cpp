@@ -51,8 +51,14 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
          {},
          "refused"},
         {R"sh({"design": "bipolar", "frequency": "1,000", "output": 10, "supply": 15})sh",
-         {"bipolar", "--frequency", "1,000", "--output", "10", "--supply", "15"},
+         {},
+         "error"},
+        {R"sh({"design": "bipolar", "frequency": "1kHz", "output": "10V", "supply": 15})sh",
+         {"bipolar", "--frequency", "1k", "--output", "10", "--supply", "15"},
          "design"},
+        {R"sh({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "tolerance": 2})sh",
+         {},
+         "error"},
     };
     std::string input;
     for (const auto& c : cases) input += std::string(c.line) + "\n";

@@ -10,7 +10,7 @@
 
 #include "circuit/netlist.h"
 #include "circuit/simulation_results.h"
-#include "cli/commands/design_command.h"
+#include "cli/commands/command_list.h"
 #include "os/png_writer.h"
 #include "script/script_device.h"
 #include "support/binary_run.h"
@@ -188,9 +188,8 @@ struct RefusalCase {
 TEST(DesignCommand, EndsAtTheFirstRefusalWithStatus2) {
     const RefusalCase cases[] = {
         {designArguments("bipolar", "-1", "0", "0"), "frequency", "Frequency must be positive."},
-        {designArguments("bipolar", "M", "10", "15"), "frequency",
-         "Frequeny must be greater then zero.",
-         "astable: --frequency \"M\" reads as 0 (the dialogue ignores the text from \"M\")\n"},
+        {designArguments("bipolar", "0", "10", "15"), "frequency",
+         "Frequeny must be greater then zero."},
         {designArguments("bipolar", "4e7", "10", "15"), "frequency",
          "Frequency out of design range, use FET design."},
         {designArguments("bifet", "1.2e8", "10", "15"), "frequency",
@@ -232,10 +231,9 @@ TEST(DesignCommand, ChoosesTheTableByExactTolerance) {
     };
     const Case cases[] = {
         {{}, "1RESARY.DAT", 4750, 340000, 12400},
-        {{"--tolerance", "0"}, "1RESARY.DAT", 4750, 340000, 12400},
-        {{"--tolerance", "2"}, "1RESARY.DAT", 4750, 340000, 12400},
-        {{"--tolerance", "7.5"}, "1RESARY.DAT", 4750, 340000, 12400},
+        {{"--tolerance", "1"}, "1RESARY.DAT", 4750, 340000, 12400},
         {{"--tolerance", "5"}, "5RESARY.DAT", 4700, 330000, 12000},
+        {{"--tolerance=5%"}, "5RESARY.DAT", 4700, 330000, 12000},
         {{"--tolerance", "10"}, "10RESARY.DAT", 4700, 330000, 12000},
     };
     for (const Case& c : cases) {
@@ -300,24 +298,6 @@ TEST(DesignCommand, NamesTheOptionOfBadArgumentsWithStatus1) {
         EXPECT_EQ(run.err, "astable: " + std::string(reason) + "\n");
         EXPECT_EQ(run.out, "");
     }
-}
-
-TEST(DesignCommand, WarnsOfTextThatTheDialoguesNumberRuleIgnoresAndGoesOn) {
-    const BinaryRun run = runBinary({"design", "bipolar", "--frequency", "1,000", "--output",
-                                     "10 V", "--supply", "15", "--tolerance", "5"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(
-        run.err,
-        "astable: --frequency \"1,000\" reads as 1 (the dialogue ignores the text from \",\")\n"
-        "astable: --output \"10 V\" reads as 10 (the dialogue ignores the text from \"V\")\n");
-    EXPECT_NE(run.out.find("Freq     1 Hz"), std::string::npos);
-    const BinaryRun refused = runBinary(
-        {"design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "1€5"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.err,
-              "astable: --supply \"1€5\" reads as 1 (the dialogue ignores the text from \"€\")\n"
-              "Supply voltage can not be less then 6 volts.\n");
-    EXPECT_EQ(runBinary(roadOfOneDesignArguments).err, "");
 }
 
 TEST(DesignCommand, GivesTheReasonATableCannotBeUsedWithStatus1) {

@@ -44,6 +44,15 @@ TEST(SolveCommand, WithoutAToleranceTheValuesComeFromTheE24Table) {
     EXPECT_EQ(nlohmann::json::parse(leftOut.out)["request"]["resistorTolerancePercent"], 5);
 }
 
+TEST(SolveCommand, ReadsItsValuesAsEngineersWriteThemInEitherFormOfAnOption) {
+    const auto plain = runBinary(with({"--json", "--cap", "100e-9", "--r-range", "10000..470000"}));
+    const auto written =
+        runBinary({"solve", "--frequency=1kHz", "--supply", "15V", "--tolerance=5%", "bipolar",
+                   "--json", "--cap=100nF", "--r-range", "10k..470k", "--"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, plain.out);
+}
+
 TEST(SolveCommand, TheBillOfMaterialsNamesEachPartInEngineeringForm) {
     const auto run = runBinary(with({"--cap", "150n", "--bom", "-"}));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -60,7 +69,16 @@ TEST(SolveCommand, RefusesWhatItCannotDo) {
         int status;
         const char* says;
     } cases[] = {
-        {with({"--cap", "ten"}), 1, "--cap needs a capacitance"},
+        {with({"--cap", "ten"}), 1, "--cap \"ten\" is not a number: \"ten\" is not understood"},
+        {with({"--cap", "0"}), 1, "--cap needs a capacitance in farads above 0, not \"0\""},
+        {with({"--cap", "10n", "--cap-series", "E12"}), 1, "cannot be used together"},
+        {{"solve", "bipolar", "--frequency", "1k", "--supply", "15", "--tolerance", "2"},
+         1,
+         "--tolerance must be 1, 5 or 10 (percent)"},
+        {with({"--top", "0"}), 1, "--top needs a whole number from 1 to 100"},
+        {with({"--within", "60"}), 1, "--within needs a number of percent from 0 to 50"},
+        {with({"--bom", "-", "--json"}), 1, "can write to standard output"},
+        {with({"--frequncy", "1k"}), 1, "unknown solve option --frequncy: did you mean"},
         {with({"--r-range", "470k..10k"}), 1, "--r-range needs MIN..MAX"},
         {with({"--json", "--csv"}), 1, "cannot both"},
         {with({"--stock", stock.string()}), 2, "the stock gives no oscillator"},

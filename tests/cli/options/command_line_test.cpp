@@ -1,5 +1,7 @@
 #include "cli/options/command_line.h"
 
+#include "cli/commands/command_list.h"
+
 #include <gtest/gtest.h>
 
 namespace astable {
@@ -34,6 +36,7 @@ TEST(CommandLine, RefusesAMissingValueOrAnUnknownArgumentNamingIt) {
         {{"--tables", "--script", "-"}, "--tables needs a value"},
         {{"--script", "-", "--snapshots"}, "--snapshots needs a value"},
         {{"--bogus"}, "unknown option --bogus"},
+        {{"--tabels", "t"}, "unknown option --tabels: did you mean --tables?"},
         {{"-x"}, "unknown option -x"},
         {{"stray"}, "unknown option stray"},
         {{"--script", "-", "design"}, "unknown option design"},
@@ -58,24 +61,25 @@ TEST(CommandLine, TakesEachOptionAndItsValue) {
     EXPECT_EQ(options.snapshotsDir, "s");
     EXPECT_FALSE(options.window);
     EXPECT_TRUE(accepted({"--window", "--tables", "t"}).window);
+    EXPECT_EQ(accepted({"--tables=t", "--script=-"}).tablesDir, "t");
     EXPECT_TRUE(accepted({"--help"}).help);
     EXPECT_TRUE(accepted({"-h"}).help);
     EXPECT_TRUE(accepted({"--version"}).version);
     EXPECT_FALSE(accepted({}).script.has_value());
 }
 
-TEST(CommandLine, HandsEverythingAfterDesignToTheDesignCommand) {
+TEST(CommandLine, HandsEverythingAfterACommandToIt) {
     Options options = accepted({"design", "bifet", "--frequency", "--bogus"});
-    EXPECT_TRUE(options.design);
-    EXPECT_EQ(options.designArguments, (Arguments{"bifet", "--frequency", "--bogus"}));
+    ASSERT_NE(options.command, nullptr);
+    EXPECT_EQ(std::string(options.command->name), "design");
+    EXPECT_EQ(options.commandArguments, (Arguments{"bifet", "--frequency", "--bogus"}));
 }
 
-TEST(CommandLine, HelpGivesEachOptionAndTheDesignCommandALine) {
-    const std::string usage = usageText;
-    for (const char* option :
-         {"  --window ", "  --tables DIR ", "  --script FILE|- ", "  --snapshots DIR ", "  design ",
-          "  --help, -h ", "  --version ", "    --frequency HZ ", "    --output VPP ",
-          "    --supply VOLTS ", "    --tolerance PCT ", "    --json ", "    --png FILE "}) {
+TEST(CommandLine, HelpGivesEachOptionAndEachCommandALine) {
+    const std::string usage = usageText();
+    for (const char* option : {"  --window ", "  --tables DIR ", "  --script FILE|- ",
+                               "  --snapshots DIR ", "  --help, -h ", "  --version ", "  design ",
+                               "  batch ", "  sweep ", "  compare ", "  parts "}) {
         EXPECT_NE(usage.find(std::string("\n") + option), std::string::npos) << option;
     }
     EXPECT_NE(usage.find("exit status: 0"), std::string::npos);
