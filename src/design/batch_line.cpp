@@ -12,6 +12,7 @@
 #include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
+#include "design/solve/solve_output.h"
 
 namespace astable {
 namespace {
@@ -76,14 +77,50 @@ json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin)
     });
 }
 
+constexpr const char* solveMember = "solve";
+
 // Fails naming the first member that is none of a design line's.
 Result<> knownMembers(const json& object) {
     for (const auto& [name, value] : object.items()) {
-        bool known = name == idName;
+        bool known = name == idName || name == solveMember;
         for (const char* member : memberNames) known = known || name == member;
         if (!known) return Failure{"unknown member " + jsonString(name)};
     }
     return {};
+}
+
+constexpr const char* capacitorToleranceError =
+    "\"capacitorTolerance\" must be a number of percent from 0 to 50";
+
+// The solve of a line (its C1 at its own tolerance or solve's): its output line, or the line
+// that refuses it or says why no values fit; or the fault of a table.
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> solveOfBatchLine(
+    const BatchLineKey& key, const BatchDesign& design, const std::optional<ChosenPart>& part,
+    const PartsLibrary* library, TableCache& tables) {
+    SolveInputs inputs = solveInputsOf(design.inputs);
+    if (design.capacitorTolerance) {
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) return batchErrorLine(key, capacitorToleranceError);
+        inputs.capacitorTolerancePercent = *percent;
+    }
+    const auto planned = solvePlanOf(inputs, part, library, tables);
+    if (const auto* refused = std::get_if<Refused>(&planned)) {
+        return batchRefusedLine(key, *refused);
+    }
+    if (const auto* fault = std::get_if<TableFault>(&planned)) return *fault;
+    const SolvePlan& plan = std::get<SolvePlan>(planned);
+    const SolveSettings settings;
+    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
+    if (best.empty()) {
+        return batchErrorLine(key, nearestMissText(plan, nearestMiss(plan.problem), false));
+    }
+    std::string text;
+    JsonWriter json(text, joinedJson);
+    json.openObject();
+    writeKey(json, key);
+    writeSolveMembers(json, solveResultOf(plan, design.inputs.type, settings, best));
+    json.closeDocument();
+    return BatchSolvedLine{text + "\n"};
 }
 
 }  // namespace
@@ -111,12 +148,18 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
         design.id = idOf(*found);
         if (!design.id) return Failure{"\"id\" must be a string or a number"};
     }
+    if (const auto solve = object.find(solveMember); solve != object.end()) {
+        if (!solve->is_boolean()) return Failure{"\"solve\" must be true or false"};
+        design.solve = solve->get<bool>();
+    }
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
         const auto found = object.find(memberNames[i]);
         const std::string quoted = jsonString(memberNames[i]);
+        const bool needed =
+            i < 4 && !(design.solve && memberNames[i] == std::string_view("output"));
         if (found == object.end()) {
-            if (i < 4) return Failure{"missing " + quoted};
+            if (needed) return Failure{"missing " + quoted};
             continue;
         }
         Result<std::string> text = valueText(memberNames[i], *found, memberUnits[i]);
@@ -131,7 +174,7 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
         return Failure{"\"design\" must be \"bipolar\" or \"bifet\""};
     }
     design.inputs.frequency = *texts[1];
-    design.inputs.output = *texts[2];
+    design.inputs.output = texts[2].value_or("");
     design.inputs.supply = *texts[3];
     design.inputs.tolerance = texts[4];
     if (texts[4] && *texts[4] != "1" && *texts[4] != "5" && *texts[4] != "10") {
@@ -180,23 +223,21 @@ std::string batchErrorLine(const BatchLineKey& key, const std::string& error) {
     return text + "\n";
 }
 
-std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> designOfBatchLine(
     long number, std::string_view line, std::optional<SpreadSettings> spread,
-    const std::optional<ChosenPart>& part, TableCache& tables) {
+    const std::optional<ChosenPart>& part, const PartsLibrary* library, TableCache& tables) {
     auto parsed = parseBatchLine(line);
     if (const Failure* failure = failureOf(parsed)) {
         return batchErrorLine({number, batchLineId(line)}, failure->message);
     }
     const BatchDesign& design = std::get<BatchDesign>(parsed);
     const BatchLineKey key{number, design.id};
+    if (design.solve) return solveOfBatchLine(key, design, part, library, tables);
     if (design.capacitorTolerance) {
         // As --cap-tolerance without --spread: it would change nothing.
         if (!spread) return batchErrorLine(key, "\"capacitorTolerance\" needs --spread");
         const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
-        if (!percent) {
-            return batchErrorLine(
-                key, "\"capacitorTolerance\" must be a number of percent from 0 to 50");
-        }
+        if (!percent) return batchErrorLine(key, capacitorToleranceError);
         spread->capacitorTolerancePercent = *percent;
     }
     auto designed = designOf(design.inputs, part, tables);

@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "design/design_pipeline.h"
 #include "design/design_spread.h"
+#include "design/part_choice.h"
 
 namespace astable {
 
@@ -19,17 +21,19 @@ struct BatchLineKey {
     std::optional<BatchLineId> id;
 };
 
-// A design a batch line asks for. The capacitor's tolerance is carried for the spread of a
-// design, unchecked.
+// A design a batch line asks for, or with `solve` the values that hit its frequency. The
+// capacitor's tolerance is carried for the spread of a design or the solve, unchecked.
 struct BatchDesign {
-    DesignInputs inputs;
+    DesignInputs inputs;  // a solve's output is empty: it takes none
     std::optional<std::string> capacitorTolerance;
     std::optional<BatchLineId> id;
+    bool solve = false;
 };
 
 // The design of a line {"design": "bipolar"|"bifet", "frequency": ..., "output": ...,
-// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional), "id": ...
-// (optional)}, each value a JSON number or a string; the id is the caller's and kept as it is. A
+// "supply": ..., "tolerance": ... (optional), "capacitorTolerance": ... (optional), "solve":
+// true or false (optional; a solve needs no "output"), "id": ... (optional)}, each value but
+// solve's and id's a JSON number or a string; the id is the caller's and kept as it is. A
 // number is the shortest decimal of the double it denotes (1e3 is "1000"); a string is an
 // engineering number with the member's unit ("1kHz", "15V", "5%"), made the same decimal; so that
 // both read as `design` reads the same text. The tolerance is 1, 5 or 10. Otherwise what is wrong,
@@ -48,12 +52,21 @@ struct BatchLineDesign {
     BatchLineKey key;
 };
 
+// The output line of a line with "solve": true: {"line": N, then the members of `solve --json`
+// for its values on the default space (solve_output.h)}.
+struct BatchSolvedLine {
+    std::string text;
+};
+
 // The design of batch line `number`, the text `line`, with the run's `part` and `spread` (the
 // line's capacitorTolerance in its place): made, or the output line that refuses it or says
-// what is wrong with it; or the fault of a table, which ends the run.
-std::variant<BatchLineDesign, std::string, TableFault> designOfBatchLine(
+// what is wrong with it; or the fault of a table, which ends the run. A line with "solve": true
+// is solved instead, with the run's part, `library` (when there is one) giving its common-mode
+// range and the line's capacitorTolerance as solve's --cap-tolerance, never spread: its output
+// line, or the line that refuses it or says why no values fit.
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> designOfBatchLine(
     long number, std::string_view line, std::optional<SpreadSettings> spread,
-    const std::optional<ChosenPart>& part, TableCache& tables);
+    const std::optional<ChosenPart>& part, const PartsLibrary* library, TableCache& tables);
 
 // Every output line starts with the input line's "id", when it has one, then its "line".
 

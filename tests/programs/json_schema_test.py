@@ -33,6 +33,13 @@ echo 'ngspice-39 done'
 DESIGN = ["design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15",
           "--tolerance", "5"]
 SPREAD = ["--spread", "--samples", "2000"]
+SOLVE_LINES = "".join(line + "\n" for line in [
+    '{"design": "bipolar", "frequency": 1000, "supply": 15, "solve": true}',
+    '{"design": "bifet", "frequency": 5000, "supply": 12, "solve": true, "capacitorTolerance": 5}',
+    '{"design": "bipolar", "frequency": 0, "supply": 15, "solve": true}',
+    '{"design": "bipolar", "frequency": 1000, "supply": 15, "solve": "yes"}',
+    '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "solve": false}',
+])
 BATCH_LINES = "".join(line + "\n" for line in [
     '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15}',
     '{"design": "bifet", "frequency": "1000", "output": 2, "supply": 3, "tolerance": 10}',
@@ -64,6 +71,8 @@ CASES = [
      ["design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "30", "--json"],
      "", 2, False, ["refused"]),
     ("batch", "batch", ["batch"], BATCH_LINES, 2, True, ["refused", "error", "circuit"]),
+    ("batch that solves", "batch", ["batch"], SOLVE_LINES, 2, True,
+     ["candidates", "refused", "error", "circuit"]),
     ("batch with a spread", "batch", ["batch"] + SPREAD, BATCH_LINES, 2, True, ["spread"]),
     ("batch simulated", "batch", ["batch", "--simulate"], BATCH_LINES, 4, True,
      ["simulation", "simulationError"]),
@@ -74,6 +83,8 @@ CASES = [
      ["simulation"]),
     ("compare", "compare", ["compare"] + DESIGN[1:] + ["--json"], "", 0, True,
      ["refused", "circuit"]),
+    ("compare solved", "compare", ["compare"] + DESIGN[1:] + ["--solve", "--json"], "", 0, True,
+     ["solvedMeritPercent"]),
     ("compare simulated", "compare", ["compare"] + DESIGN[1:] + ["--simulate", "--json"], "",
      0, True, ["simulation"]),
     ("parts", "parts", ["parts", "--json"], "", 0, False, ["commonModeVolts"]),

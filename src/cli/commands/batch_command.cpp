@@ -51,12 +51,14 @@ std::string simulatedLine(const BatchLineKey& key, DesignReport report, DesignTy
 // The lines of one batch, written in order; the status of what went wrong, 0 when nothing did.
 class Batch {
 public:
-    Batch(const BatchRequest& request, const std::optional<ChosenPart>& part, TableCache& tables,
-          SessionSignals& signals, std::ostream& err)
+    Batch(const BatchRequest& request, const std::optional<ChosenPart>& part,
+          const PartsLibrary* library, TableCache& tables, SessionSignals& signals,
+          std::ostream& err)
         : options_(request.options),
           spread_(request.spread),
           firstLine_(request.firstLine),
           part_(part),
+          library_(library),
           tables_(tables),
           signals_(signals),
           err_(err),
@@ -91,10 +93,15 @@ private:
             return done(batchErrorLine({number, std::nullopt},
                                        "longer than " + std::to_string(longestLine) + " bytes"));
         }
-        auto designed = designOfBatchLine(number, line.text, spread_, part_, tables_);
+        auto designed = designOfBatchLine(number, line.text, spread_, part_, library_, tables_);
         if (auto* refusal = std::get_if<std::string>(&designed)) return done(*refusal);
         if (auto* fault = std::get_if<TableFault>(&designed)) {
             return reportFailure({tableFaultMessage(*fault)}, err_);
+        }
+        // A solve is not simulated.
+        if (auto* solved = std::get_if<BatchSolvedLine>(&designed)) {
+            work_.addDone(std::move(solved->text));
+            return 0;
         }
         const auto& [type, report, key] = std::get<BatchLineDesign>(designed);
         if (!options_.simulate) {
@@ -139,6 +146,7 @@ private:
     const std::optional<SpreadSettings>& spread_;
     const long firstLine_;
     const std::optional<ChosenPart>& part_;
+    const PartsLibrary* library_;  // for a solve line's part, when there is one
     TableCache& tables_;
     SessionSignals& signals_;
     std::ostream& err_;
@@ -154,6 +162,9 @@ private:
 int runBatch(const BatchRequest& request, std::ostream& err) {
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
+    auto library = partsLibraryOf(request.part);
+    if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
+    const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
@@ -163,7 +174,8 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
     SessionSignals signals;
     int status = 0;
     {
-        Batch batch(request, std::get<std::optional<ChosenPart>>(part), tables, signals, err);
+        Batch batch(request, std::get<std::optional<ChosenPart>>(part), parts ? &*parts : nullptr,
+                    tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
     return statusOfRun(signals, status);

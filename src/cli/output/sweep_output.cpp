@@ -19,8 +19,8 @@ using Cell = std::variant<std::monostate, float, double, std::string>;  // monos
 struct ColumnName {
     const char* csv;
     const char* text;
-    const char* json;
-    int width;  // of the text table
+    const char* json;  // none: the design's own names carry it (writeDesignNames)
+    int width;         // of the text table
 };
 
 constexpr ColumnName columnNames[] = {
@@ -33,17 +33,35 @@ constexpr ColumnName columnNames[] = {
     {"ideal frequency (Hz)", "ideal", "idealFrequencyHz", 10},
     {"as-built frequency (Hz)", "as built", "asBuiltFrequencyHz", 10},
     {"error %", "error %", "errorPercent", 8},
+    {"error after trim %", "trim err %", nullptr, 10},
+    {"solved merit %", "merit %", "solvedMeritPercent", 8},
     {"simulated frequency (Hz)", "simulated", "simulatedFrequencyHz", 10},
     {"simulated error %", "sim err %", "simulatedErrorPercent", 10},
 };
 
-enum Column { requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError };
+enum Column {
+    requested,
+    r1,
+    r2,
+    r3,
+    c1,
+    part,
+    ideal,
+    asBuilt,
+    error,
+    trimmedError,
+    solvedMerit,
+    simulated,
+    simulatedError
+};
 
-// A sweep's row leads with the frequency asked for, a comparison's with the part; the warnings
-// close both.
+// A sweep's row leads with the frequency asked for, a comparison's with the part and its error
+// after the trim of R1, by which it is ranked; the warnings close both.
 constexpr Column sweepColumns[] = {
     requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError};
-constexpr Column compareColumns[] = {part, asBuilt, error, simulated, simulatedError};
+constexpr Column compareColumns[] = {part, asBuilt, error, trimmedError, simulated, simulatedError};
+constexpr Column solvedCompareColumns[] = {part,        asBuilt,   error,         trimmedError,
+                                           solvedMerit, simulated, simulatedError};
 
 // The value of `column` in `row`; none where the row has none (a refused row has only its lead).
 Cell cellOf(const SweepRow& row, Column column) {
@@ -65,6 +83,10 @@ Cell cellOf(const SweepRow& row, Column column) {
             return row.asBuilt.circuit.frequencyHz;
         case error:
             return row.asBuilt.circuit.errorPercent;
+        case trimmedError:
+            return row.asBuilt.trim.errorPercent;
+        case solvedMerit:
+            return row.solvedMerit ? Cell(100 * *row.solvedMerit) : Cell();
         case simulated:
             return row.simulation ? Cell(row.simulation->result.frequencyHz) : Cell();
         case simulatedError:
@@ -167,7 +189,7 @@ void writeCell(JsonWriter& json, const SweepRow& row, Column column) {
     std::visit(
         [&](const auto& value) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
-                json.member(columnNames[column].json, value);
+                if (columnNames[column].json) json.member(columnNames[column].json, value);
             }
         },
         cellOf(row, column));
@@ -240,10 +262,13 @@ std::string sweepRowText(RowFormat format, const SweepRow& row) {
     return rowText(format, row, sweepColumns);
 }
 
-std::string compareHeader(RowFormat format) { return headerText(format, compareColumns); }
+std::string compareHeader(RowFormat format, bool solved) {
+    return solved ? headerText(format, solvedCompareColumns) : headerText(format, compareColumns);
+}
 
-std::string compareRowText(RowFormat format, const SweepRow& row) {
-    return rowText(format, row, compareColumns);
+std::string compareRowText(RowFormat format, const SweepRow& row, bool solved) {
+    return solved ? rowText(format, row, solvedCompareColumns)
+                  : rowText(format, row, compareColumns);
 }
 
 }  // namespace astable

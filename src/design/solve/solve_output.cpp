@@ -231,6 +231,12 @@ std::string solveJson(const SolveResult& result) {
     std::string text;
     JsonWriter json(text, indentedJson);
     json.openObject();
+    writeSolveMembers(json, result);
+    json.closeDocument();
+    return text + "\n";
+}
+
+void writeSolveMembers(JsonWriter& json, const SolveResult& result) {
     writeRequest(json, result);
     json.name("candidates").openArray();
     for (const SolveRow& row : result.rows) {
@@ -264,8 +270,6 @@ std::string solveJson(const SolveResult& result) {
     }
     json.closeArray();
     if (result.cost) writeCost(json, *result.cost);
-    json.closeDocument();
-    return text + "\n";
 }
 
 std::string solveCsv(const SolveResult& result) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json_writer.h"
 #include "design/solve/solve_plan.h"
 #include "os/session_signals.h"
 
@@ -47,6 +48,9 @@ std::vector<std::string> solveText(const SolveResult& result);
 // One JSON object: the request, the constraints and assumptions, the candidates in rank order
 // (each with its "spread" as `design --spread` writes it) and with --within "within".
 std::string solveJson(const SolveResult& result);
+
+// The members of solveJson, in its order, into the object open in `json`.
+void writeSolveMembers(JsonWriter& json, const SolveResult& result);
 
 // A header row and a row per candidate (RFC 4180, a dot as the decimal point).
 std::string solveCsv(const SolveResult& result);

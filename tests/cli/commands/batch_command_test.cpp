@@ -201,6 +201,47 @@ TEST(Batch, SpreadsEveryLineWithItsOwnCapacitorTolerance) {
                     {"format", "astable/1"}}));
 }
 
+// A line with "solve": true is `solve --json` of its values (its capacitor's tolerance as
+// --cap-tolerance, with --part the batch's part); "solve" takes only true or false, and a solve
+// needs no output.
+TEST(Batch, ASolveLineIsTheSolveOfItsValues) {
+    const std::string input =
+        R"sh({"design": "bifet", "frequency": 5000, "supply": 12, "solve": true,)sh"
+        R"sh( "capacitorTolerance": 5, "tolerance": 1})sh"
+        "\n"
+        R"sh({"id": "b", "design": "bipolar", "frequency": 700, "supply": 15, "solve": true})sh"
+        "\n"
+        R"sh({"design": "bipolar", "frequency": 700, "supply": 15, "solve": 1})sh"
+        "\n"
+        R"sh({"design": "bipolar", "frequency": 700, "supply": 15, "solve": false})sh"
+        "\n";
+    TemporaryDirectory work;
+    const BinaryRun run =
+        runBinary({"batch", work.write("in.jsonl", input).string(), "--part", "TL071"});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::string> solves[] = {
+        {"bifet", "--frequency", "5000", "--supply", "12", "--cap-tolerance", "5", "--tolerance",
+         "1"},
+        {"bipolar", "--frequency", "700", "--supply", "15"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::vector<std::string> arguments{"solve"};
+        arguments.insert(arguments.end(), solves[i].begin(), solves[i].end());
+        arguments.insert(arguments.end(), {"--part", "TL071", "--json"});
+        const BinaryRun alone = runBinary(arguments);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        json expected = json::parse(alone.out);
+        expected["line"] = i + 1;
+        if (i == 1) expected["id"] = "b";  // a solve line echoes its id first, as any line does
+        EXPECT_EQ(json::parse(lines[i]), expected) << lines[i];
+        if (i == 1) EXPECT_TRUE(lines[i].starts_with(R"({"id": "b","line": 2,)")) << lines[i];
+    }
+    EXPECT_EQ(json::parse(lines[2]).at("error"), "\"solve\" must be true or false");
+    EXPECT_EQ(json::parse(lines[3]).at("error"), "missing \"output\"");
+}
+
 TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {
     TemporaryDirectory work;
     const std::string good =
