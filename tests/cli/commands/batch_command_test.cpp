@@ -234,9 +234,12 @@ TEST(Batch, ASolveLineIsTheSolveOfItsValues) {
         ASSERT_EQ(alone.status, 0) << alone.err;
         json expected = json::parse(alone.out);
         expected["line"] = i + 1;
-        if (i == 1) expected["id"] = "b";  // a solve line echoes its id first, as any line does
+        if (i == 1) {
+            // A solve line echoes its id first, as any line does.
+            expected["id"] = "b";
+            EXPECT_TRUE(lines[i].starts_with(R"({"id": "b","line": 2,)")) << lines[i];
+        }
         EXPECT_EQ(json::parse(lines[i]), expected) << lines[i];
-        if (i == 1) EXPECT_TRUE(lines[i].starts_with(R"({"id": "b","line": 2,)")) << lines[i];
     }
     EXPECT_EQ(json::parse(lines[2]).at("error"), "\"solve\" must be true or false");
     EXPECT_EQ(json::parse(lines[3]).at("error"), "missing \"output\"");
