@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "circuit/circuit_lines.h"
+#include "common/csv.h"
 #include "common/decimal.h"
 #include "common/json_writer.h"
 #include "common/utf8_text.h"
@@ -129,21 +130,6 @@ std::vector<std::string> fieldsOf(const SweepRow& row, std::span<const Column> c
     }
     fields.push_back(sentences(row.warnings));
     return fields;
-}
-
-std::string csvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
-std::string csvLine(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += (i ? "," : "") + csvField(fields[i]);
-    }
-    return line + "\r\n";
 }
 
 // The fields padded to their columns' widths (the last, the warnings, as it is), their control
