@@ -123,6 +123,15 @@ std::optional<std::string> swingWarning(const CircuitAsBuilt& circuit, double as
                                              : "turns back before them.");
 }
 
+bool runsTooSlow(const CircuitAsBuilt& circuit) {
+    return circuit.errorPercent < slowestErrorPercent;
+}
+
+std::string tooSlowLine(const std::string& part, double requestedHz, const std::string& faster) {
+    return part + " is too slow for " + frequencyText(requestedHz) +
+           (faster.empty() ? "; so is every part." : "; the " + faster + " is not.");
+}
+
 std::string oscillationReason(const CircuitAsBuilt& circuit) {
     if (circuit.oscillates) return "";
     return "May not oscillate: loop gain K " + threeDigits(circuit.loopGain) + ", below " +

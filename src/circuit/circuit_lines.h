@@ -28,6 +28,18 @@ std::string frequencyText(double hertz);
 // circuitWarnings, and a circuit that may not oscillate has no trim line.
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);
 
+// Below this as-built error, in percent, the op-amp is too slow for the frequency asked for.
+inline constexpr double slowestErrorPercent = -20;
+
+// Whether `circuit` runs more than 20% below the frequency asked for.
+bool runsTooSlow(const CircuitAsBuilt& circuit);
+
+// The line of an op-amp too slow for `requestedHz`, naming `faster`, the library's part that is
+// not, or saying that the library has none (`faster` empty): "LF351N is too slow for 20 kHz;
+// the OPA1611 is not." or "LF351N is too slow for 100 kHz; so is every part.". Within 54
+// columns for names of up to 7 letters.
+std::string tooSlowLine(const std::string& part, double requestedHz, const std::string& faster);
+
 // Why the circuit may not oscillate, or nothing when it does: "May not oscillate: loop gain K
 // 1.04, below 1.2."
 std::string oscillationReason(const CircuitAsBuilt& circuit);

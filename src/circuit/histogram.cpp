@@ -19,7 +19,7 @@ struct Mark {
 // The vertical lines in their order, the data file's indexes 1 to 4.
 std::vector<Mark> marksOf(const HistogramInputs& in) {
     return {{in.requestedHz, "asked", "black"},
-            {in.nominalHz, "as designed", "dark-green"},
+            {in.nominalHz, "as built", "dark-green"},
             {in.worst.low.frequencyHz, "slowest corner", "red"},
             {in.worst.high.frequencyHz, "fastest corner", "red"}};
 }
@@ -64,16 +64,20 @@ std::string histogramData(const std::vector<double>& sortedHz, const HistogramIn
         text += shortestDecimal(low + (i + 0.5) * width) + " " +
                 shortestDecimal(counts[static_cast<std::size_t>(i)] * share) + "\n";
     }
-    const double top = *std::max_element(counts.begin(), counts.end()) * share * 1.08;
+    const std::string top =
+        shortestDecimal(*std::max_element(counts.begin(), counts.end()) * share * 1.08);
     for (const Mark& mark : marksOf(in)) {
         const std::string x = shortestDecimal(mark.hertz);
-        text += "\n\n# " + std::string(mark.name) + "\n" + x + " 0\n" + x + " " +
-                shortestDecimal(top) + "\n";
+        text += "\n\n# " + std::string(mark.name) + "\n" + x + " 0\n" + x + " " + top + "\n";
     }
+    const double band = in.requestedHz * histogramBandPercent / 100;
+    text += "\n\n# within the band\n" + shortestDecimal(in.requestedHz - band) + " " + top + "\n" +
+            shortestDecimal(in.requestedHz + band) + " " + top + "\n";
     return text;
 }
 
-Result<std::string> histogramScript(const HistogramInputs& in) {
+Result<std::string> histogramScript(const std::vector<double>& sortedHz,
+                                    const HistogramInputs& in) {
     for (const std::string& name : {in.dataFile, in.outputFile}) {
         const Result<> plain = checkPlainFileName(name);
         if (const Failure* failure = failureOf(plain)) return *failure;
@@ -86,8 +90,13 @@ Result<std::string> histogramScript(const HistogramInputs& in) {
     const FrequencyUnit unit = frequencyUnit(in.nominalHz);
     const std::string scale = shortestDecimal(unit.perHertz);
     const std::string data = "'" + in.dataFile + "'";
-    std::string plot = "plot " + data + " index 0 using ($1*" + scale + "):2 with boxes " +
-                       "lc rgb 'steelblue' title 'boards'";
+    const std::string band =
+        "within " + threeDigits(histogramBandPercent) + "% of " + frequencyText(in.requestedHz);
+    const std::string bins = frequencyText(binsOf(sortedHz).width);
+    std::string plot = "plot " + data + " index 5 using ($1*" + scale + "):2 with filledcurves " +
+                       "x1 fc rgb '#d9ead3' fs solid 1 noborder title '" + band + "', \\\n     " +
+                       data + " index 0 using ($1*" + scale + "):2 with boxes " +
+                       "lc rgb 'steelblue' title 'boards, bins of " + bins + "'";
     const std::vector<Mark> marks = marksOf(in);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         plot += ", \\\n     " + data + " index " + std::to_string(i + 1) + " using ($1*" + scale +

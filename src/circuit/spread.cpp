@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <random>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -72,11 +73,12 @@ private:
 };
 
 void runBlock(std::uint64_t block, const CircuitValues& nominal, const Tolerances& tolerances,
-              const BoardModel& model, Distribution distribution, std::uint64_t seed,
+              std::span<BoardModel> models, Distribution distribution, std::uint64_t seed,
               std::vector<double>& out) {
     Deviates deviates(distribution, seed, block);
     const double r = tolerances.resistorPercent, c = tolerances.capacitorPercent;
-    const std::uint64_t end = std::min<std::uint64_t>(out.size(), (block + 1) * samplesPerBlock);
+    const std::uint64_t boards = out.size() / models.size();
+    const std::uint64_t end = std::min<std::uint64_t>(boards, (block + 1) * samplesPerBlock);
     for (std::uint64_t i = block * samplesPerBlock; i < end; ++i) {
         CircuitValues board;
         board.r1Ohms = scaled(nominal.r1Ohms, r, deviates.next());
@@ -89,7 +91,10 @@ void runBlock(std::uint64_t block, const CircuitValues& nominal, const Tolerance
             board.r3HighOhms = scaled(nominal.r3HighOhms, r, deviates.next());
         }
         const double diode = steered(nominal) ? deviates.next() : 0;
-        out[i] = model.frequencyHz(board, diode);
+        const BoardModel::Place place = models.front().place(board, diode);
+        for (std::size_t k = 0; k < models.size(); ++k) {
+            out[i * models.size() + k] = models[k].frequencyHz(place);
+        }
     }
 }
 
@@ -129,35 +134,46 @@ BoardModel::BoardModel(const CircuitValues& nominal, const OperatingConditions& 
     const double rc = nominal.r1Ohms * nominal.c1Farads;
     rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)));
     conditions_ = conditions;
-    const Rails rails = railsAboutReference(nominal, conditions);
-    const Charging charging = chargingOf(nominal, conditions.diodeVolts);
-    const double lowShare = charging.lowSeconds / charging.highSeconds;
-    for (int i = 0; i < gridPoints; ++i) {
-        for (int j = 0; j < gridPoints; ++j) {
-            const double beta = std::exp(beta_.from + i * beta_.step);
-            const double r1c1 = std::exp(rc_.from + j * rc_.step);
-            const Charging at{r1c1, r1c1 * lowShare, charging.diodeVolts};
-            const Halves ideal = idealHalves(beta, rails, at);
-            const double period = oscillation(conditions.part, beta, rails, at).periodSeconds;
-            delays_[i][j] = (period - ideal.highSeconds - ideal.lowSeconds) * (1 + beta) / 4;
+    rails_ = railsAboutReference(nominal, conditions);
+    charging_ = chargingOf(nominal, conditions.diodeVolts);
+}
+
+void BoardModel::prepareCell(int i, int j) {
+    const double lowShare = charging_.lowSeconds / charging_.highSeconds;
+    for (int row = i; row <= i + 1; ++row) {
+        for (int column = j; column <= j + 1; ++column) {
+            if (known_[row][column]) continue;
+            const double beta = std::exp(beta_.from + row * beta_.step);
+            const double r1c1 = std::exp(rc_.from + column * rc_.step);
+            const Charging at{r1c1, r1c1 * lowShare, charging_.diodeVolts};
+            const Halves ideal = idealHalves(beta, rails_, at);
+            const double period = oscillation(conditions_.part, beta, rails_, at).periodSeconds;
+            delays_[row][column] = (period - ideal.highSeconds - ideal.lowSeconds) * (1 + beta) / 4;
+            known_[row][column] = true;
         }
     }
+    ready_[i][j] = true;
+}
+
+BoardModel::Place BoardModel::place(const CircuitValues& v, double diodeDeviation) const {
+    const double beta = feedbackFraction(v);
+    const auto [betaCell, betaShare] = beta_.cell(std::log(beta));
+    const auto [rcCell, rcShare] = rc_.cell(std::log(v.r1Ohms * v.c1Farads));
+    OperatingConditions board = conditions_;
+    board.diodeVolts = scaled(board.diodeVolts, diodeDropPercent, diodeDeviation);
+    return {beta, idealPeriodSeconds(v, board), betaCell, betaShare, rcCell, rcShare};
 }
 
 // The model's T = T0 + 4 t_d / (1 + beta), T0 the board's own and t_d from the grid.
-double BoardModel::frequencyHz(const CircuitValues& v, double diodeDeviation) const {
-    const double beta = feedbackFraction(v);
-    const double r1c1 = v.r1Ohms * v.c1Farads;
-    const auto [i, u] = beta_.cell(std::log(beta));
-    const auto cell = rc_.cell(std::log(r1c1));
-    // By name, not by a structured binding: clang 14 cannot capture those.
-    auto along = [&, j = cell.first, w = cell.second](int row) {
-        return delays_[row][j] + w * (delays_[row][j + 1] - delays_[row][j]);
+double BoardModel::frequencyHz(const Place& p) {
+    if (!ready_[p.betaCell][p.rcCell]) prepareCell(p.betaCell, p.rcCell);
+    auto along = [&](int row) {
+        const double* delays = delays_[row];
+        return delays[p.rcCell] + p.rcShare * (delays[p.rcCell + 1] - delays[p.rcCell]);
     };
-    const double delay = along(i) + u * (along(i + 1) - along(i));
-    OperatingConditions board = conditions_;
-    board.diodeVolts = scaled(board.diodeVolts, diodeDropPercent, diodeDeviation);
-    return 1 / (idealPeriodSeconds(v, board) + 4 * delay / (1 + beta));
+    const double low = along(p.betaCell);
+    const double delay = low + p.betaShare * (along(p.betaCell + 1) - low);
+    return 1 / (p.idealPeriodSeconds + 4 * delay / (1 + p.beta));
 }
 
 PartFigures slowestPart(const PartFigures& part) {
@@ -211,13 +227,27 @@ std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
                                           const Tolerances& tolerances, Distribution distribution,
                                           std::uint64_t samples, std::uint64_t seed,
                                           unsigned threads) {
-    const BoardModel model(nominal, conditions, tolerances);
-    std::vector<double> frequencies(samples);
-    const std::uint64_t blocks = (frequencies.size() + samplesPerBlock - 1) / samplesPerBlock;
+    return monteCarloFrequencies(nominal, std::span(&conditions, 1), tolerances, distribution,
+                                 samples, seed, threads);
+}
+
+std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
+                                          std::span<const OperatingConditions> opAmps,
+                                          const Tolerances& tolerances, Distribution distribution,
+                                          std::uint64_t samples, std::uint64_t seed,
+                                          unsigned threads) {
+    std::vector<double> frequencies(samples * opAmps.size());
+    const std::uint64_t blocks = (samples + samplesPerBlock - 1) / samplesPerBlock;
     std::atomic<std::uint64_t> nextBlock{0};
     auto work = [&] {
+        // Each thread its own models: a grid point two threads need is worked out twice, alike.
+        std::vector<BoardModel> models;
+        models.reserve(opAmps.size());
+        for (const OperatingConditions& conditions : opAmps) {
+            models.emplace_back(nominal, conditions, tolerances);
+        }
         for (std::uint64_t b; (b = nextBlock++) < blocks;) {
-            runBlock(b, nominal, tolerances, model, distribution, seed, frequencies);
+            runBlock(b, nominal, tolerances, models, distribution, seed, frequencies);
         }
     };
     std::vector<std::jthread> helpers;

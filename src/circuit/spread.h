@@ -4,6 +4,7 @@
 // boards whose figures depend only on the seed, never on the number of threads or the machine.
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -68,9 +69,10 @@ WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& con
 // ideal period is its own. The delay is smooth there: a gain-bandwidth-limited edge's goes as
 // ln(beta^2 R1 C1) / beta, nearly linear in both logarithms. Against asBuiltFrequencyHz over random
 // boards of the three parts, the 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the
-// frequency stays within 0.05% (tests/spread_test.cpp); the grid costs 81
-// evaluations, about 0.5 ms, and a board then about 0.1 us with its random draws, where
-// asBuiltFrequencyHz takes 2 to 4 us.
+// frequency stays within 0.05% (tests/spread_test.cpp). A grid point is evaluated when a board
+// first needs it (boards drawn with a third of the tolerance as sigma seldom reach the corners of
+// the rectangle): at most 81 evaluations, about 0.5 ms, and a board then about 0.1 us with its
+// random draws, where asBuiltFrequencyHz takes 2 to 4 us. A model serves one thread.
 class BoardModel {
 public:
     static constexpr int gridPoints = 9;
@@ -78,9 +80,29 @@ public:
     BoardModel(const CircuitValues& nominal, const OperatingConditions& conditions,
                const Tolerances& tolerances);
 
-    // The frequency of the board `values`, its diodes' drop `diodeDeviation` (-1 to 1) of the
-    // way through their spread.
-    double frequencyHz(const CircuitValues& values, double diodeDeviation) const;
+    // Where a board lies on the grid, with what of its frequency does not depend on the op-amp's
+    // gain-bandwidth and slew rate: the same on every model of the same nominal values,
+    // tolerances and rails, so that one place serves the models of several op-amps.
+    struct Place {
+        double beta;
+        double idealPeriodSeconds;
+        int betaCell;
+        double betaShare;  // the place in the cell, 0 to 1 inside
+        int rcCell;
+        double rcShare;
+    };
+
+    // The place of the board `values`, its diodes' drop `diodeDeviation` (-1 to 1) of the way
+    // through their spread.
+    Place place(const CircuitValues& values, double diodeDeviation) const;
+
+    // The frequency of the board at `place`.
+    double frequencyHz(const Place& place);
+
+    // The frequency of the board `values` with its diodes' `diodeDeviation`.
+    double frequencyHz(const CircuitValues& values, double diodeDeviation) {
+        return frequencyHz(place(values, diodeDeviation));
+    }
 
 private:
     // Evenly spaced points from `from` by `step`.
@@ -93,10 +115,17 @@ private:
         double step = 0;
     };
 
+    // Works out the delays at the corners of cell (i, j) that are not known yet.
+    void prepareCell(int i, int j);
+
     Axis beta_;  // ln(beta)
     Axis rc_;    // ln(R1 C1)
     OperatingConditions conditions_;
-    double delays_[gridPoints][gridPoints];
+    Rails rails_;                            // about the nominal reference
+    Charging charging_;                      // the nominal one: R1b / R1a and the diodes' drop
+    double delays_[gridPoints][gridPoints];  // each read once its cell is ready
+    bool known_[gridPoints][gridPoints] = {};
+    bool ready_[gridPoints - 1][gridPoints - 1] = {};
 };
 
 // The most boards a Monte Carlo is asked for: 80 MB of frequencies.
@@ -115,6 +144,15 @@ inline constexpr std::uint64_t samplesPerBlock = 65536;
 // frequency of a board is BoardModel's.
 std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
                                           const OperatingConditions& conditions,
+                                          const Tolerances& tolerances, Distribution distribution,
+                                          std::uint64_t samples, std::uint64_t seed,
+                                          unsigned threads);
+
+// The same boards, each with the op-amp of each of `opAmps` in turn: frequency k of board i at
+// i x opAmps.size() + k. The conditions differ only in the op-amp's gain-bandwidth and slew
+// rate (the rails are those of the first), so each board is drawn and placed on the grids once.
+std::vector<double> monteCarloFrequencies(const CircuitValues& nominal,
+                                          std::span<const OperatingConditions> opAmps,
                                           const Tolerances& tolerances, Distribution distribution,
                                           std::uint64_t samples, std::uint64_t seed,
                                           unsigned threads);

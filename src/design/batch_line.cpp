@@ -12,6 +12,7 @@
 #include "common/engineering.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
+#include "design/solve/solve_output.h"
 
 namespace astable {
 namespace {
@@ -20,10 +21,26 @@ using nlohmann::json;
 
 constexpr std::array<const char*, 7> memberNames = {
     "design", "frequency", "output", "supply", "tolerance", "capacitorTolerance", "duty"};
+constexpr const char* idName = "id";
 
 // The unit each number of a line may carry after it, in the order of memberNames.
 constexpr std::array<Unit, memberNames.size()> memberUnits = {
     Unit::none, Unit::hertz, Unit::volt, Unit::volt, Unit::percent, Unit::percent, Unit::percent};
+
+// The id `value` holds, none for a value that is neither a string nor a number.
+std::optional<BatchLineId> idOf(const json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number()) return value.get<double>();
+    return std::nullopt;
+}
+
+void writeKey(JsonWriter& json, const BatchLineKey& key) {
+    if (key.id) {
+        json.name(idName);
+        std::visit([&](const auto& id) { json.value(id); }, *key.id);
+    }
+    json.member("line", key.number);
+}
 
 // The text of member `name`'s value as the dialogue reads it: a number as its shortest decimal,
 // a string as the engineering number it writes ("1kHz", "4k7") made one; or why it is neither.
@@ -60,14 +77,52 @@ json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin)
     });
 }
 
+constexpr const char* solveMember = "solve";
+
 // Fails naming the first member that is none of a design line's.
 Result<> knownMembers(const json& object) {
     for (const auto& [name, value] : object.items()) {
-        bool known = name == "singleSupply";
+        bool known = name == idName || name == solveMember || name == "singleSupply";
         for (const char* member : memberNames) known = known || name == member;
         if (!known) return Failure{"unknown member " + jsonString(name)};
     }
     return {};
+}
+
+constexpr const char* capacitorToleranceError =
+    "\"capacitorTolerance\" must be a number of percent from 0 to 50";
+
+// The solve of a line (its C1 at its own tolerance or solve's): its output line, or the line
+// that refuses it or says why no values fit; or the fault of a table.
+std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> solveOfBatchLine(
+    const BatchLineKey& key, const BatchDesign& design, const std::optional<ChosenPart>& part,
+    const PartsLibrary* library, TableCache& tables) {
+    auto asked = solveInputsOf(design);
+    if (const Failure* failure = failureOf(asked)) return batchErrorLine(key, failure->message);
+    SolveInputs inputs = std::get<SolveInputs>(asked);
+    if (design.capacitorTolerance) {
+        const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
+        if (!percent) return batchErrorLine(key, capacitorToleranceError);
+        inputs.capacitorTolerancePercent = *percent;
+    }
+    const auto planned = solvePlanOf(inputs, part, library, tables);
+    if (const auto* refused = std::get_if<Refused>(&planned)) {
+        return batchRefusedLine(key, *refused);
+    }
+    if (const auto* fault = std::get_if<TableFault>(&planned)) return *fault;
+    const SolvePlan& plan = std::get<SolvePlan>(planned);
+    const SolveSettings settings;
+    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
+    if (best.empty()) {
+        return batchErrorLine(key, nearestMissText(plan, nearestMiss(plan.problem), false));
+    }
+    std::string text;
+    JsonWriter json(text, joinedJson);
+    json.openObject();
+    writeKey(json, key);
+    writeSolveMembers(json, solveResultOf(plan, design.inputs.type, settings, best));
+    json.closeDocument();
+    return BatchSolvedLine{text + "\n"};
 }
 
 }  // namespace
@@ -90,19 +145,34 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     if (!object.is_object()) return Failure{"not an object"};
     const Result<> known = knownMembers(object);
     if (const Failure* failure = failureOf(known)) return *failure;
+    BatchDesign design;
+    if (const auto found = object.find(idName); found != object.end()) {
+        design.id = idOf(*found);
+        if (!design.id) return Failure{"\"id\" must be a string or a number"};
+    }
+    if (const auto solve = object.find(solveMember); solve != object.end()) {
+        if (!solve->is_boolean()) return Failure{"\"solve\" must be true or false"};
+        design.solve = solve->get<bool>();
+    }
+    if (const auto single = object.find("singleSupply"); single != object.end()) {
+        if (!single->is_boolean()) return Failure{"\"singleSupply\" must be true or false"};
+        design.singleSupply = single->get<bool>();
+    }
+    // Only solve builds the circuits on one supply or with a duty.
+    const bool solved = design.solve || design.singleSupply || object.contains("duty");
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
         const auto found = object.find(memberNames[i]);
         const std::string quoted = jsonString(memberNames[i]);
+        const bool needed = i < 4 && !(solved && memberNames[i] == std::string_view("output"));
         if (found == object.end()) {
-            if (i < 4) return Failure{"missing " + quoted};
+            if (needed) return Failure{"missing " + quoted};
             continue;
         }
         Result<std::string> text = valueText(memberNames[i], *found, memberUnits[i]);
         if (const Failure* failure = failureOf(text)) return *failure;
         texts[i] = std::get<std::string>(text);
     }
-    BatchDesign design;
     if (texts[0] == "bipolar") {
         design.inputs.type = DesignType::bipolar;
     } else if (texts[0] == "bifet") {
@@ -111,7 +181,7 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
         return Failure{"\"design\" must be \"bipolar\" or \"bifet\""};
     }
     design.inputs.frequency = *texts[1];
-    design.inputs.output = *texts[2];
+    design.inputs.output = texts[2].value_or("");
     design.inputs.supply = *texts[3];
     design.inputs.tolerance = texts[4];
     if (texts[4] && *texts[4] != "1" && *texts[4] != "5" && *texts[4] != "10") {
@@ -119,18 +189,23 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     }
     design.capacitorTolerance = texts[5];
     design.duty = texts[6];
-    if (const auto single = object.find("singleSupply"); single != object.end()) {
-        if (!single->is_boolean()) return Failure{"\"singleSupply\" must be true or false"};
-        design.singleSupply = single->get<bool>();
-    }
     return design;
 }
 
-std::string batchDesignLine(long line, const DesignReport& report,
+std::optional<BatchLineId> batchLineId(std::string_view line) {
+    // Before a NUL byte the parser would read a line that is not the one given.
+    if (line.find('\0') != std::string_view::npos) return std::nullopt;
+    const json object = json::parse(line, nullptr, false);
+    if (!object.is_object() || !object.contains(idName)) return std::nullopt;
+    return idOf(object[idName]);
+}
+
+std::string batchDesignLine(const BatchLineKey& key, const DesignReport& report,
                             const std::optional<std::string>& simulationError) {
     std::string text;
     JsonWriter json(text, joinedJson);
-    json.openObject().member("line", line);
+    json.openObject();
+    writeKey(json, key);
     writeDesignMembers(json, report);
     if (simulationError) json.member("simulationError", *simulationError);
     json.closeDocument();
@@ -138,11 +213,7 @@ std::string batchDesignLine(long line, const DesignReport& report,
 }
 
 Result<SolveInputs> solveInputsOf(const BatchDesign& design) {
-    SolveInputs inputs;
-    inputs.type = design.inputs.type;
-    inputs.frequency = design.inputs.frequency;
-    inputs.supply = design.inputs.supply;
-    if (design.inputs.tolerance) inputs.tolerance = *design.inputs.tolerance;
+    SolveInputs inputs = solveInputsOf(design.inputs);
     inputs.singleSupply = design.singleSupply;
     if (design.duty) {
         inputs.dutyPercent = dutyPercentOf(*design.duty);
@@ -152,100 +223,56 @@ Result<SolveInputs> solveInputsOf(const BatchDesign& design) {
     return inputs;
 }
 
-std::string batchSolvedLine(long line, const SolveResult& result) {
-    const SolvePlan& plan = *result.plan;
-    std::string text;
-    JsonWriter json(text, joinedJson);
-    json.openObject()
-        .member("line", line)
-        .member("design", result.designType)
-        .member("frequencyHz", plan.problem.requestedHz)
-        .member("supplyVolts", plan.problem.conditions.supplyVolts)
-        .member("singleSupply", plan.problem.conditions.singleSupply);
-    json.name("dutyPercent");
-    if (plan.problem.dutyPercent) {
-        json.value(*plan.problem.dutyPercent);
-    } else {
-        json.null();
-    }
-    json.member("amplifierPart", plan.base.state.amplifierPart).name("candidate");
-    writeCandidate(json, result, result.rows.front());
-    json.closeDocument();
-    return text + "\n";
-}
-
-std::string batchRefusedLine(long line, const Refused& refused) {
+std::string batchRefusedLine(const BatchLineKey& key, const Refused& refused) {
     std::string text;
     JsonWriter json(text, spacedJson);
-    json.openObject().member("line", line).member("refused", refused.step);
+    json.openObject();
+    writeKey(json, key);
+    json.member("refused", refused.step);
     json.member("message", refused.refusal.oneLine()).closeDocument();
     return text + "\n";
 }
 
-std::string batchErrorLine(long line, const std::string& error) {
+std::string batchErrorLine(const BatchLineKey& key, const std::string& error) {
     std::string text;
-    JsonWriter(text, spacedJson)
-        .openObject()
-        .member("line", line)
-        .member("error", error)
-        .closeDocument();
+    JsonWriter json(text, spacedJson);
+    json.openObject();
+    writeKey(json, key);
+    json.member("error", error).closeDocument();
     return text + "\n";
 }
 
-namespace {
-
-// Solve's best values for a line on one supply or with a duty, or the output line that refuses
-// it; or the fault of a table.
-std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> solvedLine(
-    long number, const BatchDesign& design, const std::optional<ChosenPart>& part,
-    TableCache& tables) {
-    auto asked = solveInputsOf(design);
-    if (const Failure* failure = failureOf(asked)) return batchErrorLine(number, failure->message);
-    auto planned = solvePlanOf(std::get<SolveInputs>(asked), part, nullptr, tables);
-    if (auto* refused = std::get_if<Refused>(&planned)) return batchRefusedLine(number, *refused);
-    if (auto* fault = std::get_if<TableFault>(&planned)) return *fault;
-    const SolvePlan& plan = std::get<SolvePlan>(planned);
-    SolveSettings settings;
-    settings.top = 1;
-    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
-    if (best.empty()) {
-        return batchErrorLine(number, nearestMissText(plan, nearestMiss(plan.problem), false));
-    }
-    return BatchSolvedLine{
-        batchSolvedLine(number, solveResultOf(plan, design.inputs.type, settings, best))};
-}
-
-}  // namespace
-
 std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> designOfBatchLine(
     long number, std::string_view line, std::optional<SpreadSettings> spread,
-    const std::optional<ChosenPart>& part, TableCache& tables) {
+    const std::optional<ChosenPart>& part, const PartsLibrary* library, TableCache& tables) {
     auto parsed = parseBatchLine(line);
-    if (const Failure* failure = failureOf(parsed)) return batchErrorLine(number, failure->message);
+    if (const Failure* failure = failureOf(parsed)) {
+        return batchErrorLine({number, batchLineId(line)}, failure->message);
+    }
     const BatchDesign& design = std::get<BatchDesign>(parsed);
+    const BatchLineKey key{number, design.id};
+    if (design.solve || design.singleSupply || design.duty) {
+        return solveOfBatchLine(key, design, part, library, tables);
+    }
     if (design.capacitorTolerance) {
         // As --cap-tolerance without --spread: it would change nothing.
-        if (!spread) return batchErrorLine(number, "\"capacitorTolerance\" needs --spread");
+        if (!spread) return batchErrorLine(key, "\"capacitorTolerance\" needs --spread");
         const std::optional<double> percent = capacitorToleranceOf(*design.capacitorTolerance);
-        if (!percent) {
-            return batchErrorLine(
-                number, "\"capacitorTolerance\" must be a number of percent from 0 to 50");
-        }
+        if (!percent) return batchErrorLine(key, capacitorToleranceError);
         spread->capacitorTolerancePercent = *percent;
     }
-    if (design.singleSupply || design.duty) return solvedLine(number, design, part, tables);
     auto designed = designOf(design.inputs, part, tables);
-    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(number, *refused);
+    if (auto* refused = std::get_if<Refused>(&designed)) return batchRefusedLine(key, *refused);
     if (auto* fault = std::get_if<TableFault>(&designed)) return *fault;
     DesignReport& report = std::get<DesignReport>(designed);
     if (spread) {
         auto spreadReport = spreadOf(report.state, figuresOfDesign(report), *spread);
         if (const Failure* failure = failureOf(spreadReport)) {
-            return batchErrorLine(number, failure->message);
+            return batchErrorLine(key, failure->message);
         }
         report.spread = std::move(std::get<SpreadReport>(spreadReport));
     }
-    return BatchLineDesign{design.inputs.type, std::move(report)};
+    return BatchLineDesign{design.inputs.type, std::move(report), key};
 }
 
 }  // namespace astable

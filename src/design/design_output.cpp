@@ -136,6 +136,7 @@ std::vector<std::string> designWarnings(const DesignReport& report) {
     const auto swing = swingWarning(report.asBuilt.circuit, report.state.outputVpp);
     if (swing) warnings.push_back(*swing);
     warnings.insert(warnings.end(), report.partWarnings.begin(), report.partWarnings.end());
+    if (report.speedWarning) warnings.push_back(*report.speedWarning);
     return warnings;
 }
 
@@ -150,6 +151,7 @@ std::vector<std::string> designText(const DesignReport& report) {
         if (line) lines.push_back(*line);
     }
     lines.insert(lines.end(), report.partWarnings.begin(), report.partWarnings.end());
+    if (report.speedWarning) lines.push_back(*report.speedWarning);
     if (report.simulation) {
         const SimulationResult& r = report.simulation->result;
         lines.push_back(simulationLine(r.frequencyHz, r.dutyPercent, r.outputVpp,

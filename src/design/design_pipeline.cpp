@@ -9,11 +9,14 @@
 #include "common/decimal.h"
 #include "design/engines.h"
 #include "design/part_choice.h"
+#include "design/part_speed.h"
+#include "design/tables_dir.h"
 #include "screen/numbers.h"
 
 namespace astable {
 
-TableCache::TableCache(std::filesystem::path tablesDir) : tablesDir_(std::move(tablesDir)) {}
+TableCache::TableCache(std::filesystem::path tablesDir)
+    : tablesDir_(std::move(tablesDir)), partsFile_(findPartsFile(std::nullopt)) {}
 
 const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float tolerancePercent) {
     const int percent = tableForTolerance(tolerancePercent).percent;
@@ -22,6 +25,11 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
         found = tables_.emplace(percent, astable::tableFor(tolerancePercent, tablesDir_)).first;
     }
     return found->second;
+}
+
+const PartsLibrary* TableCache::partsLibrary() {
+    if (!library_) library_ = readPartsLibrary(partsFile_);
+    return std::get_if<PartsLibrary>(&*library_);
 }
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
@@ -77,6 +85,10 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     report.asBuilt = designAsBuilt(report.state, figuresOfDesign(report), values);
     if (report.chosenPart) {
         report.partWarnings = partWarnings(report.chosenPart->part, partInCircuit(report));
+    }
+    if (const PartsLibrary* library = tables.partsLibrary()) {
+        report.speedWarning =
+            speedWarning(report.state, report.asBuilt, *library, tables.partsFile(), values);
     }
     return std::nullopt;
 }

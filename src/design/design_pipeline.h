@@ -49,17 +49,23 @@ struct Refused {
     Refusal refusal;
 };
 
-// The standard-value tables of one folder, each read and checked (tableFor) the first time a
-// design needs it and kept, fault and all, for the designs after it.
+// The standard-value tables of one folder, and the parts library, each read and checked (tableFor)
+// the first time a design needs it and kept, fault and all, for the designs after it.
 class TableCache {
 public:
     explicit TableCache(std::filesystem::path tablesDir);
     // The table that `tolerancePercent` selects, or why it cannot be used.
     const std::variant<std::vector<double>, TableFault>& tableFor(float tolerancePercent);
+    // The installed parts library, read the first time a design needs it and kept; none when
+    // it cannot be used.
+    const PartsLibrary* partsLibrary();
+    const std::filesystem::path& partsFile() const { return partsFile_; }
 
 private:
     std::filesystem::path tablesDir_;
     std::map<int, std::variant<std::vector<double>, TableFault>> tables_;  // by percent
+    std::filesystem::path partsFile_;
+    std::optional<Result<PartsLibrary>> library_;
 };
 
 // A text's value as the dialogue stores a typed one: toNumber in single precision.

@@ -21,8 +21,9 @@ struct DesignReport {
     DesignAsBuilt asBuilt;
     std::optional<Simulation> simulation;
     std::optional<SpreadReport> spread;
-    std::optional<ChosenPart> chosenPart;   // with --part
-    std::vector<std::string> partWarnings;  // what the chosen part does to the circuit
+    std::optional<ChosenPart> chosenPart;     // with --part
+    std::vector<std::string> partWarnings;    // what the chosen part does to the circuit
+    std::optional<std::string> speedWarning;  // an op-amp too slow for the frequency
 };
 
 }  // namespace astable

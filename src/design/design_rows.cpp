@@ -10,6 +10,7 @@
 #include "common/exit_status.h"
 #include "design/design_output.h"
 #include "design/design_pipeline.h"
+#include "design/solve/solve_plan.h"
 
 namespace astable {
 
@@ -61,13 +62,17 @@ SweepRow refusedSweepRow(double requestedHz, const Refused& refused) {
     return row;
 }
 
+double rankingError(const SweepRow& row) {
+    return row.solvedMerit ? 100 * *row.solvedMerit : row.asBuilt.trim.errorPercent;
+}
+
 bool comparedBefore(const SweepRow& a, const SweepRow& b) {
     if (a.refusedStep.has_value() != b.refusedStep.has_value()) return !a.refusedStep;
     if (!a.refusedStep && a.timingHolds != b.timingHolds) return a.timingHolds;
     if (!a.refusedStep) {
         // An error that is no number compares with nothing: such a row comes after every error.
-        const double aError = std::abs(a.asBuilt.circuit.errorPercent);
-        const double bError = std::abs(b.asBuilt.circuit.errorPercent);
+        const double aError = std::abs(rankingError(a));
+        const double bError = std::abs(rankingError(b));
         if (std::isnan(aError) != std::isnan(bError)) return !std::isnan(aError);
         if (!std::isnan(aError) && aError != bError) return aError < bError;
     }
@@ -78,8 +83,10 @@ std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
     std::vector<SweepPlotPoint> points;
     for (const SweepRow& row : rows) {
         if (!row.refusedStep) {
-            points.push_back(
-                {row.requestedHz, row.asBuilt.circuit.errorPercent, row.simulatedErrorPercent});
+            const CircuitAsBuilt& circuit = row.asBuilt.circuit;
+            points.push_back({row.requestedHz, circuit.errorPercent,
+                              percentFromModel(circuit.idealFrequencyHz, row.requestedHz),
+                              row.simulatedErrorPercent});
         }
     }
     return points;
@@ -88,7 +95,8 @@ std::vector<SweepPlotPoint> sweepPlotPoints(const std::vector<SweepRow>& rows) {
 Result<std::vector<ComparedPart>> comparedParts(const DesignInputs& inputs,
                                                 const PartsLibrary& library,
                                                 const std::filesystem::path& file,
-                                                TableCache& tables) {
+                                                TableCache& tables,
+                                                const std::optional<SolveSettings>& solve) {
     const double requestedHz = valueOf(inputs.frequency);
     std::vector<ComparedPart> compared;
     for (const LibraryPart& part : library.parts) {
@@ -108,6 +116,10 @@ Result<std::vector<ComparedPart>> comparedParts(const DesignInputs& inputs,
         }
         const DesignReport& report = std::get<DesignReport>(designed);
         compared.push_back({sweepRowOf(requestedHz, report), report});
+        if (solve) {
+            compared.back().row.solvedMerit =
+                solvedMeritOf(inputs, chosen, library, tables, *solve);
+        }
     }
     std::stable_sort(
         compared.begin(), compared.end(),

@@ -11,6 +11,7 @@
 #include "circuit/sweep_plot.h"
 #include "design/design_pipeline.h"
 #include "design/part_choice.h"
+#include "design/solve/solve_rank.h"
 
 namespace astable {
 
@@ -31,6 +32,8 @@ struct SweepRow {
     std::vector<std::string> warnings;  // a refusal's message, the flag lines, a failed simulation
     // The model's timing holds: the circuit oscillates and no input diodes conduct.
     bool timingHolds = true;
+    // The merit of the part's own solved design (solve_rank.h), when the comparison solves.
+    std::optional<double> solvedMerit;
 };
 
 // The row of a design (with its simulation when it has one).
@@ -38,9 +41,15 @@ SweepRow sweepRowOf(double requestedHz, const DesignReport& report);
 // The row of a refused point.
 SweepRow refusedSweepRow(double requestedHz, const Refused& refused);
 
+// What a comparison ranks a design by, in percent: its solved design's merit where it has one,
+// else the error of its frequency after the trim of R1. The error as built would favour a slow
+// part whose own delay happens to cancel the formulas' error; after each part's own trim, what
+// is left is how near its table lets it come.
+double rankingError(const SweepRow& row);
+
 // The rows of a comparison in their order: the designs whose timing holds by the size of their
-// error, ties by the part's name, then those whose error is no number by name; then the same of
-// the designs whose timing does not hold; then the refused parts by name.
+// ranking error, ties by the part's name, then those whose error is no number by name; then the
+// same of the designs whose timing does not hold; then the refused parts by name.
 bool comparedBefore(const SweepRow& a, const SweepRow& b);
 
 // The points of a sweep's plot: its rows that are designs (a refused point has no error).
@@ -53,11 +62,14 @@ struct ComparedPart {
 };
 
 // The design of `inputs` with every part of `library` (read from `file`), in the order of
-// comparedBefore; or the failure that ends a comparison: the frequency refused (for every part
-// alike: the refusal's line with status 2), or a table that cannot be used.
+// comparedBefore; with `solve`, each design's row with the merit of the best values solve
+// finds for its part on the default space (solvedMeritOf). Or the failure that ends a
+// comparison: the frequency refused (for every part alike: the refusal's line with status 2),
+// or a table that cannot be used.
 Result<std::vector<ComparedPart>> comparedParts(const DesignInputs& inputs,
                                                 const PartsLibrary& library,
                                                 const std::filesystem::path& file,
-                                                TableCache& tables);
+                                                TableCache& tables,
+                                                const std::optional<SolveSettings>& solve);
 
 }  // namespace astable

@@ -124,7 +124,7 @@ Result<std::string> drawHistogram(const SpreadReport& spread, const DesignState&
     histogram.requestedHz = widenedDecimal(state.frequencyHz);
     histogram.nominalHz = spread.nominalHz;
     histogram.worst = spread.worst;
-    const Result<std::string> script = histogramScript(histogram);
+    const Result<std::string> script = histogramScript(spread.sortedHz, histogram);
     if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
     return drawPlot(std::get<std::string>(script), histogramData(spread.sortedHz, histogram),
                     terminal, timeLimitSeconds, signals);

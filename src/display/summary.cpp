@@ -2,6 +2,7 @@
 // on the schematic's graphics screen.
 #include "display/summary.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -20,16 +21,22 @@ constexpr int flagColour = 12;     // light red: a resistor rounded to its table
 constexpr int firstFlagRow = 24;
 constexpr int flagColumn = 26;
 constexpr int firstCircuitRow = 27;  // under the flag lines
+constexpr int promptRow = 30;
 
 }  // namespace
 
 void showDesignSummary(const DesignState& state, Console& console,
-                       const std::optional<DesignAsBuilt>& asBuilt) {
+                       const std::optional<DesignAsBuilt>& asBuilt,
+                       const std::optional<std::string>& speedLine) {
     if (state.returnToMenu) return;
     const std::array<PanelRow, 8> rows = panelRows(state);
     const std::vector<std::string> flags = beyondTableWarnings(state);
     std::vector<std::string> circuit;
     if (asBuilt) circuit = circuitLines(asBuilt->circuit, asBuilt->trim);
+    if (speedLine) circuit.push_back(*speedLine);
+    const int lines = static_cast<int>(circuit.size());
+    const int firstRow = std::max(firstFlagRow + static_cast<int>(flags.size()),
+                                  std::min(firstCircuitRow, promptRow - lines));
 
     console.setColor(summaryColour);
     printLineAt(console, 1, 1, programHeader);
@@ -42,10 +49,12 @@ void showDesignSummary(const DesignState& state, Console& console,
         printLineAt(console, firstFlagRow + static_cast<int>(i), flagColumn, flags[i]);
     }
     console.setColor(summaryColour);
-    for (std::size_t i = 0; i < circuit.size(); ++i) {
-        printLineAt(console, firstCircuitRow + static_cast<int>(i), flagColumn, circuit[i]);
+    // Without a line end: one after row 29 would scroll the screen.
+    for (int i = 0; i < lines && firstRow + i < promptRow; ++i) {
+        console.locate(firstRow + i, flagColumn);
+        console.printText(circuit[static_cast<std::size_t>(i)]);
     }
-    console.locate(30, 20);
+    console.locate(promptRow, 20);
     console.readLine(" Press <ENTER> to return to the MAIN MENU. ");
 }
 

@@ -10,6 +10,7 @@
 #include "cli/commands/command_list.h"
 #include "cli/options/command_line.h"
 #include "common/exit_status.h"
+#include "design/part_speed.h"
 #include "design/tables_dir.h"
 #include "os/output.h"
 #include "os/report.h"
@@ -82,14 +83,17 @@ int run(const Options& options, char** argv, std::ostream& out) {
     auto found = findTablesDir(options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure);
     const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
-    if (options.script) return runScript(*options.script, out, tablesDir, options.snapshotsDir);
+    const SpeedCheck speedCheck = speedCheckOf(findPartsFile(std::nullopt));
+    if (options.script) {
+        return runScript(*options.script, out, tablesDir, options.snapshotsDir, speedCheck);
+    }
     if (!isatty(STDIN_FILENO)) {
         return fail("standard input is not a terminal; use --script FILE to run without one");
     }
     if (!isatty(STDOUT_FILENO)) {
         return fail("standard output is not a terminal; use --script FILE to run without one");
     }
-    return runInTerminal(tablesDir, options.snapshotsDir);
+    return runInTerminal(tablesDir, options.snapshotsDir, speedCheck);
 }
 
 // The program on its command line; its exit status.

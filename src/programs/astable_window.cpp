@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/options/command_line.h"
+#include "design/part_speed.h"
 #include "design/tables_dir.h"
 #include "os/report.h"
 #include "window/window.h"
@@ -20,7 +21,8 @@ int runProgram(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     auto tablesDir = findTablesDir(options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&tablesDir)) return reportFailure(*failure);
-    return runInWindow(std::get<std::filesystem::path>(tablesDir), options.snapshotsDir);
+    return runInWindow(std::get<std::filesystem::path>(tablesDir), options.snapshotsDir,
+                       speedCheckOf(findPartsFile(std::nullopt)));
 }
 
 }  // namespace

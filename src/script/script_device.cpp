@@ -62,10 +62,12 @@ Result<int> ScriptDevice::finish(const Screen& screen, Result<int> ended) {
 }
 
 int runScriptSession(std::istream& script, std::ostream& out,
-                     const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot) {
+                     const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot,
+                     const SpeedCheck& speedCheck) {
     ScriptDevice device(script, out, std::move(snapshot));
     Console console(device);
-    const Result<int> ended = device.finish(console.screen(), runToEnd(console, tablesDir));
+    const Result<int> ended =
+        device.finish(console.screen(), runToEnd(console, tablesDir, speedCheck));
     if (const Failure* failure = failureOf(ended)) return reportFailure(*failure);
     return std::get<int>(ended);
 }
@@ -89,14 +91,14 @@ Result<ScriptDevice::Snapshot> snapshotsIn(const std::optional<std::string>& fol
 }  // namespace
 
 int runScript(const std::string& name, std::ostream& out, const std::filesystem::path& tablesDir,
-              const std::optional<std::string>& snapshotsDir) {
+              const std::optional<std::string>& snapshotsDir, const SpeedCheck& speedCheck) {
     Result<std::unique_ptr<ScriptFile>> file = ScriptFile::open(name);
     if (auto* failure = std::get_if<Failure>(&file)) return reportFailure(*failure);
     Result<ScriptDevice::Snapshot> snapshot = snapshotsIn(snapshotsDir);
     if (const Failure* failure = failureOf(snapshot)) return reportFailure(*failure);
     std::istream script(std::get<std::unique_ptr<ScriptFile>>(file).get());
     return runScriptSession(script, out, tablesDir,
-                            std::get<ScriptDevice::Snapshot>(std::move(snapshot)));
+                            std::get<ScriptDevice::Snapshot>(std::move(snapshot)), speedCheck);
 }
 
 }  // namespace astable

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "display/summary.h"
 #include "screen/device.h"
 #include "script/script_keys.h"
 
@@ -50,13 +51,14 @@ private:
 // A script that cannot be read or a snapshot that cannot be written is reported, with the OS
 // reason, and the transcript's last object carries it as "error".
 int runScriptSession(std::istream& script, std::ostream& out,
-                     const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot = {});
+                     const std::filesystem::path& tablesDir, ScriptDevice::Snapshot snapshot = {},
+                     const SpeedCheck& speedCheck = {});
 
 // runScriptSession on the file `name`, or on standard input for "-", with the transcript on
 // `out` and, with `snapshotsDir`, a picture of each transcript object there. A script that
 // cannot be opened, or a snapshots folder that cannot be made, is reported with the OS reason,
 // with status 1.
 int runScript(const std::string& name, std::ostream& out, const std::filesystem::path& tablesDir,
-              const std::optional<std::string>& snapshotsDir);
+              const std::optional<std::string>& snapshotsDir, const SpeedCheck& speedCheck = {});
 
 }  // namespace astable

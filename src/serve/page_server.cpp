@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <ostream>
 #include <thread>
 
@@ -119,6 +120,9 @@ void stopOnSignal(PageServer& server, SessionSignals& signals, const std::atomic
         poll(&watched, 1, 200);
         signals.drainWake();
     }
+    // A server stops only once it runs: a signal that comes between the bind and the start of
+    // listening would otherwise be lost, and the server would listen on for ever.
+    while (!done && !server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     server.stop();
 }
 

@@ -62,6 +62,8 @@ Result<WebDesignRequest> webDesignRequestOf(const HttpRequest& request) {
     auto parsed = parseBatchLine(line);
     if (const Failure* failure = failureOf(parsed)) return *failure;
     web.design = std::get<BatchDesign>(parsed);
+    // The site designs; a solve is the batch's and the command line's.
+    if (web.design.solve) return Failure{"unknown member \"solve\""};
     if (web.design.capacitorTolerance && !web.spread) {
         return Failure{"\"capacitorTolerance\" needs \"spread\""};
     }

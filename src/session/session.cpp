@@ -6,7 +6,8 @@
 
 namespace astable {
 
-int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice) {
+int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice,
+               const SpeedCheck& speedCheck) {
     // The handlers come first: ncurses then leaves these signals to us, and Ctrl-C in the
     // terminal that launched a window is told from a close.
     SessionSignals signals;
@@ -17,7 +18,7 @@ int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openD
             ended = *failure;
         } else {
             Console console(*std::get<DeviceHandle>(device));
-            ended = runToEnd(console, tablesDir);
+            ended = runToEnd(console, tablesDir, speedCheck);
         }
     }
     // The device is closed: the report is not lost to the full-screen terminal.

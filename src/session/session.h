@@ -8,6 +8,7 @@
 #include "common/failure.h"
 #include "os/session_signals.h"
 #include "screen/device.h"
+#include "shell/main_program.h"
 
 namespace astable {
 
@@ -19,6 +20,7 @@ namespace astable {
 // (raiseFatal).
 using DeviceHandle = std::unique_ptr<Device>;
 using DeviceOpener = std::function<Result<DeviceHandle>(SessionSignals&)>;
-int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice);
+int runSession(const std::filesystem::path& tablesDir, const DeviceOpener& openDevice,
+               const SpeedCheck& speedCheck = {});
 
 }  // namespace astable

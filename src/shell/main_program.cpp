@@ -49,20 +49,26 @@ void showTitleScreen(Console& console) {
 
 // One design pass for menu choice 1 or 2, in the order of its parts. The summary shows the
 // circuit as built with the table the design was rounded with.
-void runDesignPass(DesignState& state, Console& console, const std::filesystem::path& tablesDir) {
+void runDesignPass(DesignState& state, Console& console, const std::filesystem::path& tablesDir,
+                   const SpeedCheck& speedCheck) {
     parameterDialogue(state, console);
     const std::optional<std::vector<double>> table =
         designTypeOf(state) == DesignType::bipolar ? computeBipolarDesign(state, console, tablesDir)
                                                    : computeBifetDesign(state, console, tablesDir);
     drawSchematic(state, console);
     std::optional<DesignAsBuilt> asBuilt;
-    if (table) asBuilt = designAsBuilt(state, *table);
-    showDesignSummary(state, console, asBuilt);
+    std::optional<std::string> speedLine;
+    if (table) {
+        asBuilt = designAsBuilt(state, *table);
+        if (speedCheck) speedLine = speedCheck(state, *asBuilt, *table);
+    }
+    showDesignSummary(state, console, asBuilt, speedLine);
 }
 
 }  // namespace
 
-int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
+int runMainProgram(Console& console, const std::filesystem::path& tablesDir,
+                   const SpeedCheck& speedCheck) {
     showTitleScreen(console);
     DesignState state;
     for (;;) {
@@ -70,7 +76,7 @@ int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
         showMainMenu(console, state);
         double choice = toNumber(state.menuSelection);
         if (choice == 1 || choice == 2) {
-            runDesignPass(state, console, tablesDir);
+            runDesignPass(state, console, tablesDir, speedCheck);
         } else if (choice == 3) {
             console.clearScreen();
             return exitStatus::quit;
@@ -80,9 +86,10 @@ int runMainProgram(Console& console, const std::filesystem::path& tablesDir) {
     }
 }
 
-Result<int> runToEnd(Console& console, const std::filesystem::path& tablesDir) {
+Result<int> runToEnd(Console& console, const std::filesystem::path& tablesDir,
+                     const SpeedCheck& speedCheck) {
     try {
-        return runMainProgram(console, tablesDir);
+        return runMainProgram(console, tablesDir, speedCheck);
     } catch (const SessionEnded& ended) {
         if (!ended.reason.empty()) return Failure{ended.reason, ended.status};
         return ended.status;

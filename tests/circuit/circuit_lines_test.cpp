@@ -182,5 +182,27 @@ TEST(CircuitLines, SayWhenTheCircuitMayNotOscillateOrMissesTheRails) {
               std::vector<std::string>{"The output turns back before the rails (19.7 V pk-pk)."});
 }
 
+// Only a circuit more than 20% below the frequency asked for is too slow: one above it, or one
+// whose frequency is not known, is not.
+TEST(TooSlow, IsAnErrorBeyondTwentyPercentBelow) {
+    const struct {
+        double errorPercent;
+        bool tooSlow;
+    } cases[] = {{-20.01, true}, {-77, true},   {-20, false},
+                 {0, false},     {38.6, false}, {nan, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(runsTooSlow(circuit(1000, c.errorPercent, 1000)), c.tooSlow) << c.errorPercent;
+    }
+}
+
+TEST(TooSlow, NamesTheFasterPartOrSaysThereIsNoneWithin54Columns) {
+    EXPECT_EQ(tooSlowLine("LF351N", 20000, "OPA1611"),
+              "LF351N is too slow for 20 kHz; the OPA1611 is not.");
+    EXPECT_EQ(tooSlowLine("LF351N", 100e3, ""),
+              "LF351N is too slow for 100 kHz; so is every part.");
+    EXPECT_LE(tooSlowLine("OP-42FZ", 99.94e3, "OPA1611").size(), 54u);
+    EXPECT_LE(tooSlowLine("OP-42FZ", 99.94e3, "").size(), 54u);
+}
+
 }  // namespace
 }  // namespace astable

@@ -46,7 +46,7 @@ std::vector<std::vector<std::pair<double, double>>> blocksOf(const std::string& 
     return blocks;
 }
 
-TEST(Histogram, BinsEveryBoardAndDrawsItsFourLines) {
+TEST(Histogram, BinsEveryBoardAndDrawsItsFourLinesOverTheBand) {
     HistogramInputs in{};
     in.requestedHz = 1000;
     in.nominalHz = 1386;
@@ -56,7 +56,7 @@ TEST(Histogram, BinsEveryBoardAndDrawsItsFourLines) {
                                        Distribution::normal, 5000, 1, 1)),
           std::vector<double>(7, 1386.0)}) {
         const auto blocks = blocksOf(histogramData(boards, in));
-        ASSERT_EQ(blocks.size(), 5u);
+        ASSERT_EQ(blocks.size(), 6u);
         ASSERT_EQ(blocks[0].size(), static_cast<std::size_t>(histogramBins));
         double total = 0, tallest = 0;
         for (const auto& [centre, share] : blocks[0]) {
@@ -75,6 +75,9 @@ TEST(Histogram, BinsEveryBoardAndDrawsItsFourLines) {
             EXPECT_EQ(blocks[i + 1][1].first, lines[i]);
             EXPECT_GT(blocks[i + 1][1].second, tallest);
         }
+        // The band within 5% of the frequency asked for, as tall as the lines.
+        EXPECT_EQ(blocks[5], (std::vector<std::pair<double, double>>{{950, blocks[1][1].second},
+                                                                     {1050, blocks[1][1].second}}));
     }
 }
 
@@ -90,7 +93,7 @@ TEST(Histogram, QuotesThePartsNameInItsTitleAndRefusesAControlCharacter) {
     in.requestedHz = 1000;
     in.nominalHz = 1386;
     in.partName = "O'Neil";
-    const Result<std::string> script = histogramScript(in);
+    const Result<std::string> script = histogramScript({1386}, in);
     ASSERT_TRUE(std::holds_alternative<std::string>(script));
     EXPECT_NE(
         std::get<std::string>(script).find("set title 'O''Neil, bipolar design: 10000 boards"),
@@ -98,10 +101,25 @@ TEST(Histogram, QuotesThePartsNameInItsTitleAndRefusesAControlCharacter) {
         << std::get<std::string>(script);
     for (const char* name : {"TL071\nset output '/tmp/x'", "TL071\x1b]0;x\x07", "TL071\r"}) {
         in.partName = name;
-        const Result<std::string> refused = histogramScript(in);
+        const Result<std::string> refused = histogramScript({1386}, in);
         ASSERT_TRUE(std::holds_alternative<Failure>(refused)) << name;
         EXPECT_EQ(std::get<Failure>(refused).status, exitStatus::simulationFailed);
     }
+}
+
+// The legend gives the bins' width: a fiftieth of the boards' span.
+TEST(Histogram, NamesTheBinsWidthAndTheBand) {
+    HistogramInputs in{};
+    in.dataFile = "histogram.dat";
+    in.outputFile = "plot.out";
+    in.requestedHz = 1000;
+    in.nominalHz = 1386;
+    const Result<std::string> script = histogramScript({1200, 1300, 1700}, in);
+    ASSERT_TRUE(std::holds_alternative<std::string>(script));
+    const std::string& text = std::get<std::string>(script);
+    EXPECT_NE(text.find("title 'boards, bins of 10 Hz'"), std::string::npos) << text;
+    EXPECT_NE(text.find("title 'within 5% of 1 kHz'"), std::string::npos) << text;
+    EXPECT_NE(text.find("title 'as built 1.39 kHz'"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(BoardModel, StaysWithinFiveHundredthsOfAPercentOfTheModelOverTheTolerances)
                 for (double c : {0.0, 10.0, 50.0}) {
                     const Tolerances tolerances{r, c};
                     const OperatingConditions conditions = conditionsOn(part);
-                    const BoardModel model(design, conditions, tolerances);
+                    BoardModel model(design, conditions, tolerances);
                     for (int i = 0; i < 300; ++i) {
                         const CircuitValues board =
                             i < 16 ? valuesAtCorner(design, tolerances,
@@ -179,6 +179,28 @@ TEST(MonteCarlo, GivesTheSameFrequenciesOnOneThreadAsOnMany) {
                                         99, threads),
                   one)
             << threads << " threads";
+    }
+}
+
+// Several op-amps on the same boards: each op-amp's frequencies are exactly those of its own run,
+// over blocks and threads, so that the boards are drawn once and not once per op-amp.
+TEST(MonteCarlo, GivesEachOfSeveralOpAmpsTheFrequenciesOfItsOwnRun) {
+    const OperatingConditions typical = conditionsOn("LF351N");
+    OperatingConditions fast = typical;
+    fast.part.gainBandwidthHz *= 3;
+    const OperatingConditions opAmps[] = {typical, {slowestPart(typical.part), 15}, fast};
+    const std::uint64_t samples = 2 * samplesPerBlock + 77;
+    for (unsigned threads : {1u, 3u}) {
+        const std::vector<double> all = monteCarloFrequencies(
+            bifet, opAmps, {5, 10}, Distribution::uniform, samples, 42, threads);
+        ASSERT_EQ(all.size(), 3 * samples);
+        for (std::size_t k = 0; k < std::size(opAmps); ++k) {
+            const std::vector<double> own = monteCarloFrequencies(
+                bifet, opAmps[k], {5, 10}, Distribution::uniform, samples, 42, 1);
+            std::vector<double> shared;
+            for (std::uint64_t i = 0; i < samples; ++i) shared.push_back(all[3 * i + k]);
+            EXPECT_EQ(shared, own) << "op-amp " << k << ", " << threads << " threads";
+        }
     }
 }
 

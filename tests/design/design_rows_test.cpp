@@ -22,10 +22,11 @@ TEST(SweepFrequencies, AreTheSinglesTheDesignsStoreAsTheirShortestDecimalsRead) 
     EXPECT_EQ(sweepFrequencies(100.1234567891, 1000.1234567891, 3).back(), 1000.1234567891);
 }
 
+// A design whose error after the trim of R1 is `errorPercent`.
 SweepRow designRow(const std::string& part, double errorPercent) {
     SweepRow row;
     row.part = part;
-    row.asBuilt.circuit.errorPercent = errorPercent;
+    row.asBuilt.trim.errorPercent = errorPercent;
     return row;
 }
 
@@ -74,6 +75,19 @@ TEST(CompareOrder, PutsTheDesignsByTheirErrorThenThoseWithoutANumberThenTheRefus
     for (const SweepRow& row : sorted) parts.push_back(row.part);
     EXPECT_EQ(parts,
               (std::vector<std::string>{"C", "A", "B", "D", "NAN1", "NAN2", "X", "W", "R1", "R2"}));
+}
+
+// A slow part whose delay cancels the formulas' error looks best as built; after each part's
+// own trim the one whose table comes nearest leads.
+TEST(CompareOrder, RanksByTheErrorAfterTheTrimNotAsBuilt) {
+    auto row = [](const std::string& part, double asBuilt, double trimmed) {
+        SweepRow r = designRow(part, trimmed);
+        r.asBuilt.circuit.errorPercent = asBuilt;
+        return r;
+    };
+    const SweepRow slow = row("SLOW", 0.4, -2.1), fast = row("FAST", 38.6, 0.9);
+    EXPECT_TRUE(comparedBefore(fast, slow));
+    EXPECT_FALSE(comparedBefore(slow, fast));
 }
 
 }  // namespace

@@ -207,8 +207,9 @@ TEST(DesignSpread, DrawsTheHistogramAsThePlot) {
     const std::string svg(std::istreambuf_iterator<char>(file), {});
     EXPECT_TRUE(svg.starts_with("<?xml")) << svg.substr(0, 200);
     EXPECT_TRUE(testing::tagsBalance(svg));
-    for (const char* series : {">boards<", ">asked 1 kHz<", ">as designed 1.38 kHz<",
-                               ">slowest corner 1.09 kHz<", ">fastest corner 1.74 kHz<"}) {
+    for (const char* series :
+         {">within 5% of 1 kHz<", ">boards, bins of 8.58 Hz<", ">asked 1 kHz<",
+          ">as built 1.38 kHz<", ">slowest corner 1.09 kHz<", ">fastest corner 1.74 kHz<"}) {
         EXPECT_NE(svg.find(series), std::string::npos) << "no " << series << " in the legend";
     }
     EXPECT_NE(svg.find("10000 boards, resistors 5%, C1 10%"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "display/summary.h"
 #include "display/value_panel.h"
 #include "os/utf8.h"
+#include "support/binary_run.h"
 #include "support/designs.h"
 #include "support/fake_device.h"
 #include "support/pixels.h"
@@ -59,11 +60,12 @@ DesignAsBuilt builtOf(const DesignState& state) {
 
 // Draws the schematic and runs the summary on `state` built as `asBuilt`, answering the prompt
 // with Enter.
-Summary summaryOf(const DesignState& state, const std::optional<DesignAsBuilt>& asBuilt) {
+Summary summaryOf(const DesignState& state, const std::optional<DesignAsBuilt>& asBuilt,
+                  const std::optional<std::string>& speedLine = std::nullopt) {
     FakeDevice device({""});
     Console console(device);
     drawSchematic(state, console);
-    showDesignSummary(state, console, asBuilt);
+    showDesignSummary(state, console, asBuilt, speedLine);
     Summary summary;
     if (!device.waits.empty()) summary.atPrompt = device.waits.front();
     summary.after = console.screen();
@@ -129,6 +131,26 @@ TEST(DesignSummary, WritesTheCircuitAsBuiltUnderTheFlagLines) {
             ASSERT_EQ(pixelAt(screen, x, y), pixelAt(without, x, y)) << x << ", " << y;
         }
     }
+}
+
+// The line of an op-amp too slow follows the circuit's lines; four lines start a row higher,
+// over the free flag row, and none reaches the prompt's row or scrolls the screen.
+TEST(DesignSummary, AddsTheTooSlowLineAndKeepsEveryLineOffThePromptsRow) {
+    const std::string slow = "LF351N is too slow for 20 kHz; the OPA1611 is not.";
+    const std::string runs = "As built 1.38 kHz (+38.5%); ideal op-amp 1.52 kHz.";
+    DesignAsBuilt built = builtOf(roadOfOneDesign());
+    const Screen three = summaryOf(roadOfOneDesign(), built, slow).atPrompt;
+    EXPECT_EQ(columns(rowText(three, 27), 26, 55), padded(runs, 55));
+    EXPECT_EQ(columns(rowText(three, 29), 26, 55), padded(slow, 55));
+    EXPECT_EQ(panelOf(three), paddedPanel(roadOfOneDesignPanel));
+
+    built.circuit.regime = Regime::triangle;
+    built.circuit.outputVpp = 19.7;
+    const Screen four = summaryOf(roadOfOneDesign(), built, slow).atPrompt;
+    EXPECT_EQ(columns(rowText(four, 26), 26, 55), padded(runs, 55));
+    EXPECT_EQ(columns(rowText(four, 29), 26, 55), padded(slow, 55));
+    EXPECT_EQ(rowText(four, 30), blanks(19) + prompt + blanks(18));
+    EXPECT_EQ(panelOf(four), paddedPanel(roadOfOneDesignPanel));
 }
 
 // Label and value are separate writes: the cells of columns 9 and 10 are never written, so the
@@ -297,6 +319,19 @@ TEST(ResultScreen, FollowsADesignLeftWithMAtAnyField) {
 
 // Bifet, 1000 Hz, 10 V pk-pk, tolerance by a bare Enter: the 1% table, C1 of 100 nF, R1
 // 247500 to 249 K, R3 10101.011 to 10.2 K.
+// The program reads the installed parts library once and names, on the result screen, the part
+// that is fast enough for a design its own op-amp runs too slow.
+TEST(ResultScreen, SaysWhenTheOpAmpIsTooSlowForTheFrequency) {
+    const auto run =
+        testing::shell(R"sh(printf '\n2\n20000\n5\n15\n1\n\n3\n' | "$ASTABLE" --script -)sh");
+    const std::vector<std::string> objects = testing::linesOf(run.out);
+    ASSERT_EQ(objects.size(), 9u) << run.err;
+    const nlohmann::json result = nlohmann::json::parse(objects[6]);
+    EXPECT_EQ(columns(result["rows"][28].get<std::string>(), 26, 55),
+              padded("LF351N is too slow for 20 kHz; the OPA1611 is not.", 55));
+    EXPECT_EQ(columns(result["rows"][22].get<std::string>(), 3, 21), padded("IC1      LF351N", 21));
+}
+
 TEST(ResultScreen, ShowsABifetDesign) {
     const Transcript run = designRun("2", "");
     expectResultScreen(run, {

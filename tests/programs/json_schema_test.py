@@ -33,15 +33,22 @@ echo 'ngspice-39 done'
 DESIGN = ["design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "15",
           "--tolerance", "5"]
 SPREAD = ["--spread", "--samples", "2000"]
+SOLVE_LINES = "".join(line + "\n" for line in [
+    '{"design": "bipolar", "frequency": 1000, "supply": 15, "solve": true}',
+    '{"design": "bifet", "frequency": 5000, "supply": 12, "solve": true, "capacitorTolerance": 5}',
+    '{"design": "bipolar", "frequency": 0, "supply": 15, "solve": true}',
+    '{"design": "bipolar", "frequency": 1000, "supply": 15, "solve": "yes"}',
+    '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "solve": false}',
+    '{"design": "bifet", "frequency": 2000, "supply": 24, "singleSupply": true, "duty": 30}',
+])
 BATCH_LINES = "".join(line + "\n" for line in [
     '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15}',
     '{"design": "bifet", "frequency": "1000", "output": 2, "supply": 3, "tolerance": 10}',
     # Simulated by the fake at ten times its frequency and more: a simulation that fails.
     '{"design": "bipolar", "frequency": 10, "output": 10, "supply": 15}',
-    '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 30}',
-    '{"design": "bipolar", "frequency": 1000}',
-    '{"design": "bifet", "frequency": 2000, "output": 10, "supply": 24, "singleSupply": true, '
-    '"duty": 30}',
+    '{"id": 4, "design": "bipolar", "frequency": 1000, "output": 10, "supply": 30}',
+    '{"id": "five", "design": "bipolar", "frequency": 1000}',
+    '{"id": "six", "design": "bipolar", "frequency": 1000, "output": 10, "supply": 15}',
     '{"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "x": 1}',
     'not json',
 ])
@@ -64,8 +71,9 @@ CASES = [
     ("design refused", "design",
      ["design", "bipolar", "--frequency", "1000", "--output", "10", "--supply", "30", "--json"],
      "", 2, False, ["refused"]),
-    ("batch", "batch", ["batch"], BATCH_LINES, 2, True,
-     ["refused", "error", "circuit", "candidate"]),
+    ("batch", "batch", ["batch"], BATCH_LINES, 2, True, ["refused", "error", "circuit"]),
+    ("batch that solves", "batch", ["batch"], SOLVE_LINES, 2, True,
+     ["candidates", "refused", "error", "circuit"]),
     ("batch with a spread", "batch", ["batch"] + SPREAD, BATCH_LINES, 2, True, ["spread"]),
     ("batch simulated", "batch", ["batch", "--simulate"], BATCH_LINES, 4, True,
      ["simulation", "simulationError"]),
@@ -76,6 +84,8 @@ CASES = [
      ["simulation"]),
     ("compare", "compare", ["compare"] + DESIGN[1:] + ["--json"], "", 0, True,
      ["refused", "circuit"]),
+    ("compare solved", "compare", ["compare"] + DESIGN[1:] + ["--solve", "--json"], "", 0, True,
+     ["solvedMeritPercent"]),
     ("compare simulated", "compare", ["compare"] + DESIGN[1:] + ["--simulate", "--json"], "",
      0, True, ["simulation"]),
     ("parts", "parts", ["parts", "--json"], "", 0, False, ["commonModeVolts"]),

@@ -194,6 +194,10 @@ TEST_F(ServeSiteTest, AMalformedRequestIs400SayingWhatIsWrong) {
         {R"({"design": "bipolar", "frequency": 1000, "output": 10, "supply": 15, "x": 1})",
          {},
          "unknown member \"x\""},
+        // A batch line's solve is no design of the site's.
+        {R"({"design": "bipolar", "frequency": 1000, "supply": 15, "solve": true})",
+         {},
+         "unknown member \"solve\""},
         {R"({"design": "bipolar", "frequency": [], "output": 10, "supply": 15})",
          {},
          "\"frequency\" must be a number or a string"},

@@ -32,35 +32,41 @@ struct BatchRequest {
     RunOptions options;
     std::optional<SpreadSettings> spread;  // with --spread, for every line
     PartOptions part;                      // with --part, for every line
+    long firstLine = 1;                    // the number of the first line
 };
 
+// The largest --first-line: a line's number stays a whole number that a double holds.
+constexpr long lastFirstLine = 1'000'000'000'000'000;
+
 // The output line of a design with its simulation, or with what kept it from being simulated.
-std::string simulatedLine(long line, DesignReport report, DesignType type,
+std::string simulatedLine(const BatchLineKey& key, DesignReport report, DesignType type,
                           const RunOptions& options, SessionSignals& signals,
                           std::atomic<bool>& failed) {
     auto simulated = simulateDesign(type, report, options.simTimeoutSeconds, signals);
     const auto* failure = std::get_if<Failure>(&simulated);
     if (failure) failed = true;
-    return batchDesignLine(line, report, failure ? std::optional(failure->message) : std::nullopt);
+    return batchDesignLine(key, report, failure ? std::optional(failure->message) : std::nullopt);
 }
 
 // The lines of one batch, written in order; the status of what went wrong, 0 when nothing did.
 class Batch {
 public:
-    Batch(const RunOptions& options, const std::optional<SpreadSettings>& spread,
-          const std::optional<ChosenPart>& part, TableCache& tables, SessionSignals& signals,
+    Batch(const BatchRequest& request, const std::optional<ChosenPart>& part,
+          const PartsLibrary* library, TableCache& tables, SessionSignals& signals,
           std::ostream& err)
-        : options_(options),
-          spread_(spread),
+        : options_(request.options),
+          spread_(request.spread),
+          firstLine_(request.firstLine),
           part_(part),
+          library_(library),
           tables_(tables),
           signals_(signals),
           err_(err),
-          work_(options.jobs),
-          window_(std::max<std::size_t>(64, 4 * options.jobs)) {}
+          work_(request.options.jobs),
+          window_(std::max<std::size_t>(64, 4 * request.options.jobs)) {}
 
     int run(LineInput& input) {
-        for (long number = 1; signals_.endingStatus() == 0; ++number) {
+        for (long number = firstLine_; signals_.endingStatus() == 0; ++number) {
             if (!input.ready() && !(writeReady() && output_.flush())) return writeFailed();
             auto next = input.next(signals_);
             if (auto* failure = std::get_if<Failure>(&next)) return reportFailure(*failure, err_);
@@ -84,25 +90,26 @@ private:
     // Queues the output of input line `number`; a status when the batch must stop.
     int take(long number, const InputLine& line) {
         if (line.tooLong) {
-            return done(
-                batchErrorLine(number, "longer than " + std::to_string(longestLine) + " bytes"));
+            return done(batchErrorLine({number, std::nullopt},
+                                       "longer than " + std::to_string(longestLine) + " bytes"));
         }
-        auto designed = designOfBatchLine(number, line.text, spread_, part_, tables_);
+        auto designed = designOfBatchLine(number, line.text, spread_, part_, library_, tables_);
         if (auto* refusal = std::get_if<std::string>(&designed)) return done(*refusal);
-        if (auto* solved = std::get_if<BatchSolvedLine>(&designed)) {
-            work_.addDone(std::move(solved->line));
-            return 0;
-        }
         if (auto* fault = std::get_if<TableFault>(&designed)) {
             return reportFailure({tableFaultMessage(*fault)}, err_);
         }
-        const auto& [type, report] = std::get<BatchLineDesign>(designed);
-        if (!options_.simulate) {
-            work_.addDone(batchDesignLine(number, report, std::nullopt));
+        // A solve is not simulated.
+        if (auto* solved = std::get_if<BatchSolvedLine>(&designed)) {
+            work_.addDone(std::move(solved->text));
             return 0;
         }
-        work_.add([this, number, report = report, type = type] {
-            return simulatedLine(number, report, type, options_, signals_, simulationFailed_);
+        const auto& [type, report, key] = std::get<BatchLineDesign>(designed);
+        if (!options_.simulate) {
+            work_.addDone(batchDesignLine(key, report, std::nullopt));
+            return 0;
+        }
+        work_.add([this, key = key, report = report, type = type] {
+            return simulatedLine(key, report, type, options_, signals_, simulationFailed_);
         });
         return 0;
     }
@@ -137,7 +144,9 @@ private:
 
     const RunOptions& options_;
     const std::optional<SpreadSettings>& spread_;
+    const long firstLine_;
     const std::optional<ChosenPart>& part_;
+    const PartsLibrary* library_;  // for a solve line's part, when there is one
     TableCache& tables_;
     SessionSignals& signals_;
     std::ostream& err_;
@@ -153,6 +162,9 @@ private:
 int runBatch(const BatchRequest& request, std::ostream& err) {
     auto part = chosenPartOf(request.part);
     if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
+    auto library = partsLibraryOf(request.part);
+    if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
+    const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
@@ -162,7 +174,7 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
     SessionSignals signals;
     int status = 0;
     {
-        Batch batch(request.options, request.spread, std::get<std::optional<ChosenPart>>(part),
+        Batch batch(request, std::get<std::optional<ChosenPart>>(part), parts ? &*parts : nullptr,
                     tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
@@ -190,6 +202,8 @@ Command batchCommand() {
                             [request](const std::vector<std::string>& words) {
                                 return takeFile(words, request->file);
                             });
+                table.count("--first-line", "number the lines from N (1), as the Nth of a whole", 1,
+                            lastFirstLine, request->firstLine);
                 declareRunOptions(table, request->options);
                 declareSpreadOptions(table, request->spread);
                 declarePartOptions(table, request->part);

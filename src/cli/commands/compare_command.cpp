@@ -23,6 +23,7 @@ struct CompareRequest {
     std::optional<std::string> partsFile;
     RowFormat format = RowFormat::text;
     RunOptions options;
+    bool solve = false;  // rank by each part's own solved design
 };
 
 // Writes the rows of `entries`, simulated in the job pool when asked; the run's status.
@@ -42,7 +43,10 @@ int writeEntries(const CompareRequest& request, const std::vector<ComparedPart>&
                                 simulationFailed);
         });
     }
-    const RowsWritten written = writeRows(work, compareHeader(request.format), compareRowText,
+    const auto text = [solved = request.solve](RowFormat format, const SweepRow& row) {
+        return compareRowText(format, row, solved);
+    };
+    const RowsWritten written = writeRows(work, compareHeader(request.format, request.solve), text,
                                           request.format, signals, err);
     if (written.status != 0) return written.status;
     if (simulationFailed) return exitStatus::simulationFailed;
@@ -56,7 +60,8 @@ int runCompare(const CompareRequest& request, std::ostream& err) {
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto entries = comparedParts(request.inputs, std::get<PartsLibrary>(library), file, tables);
+    auto entries = comparedParts(request.inputs, std::get<PartsLibrary>(library), file, tables,
+                                 request.solve ? std::optional(SolveSettings{}) : std::nullopt);
     if (const Failure* failure = failureOf(entries)) {
         // A refused frequency is told in the dialogue's own words, as `design` tells it.
         if (failure->status == exitStatus::refused) {
@@ -81,6 +86,9 @@ Command compareCommand() {
                 declareDesignValues(table, "compare", request->inputs);
                 declarePartsFile(table, request->partsFile);
                 declareRowFormat(table, request->format);
+                table.flag("--solve",
+                           "rank each part by the merit of the best values solve finds for it",
+                           request->solve);
                 declareRunOptions(table, request->options);
                 return [request](std::ostream&, std::ostream& err) {
                     return runCompare(*request, err);

@@ -22,9 +22,8 @@ SweepRow simulatedRow(double requestedHz, DesignReport report, DesignType type,
     return row;
 }
 
-RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header,
-                      std::string (*text)(RowFormat, const SweepRow&), RowFormat format,
-                      const SessionSignals& signals, std::ostream& err) {
+RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header, const RowText& text,
+                      RowFormat format, const SessionSignals& signals, std::ostream& err) {
     RowsWritten written;
     LineOutput output(STDOUT_FILENO);
     ProgressLine progress(work.waiting());

@@ -3,6 +3,7 @@
 // each is done.
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,11 +29,12 @@ struct RowsWritten {
     int status = 0;
 };
 
+using RowText = std::function<std::string(RowFormat, const SweepRow&)>;
+
 // Writes `header` and then every row of `work` in order, each as `text` gives it, to standard
 // output, showing the progress on standard error.
-RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header,
-                      std::string (*text)(RowFormat, const SweepRow&), RowFormat format,
-                      const SessionSignals& signals, std::ostream& err);
+RowsWritten writeRows(OrderedWork<SweepRow>& work, const std::string& header, const RowText& text,
+                      RowFormat format, const SessionSignals& signals, std::ostream& err);
 
 // `status`; or after an ending signal, its status, once a fatal one has ended the program.
 int statusOfRun(SessionSignals& signals, int status);

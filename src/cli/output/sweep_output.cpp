@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "circuit/circuit_lines.h"
+#include "common/csv.h"
 #include "common/decimal.h"
 #include "common/json_writer.h"
 #include "common/utf8_text.h"
@@ -19,8 +20,8 @@ using Cell = std::variant<std::monostate, float, double, std::string>;  // monos
 struct ColumnName {
     const char* csv;
     const char* text;
-    const char* json;
-    int width;  // of the text table
+    const char* json;  // none: the design's own names carry it (writeDesignNames)
+    int width;         // of the text table
 };
 
 constexpr ColumnName columnNames[] = {
@@ -33,17 +34,35 @@ constexpr ColumnName columnNames[] = {
     {"ideal frequency (Hz)", "ideal", "idealFrequencyHz", 10},
     {"as-built frequency (Hz)", "as built", "asBuiltFrequencyHz", 10},
     {"error %", "error %", "errorPercent", 8},
+    {"error after trim %", "trim err %", nullptr, 10},
+    {"solved merit %", "merit %", "solvedMeritPercent", 8},
     {"simulated frequency (Hz)", "simulated", "simulatedFrequencyHz", 10},
     {"simulated error %", "sim err %", "simulatedErrorPercent", 10},
 };
 
-enum Column { requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError };
+enum Column {
+    requested,
+    r1,
+    r2,
+    r3,
+    c1,
+    part,
+    ideal,
+    asBuilt,
+    error,
+    trimmedError,
+    solvedMerit,
+    simulated,
+    simulatedError
+};
 
-// A sweep's row leads with the frequency asked for, a comparison's with the part; the warnings
-// close both.
+// A sweep's row leads with the frequency asked for, a comparison's with the part and its error
+// after the trim of R1, by which it is ranked; the warnings close both.
 constexpr Column sweepColumns[] = {
     requested, r1, r2, r3, c1, part, ideal, asBuilt, error, simulated, simulatedError};
-constexpr Column compareColumns[] = {part, asBuilt, error, simulated, simulatedError};
+constexpr Column compareColumns[] = {part, asBuilt, error, trimmedError, simulated, simulatedError};
+constexpr Column solvedCompareColumns[] = {part,        asBuilt,   error,         trimmedError,
+                                           solvedMerit, simulated, simulatedError};
 
 // The value of `column` in `row`; none where the row has none (a refused row has only its lead).
 Cell cellOf(const SweepRow& row, Column column) {
@@ -65,6 +84,10 @@ Cell cellOf(const SweepRow& row, Column column) {
             return row.asBuilt.circuit.frequencyHz;
         case error:
             return row.asBuilt.circuit.errorPercent;
+        case trimmedError:
+            return row.asBuilt.trim.errorPercent;
+        case solvedMerit:
+            return row.solvedMerit ? Cell(100 * *row.solvedMerit) : Cell();
         case simulated:
             return row.simulation ? Cell(row.simulation->result.frequencyHz) : Cell();
         case simulatedError:
@@ -107,21 +130,6 @@ std::vector<std::string> fieldsOf(const SweepRow& row, std::span<const Column> c
     }
     fields.push_back(sentences(row.warnings));
     return fields;
-}
-
-std::string csvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string quoted = "\"";
-    for (char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
-std::string csvLine(const std::vector<std::string>& fields) {
-    std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += (i ? "," : "") + csvField(fields[i]);
-    }
-    return line + "\r\n";
 }
 
 // The fields padded to their columns' widths (the last, the warnings, as it is), their control
@@ -167,7 +175,7 @@ void writeCell(JsonWriter& json, const SweepRow& row, Column column) {
     std::visit(
         [&](const auto& value) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, std::monostate>) {
-                json.member(columnNames[column].json, value);
+                if (columnNames[column].json) json.member(columnNames[column].json, value);
             }
         },
         cellOf(row, column));
@@ -240,10 +248,13 @@ std::string sweepRowText(RowFormat format, const SweepRow& row) {
     return rowText(format, row, sweepColumns);
 }
 
-std::string compareHeader(RowFormat format) { return headerText(format, compareColumns); }
+std::string compareHeader(RowFormat format, bool solved) {
+    return solved ? headerText(format, solvedCompareColumns) : headerText(format, compareColumns);
+}
 
-std::string compareRowText(RowFormat format, const SweepRow& row) {
-    return rowText(format, row, compareColumns);
+std::string compareRowText(RowFormat format, const SweepRow& row, bool solved) {
+    return solved ? rowText(format, row, solvedCompareColumns)
+                  : rowText(format, row, compareColumns);
 }
 
 }  // namespace astable

@@ -29,9 +29,10 @@ std::string sweepHeader(RowFormat format);
 std::string sweepRowText(RowFormat format, const SweepRow& row);
 
 // The same for `compare`, whose rows lead with the part: the part, the as-built frequency and
-// its error, the simulated frequency and its error, the warnings. A refused part's JSON row
-// names it again as "amplifierPart".
-std::string compareHeader(RowFormat format);
-std::string compareRowText(RowFormat format, const SweepRow& row);
+// its error, the error after the trim of R1, when `solved` the merit of the part's solved
+// design, the simulated frequency and its error, the warnings. A refused part's JSON row names
+// it again as "amplifierPart".
+std::string compareHeader(RowFormat format, bool solved);
+std::string compareRowText(RowFormat format, const SweepRow& row, bool solved);
 
 }  // namespace astable

@@ -246,6 +246,9 @@ std::vector<std::string> solveText(const SolveResult& result) {
     return lines;
 }
 
+namespace {
+
+// One candidate of `result` as an object of solveJson's "candidates".
 void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow& row) {
     const SolvedCandidate& c = row.candidate;
     const Figures band = bandOf(result, c);
@@ -282,6 +285,8 @@ void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow&
     json.closeObject();
 }
 
+}  // namespace
+
 SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSettings& settings,
                           const std::vector<SolvedCandidate>& best) {
     SolveResult result{
@@ -315,13 +320,17 @@ std::string solveJson(const SolveResult& result) {
     std::string text;
     JsonWriter json(text, indentedJson);
     json.openObject();
+    writeSolveMembers(json, result);
+    json.closeDocument();
+    return text + "\n";
+}
+
+void writeSolveMembers(JsonWriter& json, const SolveResult& result) {
     writeRequest(json, result);
     json.name("candidates").openArray();
     for (const SolveRow& row : result.rows) writeCandidate(json, result, row);
     json.closeArray();
     if (result.cost) writeCost(json, *result.cost);
-    json.closeDocument();
-    return text + "\n";
 }
 
 std::string solveCsv(const SolveResult& result) {

@@ -50,8 +50,8 @@ std::vector<std::string> solveText(const SolveResult& result);
 // (each with its "spread" as `design --spread` writes it) and with --within "within".
 std::string solveJson(const SolveResult& result);
 
-// One candidate of `result` as an object of solveJson's "candidates".
-void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow& row);
+// The members of solveJson, in its order, into the object open in `json`.
+void writeSolveMembers(JsonWriter& json, const SolveResult& result);
 
 // A header row and a row per candidate (RFC 4180, a dot as the decimal point).
 std::string solveCsv(const SolveResult& result);

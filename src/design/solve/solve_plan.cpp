@@ -124,6 +124,25 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
     return plan;
 }
 
+SolveInputs solveInputsOf(const DesignInputs& inputs) {
+    SolveInputs solve;
+    solve.type = inputs.type;
+    solve.frequency = inputs.frequency;
+    solve.supply = inputs.supply;
+    if (inputs.tolerance) solve.tolerance = *inputs.tolerance;
+    return solve;
+}
+
+double solvedMeritOf(const DesignInputs& inputs, const ChosenPart& part,
+                     const PartsLibrary& library, TableCache& tables,
+                     const SolveSettings& settings) {
+    const auto planned = solvePlanOf(solveInputsOf(inputs), part, &library, tables);
+    const auto* plan = std::get_if<SolvePlan>(&planned);
+    if (!plan) return NAN;
+    const std::vector<SolvedCandidate> best = solve(plan->problem, settings);
+    return best.empty() ? NAN : best.front().merit;
+}
+
 DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate) {
     DesignReport report = plan.base;
     DesignState& state = report.state;

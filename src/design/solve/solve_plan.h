@@ -30,6 +30,9 @@ struct SolveInputs {
     Diode diode = Diode::smallSignal1N4148;
 };
 
+// The solve of the design `inputs` asks for (its output aside) on the default space.
+SolveInputs solveInputsOf(const DesignInputs& inputs);
+
 struct SolvePlan {
     DesignReport base;  // the part, supply and tolerance as entered; no values yet
     std::vector<double> table;
@@ -59,6 +62,12 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
                                                          const std::optional<ChosenPart>& part,
                                                          const PartsLibrary* library,
                                                          TableCache& tables);
+
+// The merit of the best values solve finds for the design `inputs` with `part`, on the
+// default space (solve_rank.h): NaN when the part refuses it or no values fit.
+double solvedMeritOf(const DesignInputs& inputs, const ChosenPart& part,
+                     const PartsLibrary& library, TableCache& tables,
+                     const SolveSettings& settings);
 
 // The design of `candidate` on the plan's part and supply: its values standard and as built.
 DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate);

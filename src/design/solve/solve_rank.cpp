@@ -73,18 +73,17 @@ double percentOf(double hz, double requestedHz) { return 100 * (hz - requestedHz
 
 std::vector<double> boardFrequencies(const CircuitValues& values, const SolveProblem& problem,
                                      std::uint64_t samples, std::uint64_t seed) {
+    const OperatingConditions& c = problem.conditions;
     const OpampSpread& o = problem.opamp;
-    // The same seed gives the same resistors and C1 in each of the four runs.
-    std::vector<double> corners[2][2];
-    for (int g = 0; g < 2; ++g) {
-        for (int s = 0; s < 2; ++s) {
-            corners[g][s] = monteCarloFrequencies(
-                values,
-                scaledPart(problem.conditions, g ? o.gainBandwidthHigh : o.gainBandwidthLow,
-                           s ? o.slewRateHigh : o.slewRateLow),
-                problem.tolerances, Distribution::normal, samples, seed, 1);
-        }
-    }
+    // Op-amp k at gain-bandwidth k / 2 (0 low, 1 high) and slew rate k % 2.
+    const OperatingConditions opAmps[] = {
+        scaledPart(c, o.gainBandwidthLow, o.slewRateLow),
+        scaledPart(c, o.gainBandwidthLow, o.slewRateHigh),
+        scaledPart(c, o.gainBandwidthHigh, o.slewRateLow),
+        scaledPart(c, o.gainBandwidthHigh, o.slewRateHigh),
+    };
+    const std::vector<double> corners = monteCarloFrequencies(
+        values, opAmps, problem.tolerances, Distribution::normal, samples, seed, 1);
     std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
                            0x6f70616dU};
     std::mt19937_64 engine(sequence);
@@ -97,7 +96,7 @@ std::vector<double> boardFrequencies(const CircuitValues& values, const SolvePro
                                           o.gainBandwidthLow, o.gainBandwidthHigh);
         const double w =
             reciprocalWeight(even(o.slewRateLow, o.slewRateHigh), o.slewRateLow, o.slewRateHigh);
-        auto period = [&](int g, int s) { return 1 / corners[g][s][i]; };
+        auto period = [&](int g, int s) { return 1 / corners[4 * i + 2 * g + s]; };
         const double low = period(0, 0) + w * (period(0, 1) - period(0, 0));
         const double high = period(1, 0) + w * (period(1, 1) - period(1, 0));
         frequencies[i] = 1 / (low + u * (high - low));

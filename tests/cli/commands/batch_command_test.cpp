@@ -40,6 +40,60 @@ std::vector<std::string> outputOfBatch(const Cases& cases) {
     return {};
 }
 
+// A line's "id", a string or a number, comes first in its output line, whatever the line came
+// to: a design, a refused value or an error; --first-line numbers the lines from N.
+TEST(Batch, EchoesEachLinesIdFirstAndNumbersTheLinesFromFirstLine) {
+    const std::string design = R"sh("design": "bipolar", "frequency": 1000, "output": 10)sh";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"sh({"id": "board-7", )sh" + design + R"sh(, "supply": 15})sh",
+         R"sh({"id": "board-7","line": 41,"menuSelection")sh"},
+        {R"sh({"id": 12, )sh" + design + R"sh(, "supply": 30})sh",
+         R"sh({"id": 12, "line": 42, "refused": "supply")sh"},
+        {R"sh({"id": 0.5, )sh" + design + R"sh(})sh",
+         R"sh({"id": 0.5, "line": 43, "error": "missing \"supply\"")sh"},
+        {R"sh({"id": [1], )sh" + design + R"sh(, "supply": 15})sh",
+         R"sh({"line": 44, "error": "\"id\" must be a string or a number")sh"},
+        {R"sh({)sh" + design + R"sh(, "supply": 15})sh", R"sh({"line": 45,"menuSelection")sh"},
+        {"not json", R"sh({"line": 46, "error": "not JSON)sh"},
+    };
+    std::string input;
+    for (const auto& [line, start] : cases) input += line + "\n";
+    TemporaryDirectory work;
+    const BinaryRun run =
+        runBinary({"batch", "--first-line", "41", work.write("in.jsonl", input).string()});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].starts_with(cases[i].second)) << lines[i];
+    }
+    json withoutId = json::parse(lines[4]);
+    withoutId["id"] = "board-7";
+    withoutId["line"] = 41;
+    EXPECT_EQ(json::parse(lines[0]), withoutId);
+}
+
+// GNU parallel splits the lines among batches, each numbering its share from its first line's
+// number: put back in order, the output is the one batch's, ids, numbers and all.
+TEST(Batch, SplitByGnuParallelGivesTheLinesOfOneBatch) {
+    std::string input;
+    for (int i = 0; i < 2500; ++i) {
+        const std::string id = i % 2 ? std::to_string(i) : "\"board-" + std::to_string(i) + "\"";
+        input += i % 97 == 5 ? "not json\n"
+                             : R"sh({"id": )sh" + id + R"sh(, "design": "bifet", "frequency": )sh" +
+                                   std::to_string(100 + i * 37) +
+                                   R"sh(, "output": 8, "supply": 12})sh" + "\n";
+    }
+    const auto run =
+        shell(R"sh(export HOME="$PWD"; "$ASTABLE" batch in.jsonl > one.jsonl; echo "one $?";)sh"
+              R"sh( parallel --will-cite --pipe --keep-order -N 1000)sh"
+              R"sh( "\"$ASTABLE\" batch --first-line \$(( ({#} - 1) * 1000 + 1 ))")sh"
+              R"sh( < in.jsonl > many.jsonl; echo "parallel $?"; wc -l < one.jsonl;)sh"
+              R"sh( cmp one.jsonl many.jsonl && echo same)sh",
+              {{"in.jsonl", input}});
+    EXPECT_EQ(run.out, "one 2\nparallel 3\n2500\nsame\n") << run.err;
+}
+
 TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     const struct {
         const char* line;
@@ -95,23 +149,23 @@ TEST(Batch, GivesALineForEachInputLineInOrderEachGoodOneTheDesignOfDesignJson) {
     }
 }
 
-// A line on one supply or with a duty is solved: its line holds solve's best candidate, the
-// same as `solve --json --top 1` gives first.
+// A line on one supply or with a duty is solved, "solve" or not: its line is `solve --json` of its
+// values, with its duty and its single supply.
 TEST(Batch, SolvesALineOnOneSupplyOrWithADutyAsSolveDoes) {
     const struct {
         const char* line;
         std::vector<std::string> solve;  // the same request's arguments, when it is one
-        const char* expected;            // "candidate" or "error"
+        const char* expected;            // "candidates" or "error"
     } cases[] = {
         {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 24, "singleSupply": true})sh",
          {"bifet", "--frequency", "2000", "--supply", "24", "--single-supply"},
-         "candidate"},
+         "candidates"},
         {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 15, "duty": "30"})sh",
          {"bifet", "--frequency", "2000", "--supply", "15", "--duty", "30"},
-         "candidate"},
+         "candidates"},
         {R"sh({"design": "bifet", "frequency": "2kHz", "output": 10, "supply": 15, "duty": "25%"})sh",
          {"bifet", "--frequency", "2000", "--supply", "15", "--duty", "25"},
-         "candidate"},
+         "candidates"},
         {R"sh({"design": "bifet", "frequency": 2000, "output": 10, "supply": 15, "duty": 96})sh",
          {},
          "error"},
@@ -126,10 +180,12 @@ TEST(Batch, SolvesALineOnOneSupplyOrWithADutyAsSolveDoes) {
         if (cases[i].solve.empty()) continue;
         std::vector<std::string> arguments = {"solve"};
         arguments.insert(arguments.end(), cases[i].solve.begin(), cases[i].solve.end());
-        arguments.insert(arguments.end(), {"--top", "1", "--json"});
+        arguments.push_back("--json");
         const BinaryRun solved = runBinary(arguments);
         ASSERT_EQ(solved.status, 0) << solved.err;
-        EXPECT_EQ(got["candidate"], json::parse(solved.out)["candidates"][0]) << lines[i];
+        json expected = json::parse(solved.out);
+        expected["line"] = i + 1;
+        EXPECT_EQ(got, expected) << lines[i];
     }
 }
 
@@ -192,6 +248,50 @@ TEST(Batch, SpreadsEveryLineWithItsOwnCapacitorTolerance) {
               (json{{"line", 3},
                     {"error", "\"capacitorTolerance\" must be a number of percent from 0 to 50"},
                     {"format", "astable/1"}}));
+}
+
+// A line with "solve": true is `solve --json` of its values (its capacitor's tolerance as
+// --cap-tolerance, with --part the batch's part); "solve" takes only true or false, and a solve
+// needs no output.
+TEST(Batch, ASolveLineIsTheSolveOfItsValues) {
+    const std::string input =
+        R"sh({"design": "bifet", "frequency": 5000, "supply": 12, "solve": true,)sh"
+        R"sh( "capacitorTolerance": 5, "tolerance": 1})sh"
+        "\n"
+        R"sh({"id": "b", "design": "bipolar", "frequency": 700, "supply": 15, "solve": true})sh"
+        "\n"
+        R"sh({"design": "bipolar", "frequency": 700, "supply": 15, "solve": 1})sh"
+        "\n"
+        R"sh({"design": "bipolar", "frequency": 700, "supply": 15, "solve": false})sh"
+        "\n";
+    TemporaryDirectory work;
+    const BinaryRun run =
+        runBinary({"batch", work.write("in.jsonl", input).string(), "--part", "TL071"});
+    EXPECT_EQ(run.status, 2);
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 4u);
+    const std::vector<std::string> solves[] = {
+        {"bifet", "--frequency", "5000", "--supply", "12", "--cap-tolerance", "5", "--tolerance",
+         "1"},
+        {"bipolar", "--frequency", "700", "--supply", "15"},
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::vector<std::string> arguments{"solve"};
+        arguments.insert(arguments.end(), solves[i].begin(), solves[i].end());
+        arguments.insert(arguments.end(), {"--part", "TL071", "--json"});
+        const BinaryRun alone = runBinary(arguments);
+        ASSERT_EQ(alone.status, 0) << alone.err;
+        json expected = json::parse(alone.out);
+        expected["line"] = i + 1;
+        if (i == 1) {
+            // A solve line echoes its id first, as any line does.
+            expected["id"] = "b";
+            EXPECT_TRUE(lines[i].starts_with(R"({"id": "b","line": 2,)")) << lines[i];
+        }
+        EXPECT_EQ(json::parse(lines[i]), expected) << lines[i];
+    }
+    EXPECT_EQ(json::parse(lines[2]).at("error"), "\"solve\" must be true or false");
+    EXPECT_EQ(json::parse(lines[3]).at("error"), "missing \"output\"");
 }
 
 TEST(Batch, AnOverLongLineIsAMalformedLineAndTheBatchGoesOn) {

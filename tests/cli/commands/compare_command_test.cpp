@@ -54,6 +54,38 @@ TEST(CompareCommand, RanksPartsWithTheSameErrorByTheirNames) {
     EXPECT_EQ(errors[0], errors[1]);
 }
 
+// With --solve each part's merit is that of the best values `solve --part` finds for it, and
+// the rows go by it, not by the error after the trim.
+TEST(CompareCommand, WithSolveRanksEachPartByItsOwnSolvedDesignsMerit) {
+    json library = json::parse(runBinary({"parts", "--json"}).out);
+    json chosen = json::array();
+    for (const json& part : library["parts"]) {
+        for (const char* name : {"LM741", "LF351N", "OPA134"}) {
+            if (part["name"] == name) chosen.push_back(part);
+        }
+    }
+    ASSERT_EQ(chosen.size(), 3u);
+    library["parts"] = chosen;
+    TemporaryDirectory folder;
+    const std::string file = folder.write("three.json", library.dump(1)).string();
+    const BinaryRun run = runBinary({"compare", "bipolar", "--frequency", "1000", "--output", "10",
+                                     "--supply", "15", "--parts", file, "--solve", "--json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    double lastMerit = 0;
+    for (const std::string& text : linesOf(run.out)) {
+        const json row = json::parse(text);
+        const std::string name = row.at("part");
+        const BinaryRun solved = runBinary({"solve", "bipolar", "--frequency", "1000", "--supply",
+                                            "15", "--part", name, "--parts", file, "--json"});
+        ASSERT_EQ(solved.status, 0) << solved.err;
+        const double merit = row.at("solvedMeritPercent");
+        EXPECT_EQ(merit, json::parse(solved.out).at("candidates")[0].at("meritPercent")) << name;
+        EXPECT_GE(merit, lastMerit) << name;
+        lastMerit = merit;
+    }
+    EXPECT_EQ(linesOf(run.out).size(), 3u);
+}
+
 // Each row of a comparison is `design --part` with that part: the designs by the size of their
 // error, then the parts that refuse it, each refused as design refuses it.
 TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
@@ -92,14 +124,15 @@ TEST(Compare, RowsArePartsByTheSizeOfTheirErrorEachTheDesignWithThatPart) {
         EXPECT_EQ(row.at("asBuiltFrequencyHz"), circuit.at("frequencyHz")) << name;
         EXPECT_EQ(row.at("errorPercent"), circuit.at("errorPercent")) << name;
         EXPECT_EQ(row.at("warnings"), json::parse(alone.out).at("warnings")) << name;
-        // The parts whose timing does not hold come last, by their own errors.
+        // The parts whose timing does not hold come last, each group by its errors after the
+        // trim of R1.
         const std::string warnings = row.at("warnings").dump();
         const bool holds = warnings.find("input diodes conduct") == std::string::npos &&
                            warnings.find("May not oscillate") == std::string::npos;
         if (!holds && !notHoldingSeen) lastError = 0;
         EXPECT_FALSE(holds && notHoldingSeen) << name << ": timing that holds after some that not";
         notHoldingSeen = notHoldingSeen || !holds;
-        const double error = std::abs(row.at("errorPercent").get<double>());
+        const double error = std::abs(circuit.at("trim").at("errorPercent").get<double>());
         EXPECT_GE(error, lastError) << name;
         lastError = error;
     }
@@ -114,12 +147,12 @@ TEST(Compare, CsvParsesStrictlyStartsNoFormulaAndSimulatedRowsCarryNgspicesFrequ
         R"sh( --jobs 4 > compare.csv; echo "status $?"; python3 -c '
 import csv
 rows = list(csv.reader(open("compare.csv", newline=""), strict=True))
-assert rows[0] == ["part", "as-built frequency (Hz)", "error %", "simulated frequency (Hz)",
-                   "simulated error %", "warnings"], rows[0]
+assert rows[0] == ["part", "as-built frequency (Hz)", "error %", "error after trim %",
+                   "simulated frequency (Hz)", "simulated error %", "warnings"], rows[0]
 designs = [r for r in rows[1:] if r[1]]
-errors = [abs(float(r[2])) for r in designs]
+errors = [abs(float(r[3])) for r in designs]
 assert errors == sorted(errors), errors
-assert all(float(r[3]) > 0 and float(r[4]) == float(r[4]) for r in designs), designs
+assert all(float(r[4]) > 0 and float(r[5]) == float(r[5]) for r in designs), designs
 def number(cell):
     try:
         return float(cell) == float(cell)

@@ -179,6 +179,21 @@ TEST(DesignCommand, DesignsABifetCircuit) {
     EXPECT_NE(run.out.find("\"r1Standard\": 1e+05,\n"), std::string::npos) << run.out;
 }
 
+// A design its op-amp runs more than 20% slow says so, in its lines and in its JSON warnings
+// alike, naming the part of the installed library that is not too slow.
+TEST(DesignCommand, SaysWhenItsOpAmpIsTooSlowAndNamesOneThatIsNot) {
+    const std::string line = "LF351N is too slow for 20 kHz; the OPA1611 is not.";
+    const BinaryRun text = runBinary(designArguments("bifet", "20000", "5", "15"));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("\n" + line + "\n"), std::string::npos) << text.out;
+    const nlohmann::json design =
+        jsonOf(runBinary(designArguments("bifet", "20000", "5", "15", {"--json"})));
+    const std::string swing = "Not the 5 V pk-pk asked for: the output runs to the op-amp's rails.";
+    EXPECT_EQ(design["warnings"], nlohmann::json::array({swing, line}));
+    const BinaryRun fast = runBinary(designArguments("bifet", "1000", "5", "15"));
+    EXPECT_EQ(fast.out.find("too slow"), std::string::npos) << fast.out;
+}
+
 struct RefusalCase {
     std::vector<std::string> arguments;
     const char* step;

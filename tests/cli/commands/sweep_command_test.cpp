@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_run.h"
+#include "support/markup.h"
+#include "support/table_files.h"
 #include "support/texts.h"
 #include "support/tool_run.h"
 
@@ -88,6 +90,22 @@ TEST(Sweep, CsvKeepsItsDotsUnderACommaDecimalLocale) {
         R"sh( LC_ALL=de_DE.UTF-8 "$ASTABLE" sweep bipolar --from 100 --to 1000 --points 3 --csv)sh"
         R"sh( > comma.csv; cmp plain.csv comma.csv && grep -c "[0-9]\.[0-9]" comma.csv)sh");
     EXPECT_EQ(run.out, "probe 2,5\n3\n") << run.err;  // the locale is in force, the CSV the same
+}
+
+// The plot draws the ideal op-amp's error beside the model's, a line at 0% and its frequencies
+// in engineering form; the data gnuplot reads has the ideal op-amp's error of each point.
+TEST(Sweep, PlotsTheIdealOpAmpBesideTheModelAboveALineAtZero) {
+    const testing::TemporaryDirectory folder;
+    const std::string path = (folder.path() / "sweep.svg").string();
+    const BinaryRun run = runBinary(
+        {"sweep", "bipolar", "--from", "100", "--to", "100000", "--points", "7", "--plot", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = testing::fileText(path);
+    EXPECT_TRUE(testing::tagsBalance(svg));
+    for (const char* text : {">ideal op-amp<", ">model, as built<", ">10k<", ">100k<"}) {
+        EXPECT_NE(svg.find(text), std::string::npos) << "no " << text << " in the plot";
+    }
+    EXPECT_EQ(svg.find(">ngspice<"), std::string::npos);
 }
 
 TEST(Sweep, SimulatedWithFourJobsGivesTheRowsOfOne) {

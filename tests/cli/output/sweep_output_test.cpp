@@ -30,7 +30,8 @@ TEST(CsvRow, QuotesAFieldWithACommaAQuoteOrALineEnd) {
     for (const auto& [field, csv] : cases) {
         SweepRow row = refusedRow(field);
         row.warnings = {field};
-        EXPECT_EQ(compareRowText(RowFormat::csv, row), csv + ",,,,," + csv + "\r\n") << field;
+        EXPECT_EQ(compareRowText(RowFormat::csv, row, false), csv + ",,,,,," + csv + "\r\n")
+            << field;
     }
 }
 
@@ -39,7 +40,7 @@ TEST(Compare, ATextRowShowsTheControlCharactersOfItsPartAndWarningsEscaped) {
     row.refusedStep = "supply";
     row.part = "TL071\x1b[2J";
     row.warnings = {"refused \x1b]0;owned\x07"};
-    const std::string text = compareRowText(RowFormat::text, row);
+    const std::string text = compareRowText(RowFormat::text, row, false);
     EXPECT_TRUE(text.starts_with("TL071\\x1b[2J ")) << text;
     EXPECT_TRUE(text.ends_with(" refused \\x1b]0;owned\\x07.\n")) << text;
 }
@@ -49,10 +50,10 @@ TEST(Compare, JoinsTheWarningsAsSentences) {
     SweepRow row = refusedRow("TL071");
     row.warnings = {"May not oscillate: loop gain K 1.04, below 1.2.", "The input diodes conduct",
                     "", "Really?"};
-    EXPECT_TRUE(compareRowText(RowFormat::csv, row)
+    EXPECT_TRUE(compareRowText(RowFormat::csv, row, false)
                     .ends_with(",\"May not oscillate: loop gain K 1.04, below 1.2. The input "
                                "diodes conduct. Really?\"\r\n"))
-        << compareRowText(RowFormat::csv, row);
+        << compareRowText(RowFormat::csv, row, false);
 }
 
 // A refused row keeps its lead, the refusal and its message in their order; a refused part is
@@ -64,7 +65,7 @@ TEST(JsonRow, OfARefusalLeadsWithItsOwnMembersAndEndsWithTheFormat) {
     EXPECT_EQ(sweepRowText(RowFormat::json, row),
               "{\"frequencyHz\": 1e+07, \"refused\": \"supply\", \"message\": \"Supply "
               "voltage should not more then 8 volts.\", \"format\": \"astable/1\"}\n");
-    EXPECT_EQ(compareRowText(RowFormat::json, row),
+    EXPECT_EQ(compareRowText(RowFormat::json, row, false),
               "{\"part\": \"TL071\", \"refused\": \"supply\", \"message\": \"Supply voltage "
               "should not more then 8 volts.\", \"amplifierPart\": \"TL071\", \"format\": "
               "\"astable/1\"}\n");
