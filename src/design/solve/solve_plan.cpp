@@ -157,6 +157,8 @@ DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate) {
 NetlistInputs netlistOfCandidate(DesignType type, const SolvePlan& plan,
                                  const CircuitValues& candidate) {
     NetlistInputs netlist = netlistOf(type, reportOf(plan, candidate), false);
+    // The part's name refers to the chosen part of the report, gone with it: the plan's lives on.
+    netlist.part = figuresOfDesign(plan.base);
     setTimingParts(netlist, candidate);
     const OperatingConditions& c = plan.problem.conditions;
     netlist.singleSupply = c.singleSupply;
