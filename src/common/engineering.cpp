@@ -162,4 +162,28 @@ Result<std::uint64_t> wholeNumberOf(const std::string& name, std::string_view te
     return value;
 }
 
+Result<double> percentWithin(const std::string& name, std::string_view text, double smallest,
+                             double largest) {
+    const Result<double> percent = readEngineering(text, Unit::percent);
+    const double* value = std::get_if<double>(&percent);
+    if (!value || !(*value >= smallest && *value <= largest)) {
+        return Failure{name + " needs a number of percent from " + shortestDecimal(smallest) +
+                       " to " + shortestDecimal(largest) + ", not \"" + escapeControls(text) +
+                       "\""};
+    }
+    return *value;
+}
+
+std::optional<std::pair<double, double>> engineeringRange(std::string_view text, Unit unit) {
+    const std::size_t dots = text.find("..");
+    if (dots == std::string_view::npos) return std::nullopt;
+    const Result<double> low = readEngineering(text.substr(0, dots), unit);
+    const Result<double> high = readEngineering(text.substr(dots + 2), unit);
+    if (failureOf(low) || failureOf(high)) return std::nullopt;
+    if (!(std::get<double>(low) > 0 && std::get<double>(low) <= std::get<double>(high))) {
+        return std::nullopt;
+    }
+    return std::pair{std::get<double>(low), std::get<double>(high)};
+}
+
 }  // namespace astable

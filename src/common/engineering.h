@@ -4,8 +4,10 @@
 // nothing else may: a text that is not wholly understood is refused, never read in part.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/failure.h"
 
@@ -27,6 +29,14 @@ std::string engineeringText(double value, int significantDigits = 3);
 // (status 1) "NAME needs a whole number from SMALLEST to LARGEST, not "TEXT"".
 Result<std::uint64_t> wholeNumberOf(const std::string& name, std::string_view text,
                                     std::uint64_t smallest, std::uint64_t largest);
+
+// The number of percent that `text` is ("25", "25%"), from `smallest` to `largest`; or the
+// Failure (status 1) "NAME needs a number of percent from SMALLEST to LARGEST, not "TEXT"".
+Result<double> percentWithin(const std::string& name, std::string_view text, double smallest,
+                             double largest);
+
+// The range "MIN..MAX" of `unit` ("10k..470k"), 0 < MIN <= MAX; none when `text` is not one.
+std::optional<std::pair<double, double>> engineeringRange(std::string_view text, Unit unit);
 
 // `value` in engineering form with every digit of its shortest decimal (shortestDecimal), no
 // more and no fewer: "4.7k", "1u", "1.367", "4.7500005k".

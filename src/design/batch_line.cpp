@@ -110,17 +110,14 @@ std::variant<BatchLineDesign, BatchSolvedLine, std::string, TableFault> solveOfB
         return batchRefusedLine(key, *refused);
     }
     if (const auto* fault = std::get_if<TableFault>(&planned)) return *fault;
-    const SolvePlan& plan = std::get<SolvePlan>(planned);
-    const SolveSettings settings;
-    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
-    if (best.empty()) {
-        return batchErrorLine(key, nearestMissText(plan, nearestMiss(plan.problem), false));
-    }
+    const auto solved =
+        solvedResultOf(std::get<SolvePlan>(planned), design.inputs.type, SolveSettings{}, false);
+    if (const Failure* failure = failureOf(solved)) return batchErrorLine(key, failure->message);
     std::string text;
     JsonWriter json(text, joinedJson);
     json.openObject();
     writeKey(json, key);
-    writeSolveMembers(json, solveResultOf(plan, design.inputs.type, settings, best));
+    writeSolveMembers(json, std::get<SolveResult>(solved));
     json.closeDocument();
     return BatchSolvedLine{text + "\n"};
 }

@@ -56,6 +56,17 @@ public:
             return Result<>();
         });
     }
+    // The same, the value a number of percent from `smallest` to `largest`.
+    template <class Percent>
+    void percent(const std::string& name, const std::string& help, double smallest, double largest,
+                 Percent& into) {
+        value(name, "PCT", help, [name, smallest, largest, &into](const std::string& text) {
+            Result<double> read = percentWithin(name, text, smallest, largest);
+            if (const Failure* failure = failureOf(read)) return Result<>(*failure);
+            into = std::get<double>(read);
+            return Result<>();
+        });
+    }
     // The words that are no option (a design, a file), given to `take` in their order.
     void words(const std::string& name, const std::string& help,
                Take<std::vector<std::string>> take);

@@ -145,17 +145,14 @@ HttpResponse DesignShop::solve(const WebDesignRequest& request) {
     if (auto* fault = std::get_if<TableFault>(&planned)) {
         return errorResponse(500, tableFaultMessage(*fault));
     }
-    const SolvePlan& plan = std::get<SolvePlan>(planned);
     SolveSettings settings;
     settings.threads = std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<SolvedCandidate> best = astable::solve(plan.problem, settings);
-    if (best.empty()) {
-        return refusedResponse("frequency", "no values give an oscillator inside the constraints");
+    const auto solved =
+        solvedResultOf(std::get<SolvePlan>(planned), design.inputs.type, settings, false);
+    if (const Failure* failure = failureOf(solved)) {
+        return refusedResponse("frequency", failure->message);
     }
-    return {200,
-            "application/json",
-            solveJson(solveResultOf(plan, design.inputs.type, settings, best)),
-            {}};
+    return {200, "application/json", solveJson(std::get<SolveResult>(solved)), {}};
 }
 
 }  // namespace astable

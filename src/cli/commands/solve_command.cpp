@@ -39,37 +39,12 @@ struct SolveTexts {
     SpreadOptions spread{true, {}, {}, {}, {}};  // always spread
 };
 
-// A percentage from `smallest` to `largest` into `into`.
-template <class Into>
-Take<std::string> percentWithin(const std::string& option, double smallest, double largest,
-                                Into& into) {
-    return [option, smallest, largest, &into](const std::string& text) -> Result<> {
-        const Result<double> percent = readEngineering(text, Unit::percent);
-        const double* value = std::get_if<double>(&percent);
-        if (!value || !(*value >= smallest && *value <= largest)) {
-            return Failure{option + " needs a number of percent from " + shortestDecimal(smallest) +
-                           " to " + shortestDecimal(largest) + ", not \"" + escapeControls(text) +
-                           "\""};
-        }
-        into = *value;
-        return {};
-    };
-}
-
 Take<std::string> resistorRange(std::optional<std::pair<double, double>>& into) {
     return [&into](const std::string& text) -> Result<> {
-        const std::size_t dots = text.find("..");
-        const Failure wrong{"--r-range needs MIN..MAX in ohms, such as 10k..470k, not \"" +
-                            escapeControls(text) + "\""};
-        if (dots == std::string::npos) return wrong;
-        const Result<double> low = readEngineering(text.substr(0, dots), Unit::ohm);
-        const Result<double> high = readEngineering(text.substr(dots + 2), Unit::ohm);
-        if (failureOf(low) || failureOf(high)) return wrong;
-        if (!(std::get<double>(low) > 0 && std::get<double>(low) <= std::get<double>(high))) {
-            return wrong;
-        }
-        into = std::pair{std::get<double>(low), std::get<double>(high)};
-        return {};
+        into = engineeringRange(text, Unit::ohm);
+        if (into) return {};
+        return Failure{"--r-range needs MIN..MAX in ohms, such as 10k..470k, not \"" +
+                       escapeControls(text) + "\""};
     };
 }
 
@@ -119,17 +94,13 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
         return reportFailure({tableFaultMessage(*fault)}, err);
     }
     const SolvePlan& plan = std::get<SolvePlan>(planned);
-    const std::vector<SolvedCandidate> best = solve(plan.problem, request.settings);
-    if (best.empty()) {
-        return reportFailure(
-            {nearestMissText(plan, nearestMiss(plan.problem), request.inputs.stock.has_value()),
-             exitStatus::refused},
-            err);
-    }
-    SolveResult result = solveResultOf(plan, request.inputs.type, request.settings, best);
+    auto solved = solvedResultOf(plan, request.inputs.type, request.settings,
+                                 request.inputs.stock.has_value());
+    if (const Failure* failure = failureOf(solved)) return reportFailure(*failure, err);
+    SolveResult& result = std::get<SolveResult>(solved);
     if (request.withinPercent) {
-        result.cost = accuracyCost(best.front().values, plan.problem, request.settings,
-                                   *request.withinPercent);
+        result.cost = accuracyCost(result.rows.front().candidate.values, plan.problem,
+                                   request.settings, *request.withinPercent);
     }
     if (request.simulate) {
         const Result<> simulated = simulateRows(result, request.simTimeoutSeconds, signals);
@@ -180,19 +151,19 @@ CommandRun declareSolve(OptionTable& table) {
     declarePartOptions(table, request->part);
     table.flag("--single-supply", "the op-amp from 0 V to the supply, R3 split into R3a and R3b",
                request->inputs.singleSupply);
-    table.value("--duty", "PCT",
-                "the share of each period the output is high, 5 to 95: two diodes steer C1",
-                percentWithin("--duty", 5, 95, request->inputs.dutyPercent));
+    table.percent("--duty",
+                  "the share of each period the output is high, 5 to 95: two diodes steer C1", 5,
+                  95, request->inputs.dutyPercent);
     table.value("--diode", "1N4148|BAT54",
                 "the steering diodes: 1N4148 (0.6 V, the default) or BAT54 (0.3 V)",
                 texts->inputs.diode);
     table.count("--top", "the candidates shown, 1 to 100 (5 unless given)", 1, 100,
                 request->settings.top);
-    table.value("--within", "PCT", "the cheapest tolerance classes that keep the band within PCT",
-                percentWithin("--within", 0, 50, request->withinPercent));
-    table.value("--opamp-spread", "PCT",
-                "the op-amp's figures drawn within PCT of typical (30 unless given)",
-                percentWithin("--opamp-spread", 0, 90, request->inputs.opampSpreadPercent));
+    table.percent("--within", "the cheapest tolerance classes that keep the band within PCT", 0, 50,
+                  request->withinPercent);
+    table.percent("--opamp-spread",
+                  "the op-amp's figures drawn within PCT of typical (30 unless given)", 0, 90,
+                  request->inputs.opampSpreadPercent);
     declareMonteCarlo(table, "4000", texts->spread);
     declareRowFormat(table, request->format);
     table.flag("--simulate", "simulate every candidate shown in ngspice", request->simulate);

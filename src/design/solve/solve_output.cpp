@@ -6,6 +6,7 @@
 #include "circuit/text_values.h"
 #include "common/decimal.h"
 #include "common/engineering.h"
+#include "common/exit_status.h"
 #include "common/json_writer.h"
 #include "design/design_output.h"
 #include "design/engines.h"
@@ -287,8 +288,13 @@ void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow&
 
 }  // namespace
 
-SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSettings& settings,
-                          const std::vector<SolvedCandidate>& best) {
+Result<SolveResult> solvedResultOf(const SolvePlan& plan, DesignType type,
+                                   const SolveSettings& settings, bool fromStock) {
+    const std::vector<SolvedCandidate> best = solve(plan.problem, settings);
+    if (best.empty()) {
+        return Failure{nearestMissText(plan, nearestMiss(plan.problem), fromStock),
+                       exitStatus::refused};
+    }
     SolveResult result{
         &plan, type == DesignType::bipolar ? "bipolar" : "bifet", settings, {}, std::nullopt};
     for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});

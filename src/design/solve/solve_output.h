@@ -27,10 +27,11 @@ struct SolveResult {
     std::optional<AccuracyCost> cost;  // with --within
 };
 
-// The result of `best`, the candidates of `plan` in rank order (at least one) found with
-// `settings`: no row simulated yet, no cost.
-SolveResult solveResultOf(const SolvePlan& plan, DesignType type, const SolveSettings& settings,
-                          const std::vector<SolvedCandidate>& best);
+// The candidates that `settings` find for `plan`, in rank order, no row simulated yet and no
+// cost; or, when no values keep every constraint, why (nearestMissText of a search of the stock
+// when `fromStock`) with the status of a refusal. The result points at `plan`, which outlives it.
+Result<SolveResult> solvedResultOf(const SolvePlan& plan, DesignType type,
+                                   const SolveSettings& settings, bool fromStock);
 
 // The netlist of a row's values on the plan's part and supply, as `design --netlist` writes it.
 NetlistInputs rowNetlist(const SolveResult& result, std::size_t row);
