@@ -87,12 +87,9 @@ Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options) {
         if (options.partsFile) return Failure{"--parts FILE is for --part NAME"};
         return std::optional<ChosenPart>();
     }
-    const std::filesystem::path file = findPartsFile(options.partsFile);
-    Result<PartsLibrary> library = readPartsLibrary(file);
-    if (auto* failure = std::get_if<Failure>(&library)) return *failure;
-    Result<ChosenPart> chosen = choosePart(std::get<PartsLibrary>(library), file, *options.part);
-    if (auto* failure = std::get_if<Failure>(&chosen)) return *failure;
-    return std::optional<ChosenPart>(std::get<ChosenPart>(chosen));
+    Result<PartChoice> choice = partChoiceOf(options);
+    if (const Failure* failure = failureOf(choice)) return *failure;
+    return std::move(std::get<PartChoice>(choice).chosen);
 }
 
 PartFigures figuresOfChosen(const ChosenPart& chosen) {
@@ -111,13 +108,21 @@ SupplyRange supplyRangeOf(const ChosenPart& chosen, float outputVpp) {
     return partSupplyRange(chosen.part, outputVpp);
 }
 
-Result<std::optional<PartsLibrary>> partsLibraryOf(const PartOptions& options) {
-    Result<PartsLibrary> library = readPartsLibrary(findPartsFile(options.partsFile));
+Result<PartChoice> partChoiceOf(const PartOptions& options) {
+    if (!options.part && options.partsFile) return Failure{"--parts FILE is for --part NAME"};
+    const std::filesystem::path file = findPartsFile(options.partsFile);
+    Result<PartsLibrary> library = readPartsLibrary(file);
     if (const Failure* failure = failureOf(library)) {
-        if (options.part || options.partsFile) return *failure;
-        return std::optional<PartsLibrary>();
+        if (options.part) return *failure;
+        return PartChoice{};
     }
-    return std::optional<PartsLibrary>(std::get<PartsLibrary>(library));
+    PartChoice choice{std::nullopt, std::move(std::get<PartsLibrary>(library))};
+    if (options.part) {
+        Result<ChosenPart> chosen = choosePart(*choice.library, file, *options.part);
+        if (const Failure* failure = failureOf(chosen)) return *failure;
+        choice.chosen = std::move(std::get<ChosenPart>(chosen));
+    }
+    return choice;
 }
 
 }  // namespace astable

@@ -46,9 +46,17 @@ struct PartOptions {
 // it (with the nearest names).
 Result<std::optional<ChosenPart>> chosenPartOf(const PartOptions& options);
 
-// The library of --parts FILE or the installed one, for the figures' limits of the part a
-// design uses: a failure when it cannot be read and --part or --parts is given, else none.
-Result<std::optional<PartsLibrary>> partsLibraryOf(const PartOptions& options);
+// The part of --part NAME and the library it is chosen from, read once (standard input can be
+// read only once): the library of --parts FILE or the installed one, for the figures' limits of
+// the part a design uses.
+struct PartChoice {
+    std::optional<ChosenPart> chosen;     // none without --part
+    std::optional<PartsLibrary> library;  // none when it cannot be read and neither is given
+};
+
+// The choice of `options`: a failure as chosenPartOf's, and when --part or --parts is given, a
+// library that cannot be read.
+Result<PartChoice> partChoiceOf(const PartOptions& options);
 
 // Replaces the automatic choice in `state` after its frequency is accepted: the part's name
 // in amplifierPart and its output limit at the frequency in maxOutputVpp.

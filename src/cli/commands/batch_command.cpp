@@ -160,11 +160,9 @@ private:
 };
 
 int runBatch(const BatchRequest& request, std::ostream& err) {
-    auto part = chosenPartOf(request.part);
-    if (auto* failure = std::get_if<Failure>(&part)) return reportFailure(*failure, err);
-    auto library = partsLibraryOf(request.part);
-    if (auto* failure = std::get_if<Failure>(&library)) return reportFailure(*failure, err);
-    const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
+    auto choice = partChoiceOf(request.part);
+    if (const Failure* failure = failureOf(choice)) return reportFailure(*failure, err);
+    const auto& [chosen, parts] = std::get<PartChoice>(choice);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
@@ -174,8 +172,7 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
     SessionSignals signals;
     int status = 0;
     {
-        Batch batch(request, std::get<std::optional<ChosenPart>>(part), parts ? &*parts : nullptr,
-                    tables, signals, err);
+        Batch batch(request, chosen, parts ? &*parts : nullptr, tables, signals, err);
         status = batch.run(*std::get<std::unique_ptr<LineInput>>(opened));
     }
     return statusOfRun(signals, status);

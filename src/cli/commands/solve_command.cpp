@@ -70,11 +70,9 @@ Result<> checked(const SolveTexts& texts, SolveRequest& request) {
 
 int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
     SolveRequest request = given;
-    auto chosen = chosenPartOf(request.part);
-    if (const Failure* failure = failureOf(chosen)) return reportFailure(*failure, err);
-    auto library = partsLibraryOf(request.part);
-    if (const Failure* failure = failureOf(library)) return reportFailure(*failure, err);
-    const std::optional<PartsLibrary>& parts = std::get<std::optional<PartsLibrary>>(library);
+    auto choice = partChoiceOf(request.part);
+    if (const Failure* failure = failureOf(choice)) return reportFailure(*failure, err);
+    const auto& [chosen, parts] = std::get<PartChoice>(choice);
     SessionSignals signals;
     if (request.stockFile) {
         auto stock = readStock(*request.stockFile, signals);
@@ -84,8 +82,7 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
     auto found = findTablesDir(request.tablesDir);
     if (const Failure* failure = failureOf(found)) return reportFailure(*failure, err);
     TableCache tables(std::get<std::filesystem::path>(found));
-    auto planned = solvePlanOf(request.inputs, std::get<std::optional<ChosenPart>>(chosen),
-                               parts ? &*parts : nullptr, tables);
+    auto planned = solvePlanOf(request.inputs, chosen, parts ? &*parts : nullptr, tables);
     if (const auto* refused = std::get_if<Refused>(&planned)) {
         err << refused->refusal.oneLine() << '\n';
         return exitStatus::refused;

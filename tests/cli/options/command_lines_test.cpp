@@ -127,6 +127,19 @@ TEST(CommandLines, ReadTheLibraryOfPartsDashFromStandardInput) {
         runBinary(roadWith({"--part", "LM741", "--parts", "-"}), parts);
     EXPECT_EQ(designed.status, 0) << designed.err;
     EXPECT_NE(designed.out.find("Figures of the LM741 used"), std::string::npos) << designed.out;
+    // Those that want the whole library beside the part read standard input once for both.
+    const testing::BinaryRun solved =
+        runBinary({"solve", "bipolar", "--frequency", "1k", "--supply", "15", "--part", "LM741",
+                   "--parts", "-", "--top", "1", "--samples", "100"},
+                  parts);
+    EXPECT_EQ(solved.status, 0) << solved.err;
+    const testing::ToolRun batchOfFile =
+        testing::shell("$ASTABLE batch lines --part LM741 --parts - < '" + parts.string() + "'",
+                       {{"lines", R"({"design": "bipolar", "frequency": 1000, "supply": 15, )"
+                                  R"("solve": true})"
+                                  "\n"}});
+    EXPECT_EQ(batchOfFile.status, 0) << batchOfFile.err;
+    EXPECT_NE(batchOfFile.out.find("LM741"), std::string::npos) << batchOfFile.out;
     const testing::BinaryRun none = runBinary(roadWith({"--part", "LM741", "--parts", "-"}));
     EXPECT_EQ(none.status, 1);
     EXPECT_TRUE(none.err.starts_with("astable: cannot use the parts library standard input: "))
