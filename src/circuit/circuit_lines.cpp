@@ -123,8 +123,8 @@ std::optional<std::string> swingWarning(const CircuitAsBuilt& circuit, double as
                                              : "turns back before them.");
 }
 
-bool runsTooSlow(const CircuitAsBuilt& circuit) {
-    return circuit.errorPercent < slowestErrorPercent;
+bool runsTooSlow(double frequencyHz, double requestedHz) {
+    return 100 * (frequencyHz - requestedHz) / requestedHz < slowestErrorPercent;
 }
 
 std::string tooSlowLine(const std::string& part, double requestedHz, const std::string& faster) {

@@ -31,8 +31,8 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
 // Below this as-built error, in percent, the op-amp is too slow for the frequency asked for.
 inline constexpr double slowestErrorPercent = -20;
 
-// Whether `circuit` runs more than 20% below the frequency asked for.
-bool runsTooSlow(const CircuitAsBuilt& circuit);
+// Whether a circuit that runs at `frequencyHz` runs more than 20% below `requestedHz`.
+bool runsTooSlow(double frequencyHz, double requestedHz);
 
 // The line of an op-amp too slow for `requestedHz`, naming `faster`, the library's part that is
 // not, or saying that the library has none (`faster` empty): "LF351N is too slow for 20 kHz;

@@ -88,7 +88,7 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     }
     if (const PartsLibrary* library = tables.partsLibrary()) {
         report.speedWarning =
-            speedWarning(report.state, report.asBuilt, *library, tables.partsFile(), values);
+            speedWarning(report.state, report.asBuilt, *library, tables.partsFile());
     }
     return std::nullopt;
 }

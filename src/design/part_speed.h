@@ -14,17 +14,16 @@
 namespace astable {
 
 // The name of the part of `library` (read from `file`) that runs `state`'s design, its values
-// as they are on the table `table`, at the highest frequency of those that are not too slow
+// as they are rounded, at the highest frequency of those that are not too slow
 // (runsTooSlow): each that takes the design's output and supply and oscillates. Empty when
 // there is none; the design's own part is left out.
 std::string fastestPartNotTooSlow(const DesignState& state, const PartsLibrary& library,
-                                  const std::filesystem::path& file, std::span<const double> table);
+                                  const std::filesystem::path& file);
 
 // The tooSlowLine of `state`'s design built as `asBuilt`, or none when it is not too slow.
 std::optional<std::string> speedWarning(const DesignState& state, const DesignAsBuilt& asBuilt,
                                         const PartsLibrary& library,
-                                        const std::filesystem::path& file,
-                                        std::span<const double> table);
+                                        const std::filesystem::path& file);
 
 // The speedWarning of the parts library of `file`, read once here; none (an empty check) when
 // the library cannot be used.

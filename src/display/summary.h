@@ -12,10 +12,10 @@
 
 namespace astable {
 
-// The line that says the op-amp of `state`'s design, rounded with `table` and built as
-// `asBuilt`, is too slow for its frequency, or none when it is not.
-using SpeedCheck = std::function<std::optional<std::string>(
-    const DesignState& state, const DesignAsBuilt& asBuilt, std::span<const double> table)>;
+// The line that says the op-amp of `state`'s design, built as `asBuilt`, is too slow for its
+// frequency, or none when it is not.
+using SpeedCheck = std::function<std::optional<std::string>(const DesignState& state,
+                                                            const DesignAsBuilt& asBuilt)>;
 
 // Writes, in yellow (14), the header on row 1 and the design's values with their units into the
 // value panel on rows 19 to 26 (rescaleForPanel); then, in light red (12), a flag line for each

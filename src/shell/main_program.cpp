@@ -60,7 +60,7 @@ void runDesignPass(DesignState& state, Console& console, const std::filesystem::
     std::optional<std::string> speedLine;
     if (table) {
         asBuilt = designAsBuilt(state, *table);
-        if (speedCheck) speedLine = speedCheck(state, *asBuilt, *table);
+        if (speedCheck) speedLine = speedCheck(state, *asBuilt);
     }
     showDesignSummary(state, console, asBuilt, speedLine);
 }

@@ -191,7 +191,8 @@ TEST(TooSlow, IsAnErrorBeyondTwentyPercentBelow) {
     } cases[] = {{-20.01, true}, {-77, true},   {-20, false},
                  {0, false},     {38.6, false}, {nan, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(runsTooSlow(circuit(1000, c.errorPercent, 1000)), c.tooSlow) << c.errorPercent;
+        EXPECT_EQ(runsTooSlow(1000 * (1 + c.errorPercent / 100), 1000), c.tooSlow)
+            << c.errorPercent;
     }
 }
 
