@@ -118,7 +118,7 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     if (request.simulate || request.plot) signals.emplace();
     if (request.simulate) {
         const Result<> simulated =
-            simulateWithCorners(netlist, waveform, report, request.simTimeoutSeconds, *signals);
+            simulateWithCorners(netlist, report, request.simTimeoutSeconds, *signals);
         if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
     }
     std::string picture;

@@ -312,7 +312,7 @@ Result<> simulateRows(SolveResult& result, double timeLimitSeconds, SessionSigna
     for (std::size_t row = 0; row < result.rows.size(); ++row) {
         netlists.push_back(rowNetlist(result, row));
     }
-    auto simulated = simulateEach(netlists, timeLimitSeconds, false, signals);
+    auto simulated = simulateEach(netlists, timeLimitSeconds, signals);
     if (const Failure* failure = failureOf(simulated)) return *failure;
     const auto& simulations = std::get<std::vector<Simulation>>(simulated);
     for (std::size_t row = 0; row < simulations.size(); ++row) {
