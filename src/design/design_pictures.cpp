@@ -72,8 +72,9 @@ std::string circuitOf(const SolveProblem& problem) {
     if (problem.conditions.singleSupply) {
         circuit += " on one " + roundedDecimal(problem.conditions.supplyVolts, 3) + " V supply";
     }
-    if (problem.dutyPercent)
+    if (problem.dutyPercent) {
         circuit += " at a " + roundedDecimal(*problem.dutyPercent, 3) + "% duty";
+    }
     return circuit;
 }
 
