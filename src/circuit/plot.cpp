@@ -139,13 +139,12 @@ Result<std::string> gnuplotScript(const PlotInputs& in) {
         if (const Failure* failure = failureOf(plain)) return *failure;
     }
     const Result<std::string> title =
-        gnuplotString(in.partName + ", " + in.designType + " design: asked " +
+        gnuplotString(in.partName + ", " + in.designType + " design" + in.circuit + ": asked " +
                       roundedHz(in.requestedFrequencyHz) + ", " + in.frequencySource + " " +
                       roundedHz(in.frequencyHz));
     if (const auto* failure = std::get_if<Failure>(&title)) return *failure;
     const TimeUnit unit = timeUnit(in.periodSeconds);
     const std::string scale = number(unit.perSecond);
-    const std::string threshold = number(in.thresholdVolts);
     const std::string period = number(in.periodSeconds * unit.perSecond);
     const std::string data = "'" + in.dataFile + "'";
     // v(C1) swings within the thresholds, a small share of the output's swing: it and they have
@@ -177,11 +176,13 @@ Result<std::string> gnuplotScript(const PlotInputs& in) {
            data + " using ($1*" + scale +
            "):3 axes x1y2 with lines lt 2 lw 2 title 'v(C1)', \\\n"
            "     " +
-           threshold + " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' title " +
-           "'thresholds +-beta*Vsat = +-" + roundedDecimal(in.thresholdVolts, 3) +
+           number(in.thresholdHighVolts) +
+           " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' title " + "'thresholds " +
+           roundedDecimal(in.thresholdLowVolts, 3) + " V and " +
+           roundedDecimal(in.thresholdHighVolts, 3) +
            " V', \\\n"
-           "     -" +
-           threshold +
+           "     " +
+           number(in.thresholdLowVolts) +
            " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' notitle\n"
            "set output\n";
 }

@@ -21,11 +21,15 @@ struct PlotInputs {
     std::string outputFile;  // the picture
     std::string partName;    // "NE531N"
     std::string designType;  // "bipolar", "bifet"
+    // How the circuit differs from the dual-supply one at 50%, for the title: " on one 5 V supply
+    // at a 25% duty"; empty for that one.
+    std::string circuit;
     double requestedFrequencyHz;
     double frequencyHz;           // the waveform's own frequency
     std::string frequencySource;  // "simulated", "model"
     double periodSeconds;         // the waveform's period: the axis shows plottedPeriods of it
-    double thresholdVolts;        // beta * Vsat
+    double thresholdHighVolts;    // Vref + beta (VH - Vref): +beta Vsat on a dual supply
+    double thresholdLowVolts;     // Vref + beta (VL - Vref)
 };
 
 // `text` as a gnuplot string in single quotes, 'O''Neil': inside them gnuplot takes a doubled
@@ -51,9 +55,9 @@ std::string gnuplotTerminalLine(PlotTerminal terminal, int columns, int rows,
 // line, one sample each.
 std::string waveformData(const Waveform& waveform);
 
-// Writes the gnuplot script: v(out) on the left axis, v(C1) and +-threshold as dashed lines on
-// the right, over plottedPeriods with the first period marked, time in ms or µs (whichever reads
-// the period in units of at least 1), a legend above the plot and a title naming the design,
+// Writes the gnuplot script: v(out) on the left axis, v(C1) and the two thresholds as dashed
+// lines on the right, over plottedPeriods with the first period marked, time in ms or µs (whichever
+// reads the period in units of at least 1), a legend above the plot and a title naming the design,
 // shown as it is (no enhanced-text markup); an SVG's own title is "astable_waveform". Fails for a
 // title that gnuplotString refuses and for a file name that is not plain.
 Result<std::string> gnuplotScript(const PlotInputs& inputs);

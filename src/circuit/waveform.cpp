@@ -61,18 +61,37 @@ Waveform waveformWindow(const Waveform& waveform, double fromSeconds, double dur
     return window;
 }
 
-Waveform idealWaveform(double r1Ohms, double c1Farads, double beta, double vsatVolts) {
-    const double tau = r1Ohms * c1Farads;
-    const double half = tau * std::log((1 + beta) / (1 - beta));
+Waveform idealWaveform(const CircuitValues& values, const OperatingConditions& conditions) {
+    // Worked about the reference, where the rails lie either side of 0.
+    const double reference = referenceVolts(values, conditions);
+    const double beta = feedbackFraction(values);
+    const Rails rails = railsAboutReference(values, conditions);
+    const Charging charging = chargingOf(values, conditions.diodeVolts);
+    const Halves halves = idealHalves(beta, rails, charging);
+    struct Half {
+        double level;          // the output's, about the reference
+        double targetVolts;    // where C1 heads: the level less a diode's drop towards it
+        double tauSeconds;     // through R1, R1a or R1b
+        double seconds;        // how long it lasts
+        double startingVolts;  // C1 at the threshold the other level set
+    };
+    const Half high{rails.highVolts, rails.highVolts - charging.diodeVolts, charging.highSeconds,
+                    halves.highSeconds, beta * rails.lowVolts};
+    const Half low{rails.lowVolts, rails.lowVolts + charging.diodeVolts, charging.lowSeconds,
+                   halves.lowSeconds, beta * rails.highVolts};
     Waveform waveform;
+    double start = 0;
     for (int halfIndex = 0; halfIndex < 2 * plottedPeriods; ++halfIndex) {
-        const double level = halfIndex % 2 == 0 ? vsatVolts : -vsatVolts;
-        // C1 heads for the output's level from the opposite threshold.
-        const double gap = level * (1 + beta);
+        const Half& half = halfIndex % 2 == 0 ? high : low;
+        const double gap = half.targetVolts - half.startingVolts;
         for (int i = 0; i <= pointsPerHalf; ++i) {
-            const double t = half * i / pointsPerHalf;
-            waveform.push_back({halfIndex * half + t, level, level - gap * std::exp(-t / tau)});
+            // A share of exactly 1 at the end, so that the edge's two samples share its time.
+            const double t = half.seconds * (static_cast<double>(i) / pointsPerHalf);
+            waveform.push_back(
+                {start + t, reference + half.level,
+                 reference + half.targetVolts - gap * std::exp(-t / half.tauSeconds)});
         }
+        start += half.seconds;
     }
     return waveform;
 }

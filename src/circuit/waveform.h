@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "circuit/circuit_model.h"
 #include "common/failure.h"
 
 namespace astable {
@@ -28,9 +29,12 @@ Result<Waveform> parseWaveform(std::string_view text);
 // from `fromSeconds`.
 Waveform waveformWindow(const Waveform& waveform, double fromSeconds, double durationSeconds);
 
-// The ideal op-amp's waveform over plottedPeriods from the start of a high half: the output
-// at +-vsat, C1 charging exponentially (time constant R1*C1) between the thresholds
-// -+beta*vsat. Each edge appears twice at one time, once at either level.
-Waveform idealWaveform(double r1Ohms, double c1Farads, double beta, double vsatVolts);
+// The ideal op-amp's waveform of `values` under `conditions` over plottedPeriods from the start
+// of a high half: the output at its rails (0 V to the supply's top on a single supply), C1
+// charging exponentially between the thresholds Vref + beta (V - Vref) of the two rails, each
+// half as idealHalves times it: through R1 towards the rail, or with the steering diodes through
+// R1a or R1b towards the rail less the diode's drop. Each edge appears twice at one time, once at
+// either level.
+Waveform idealWaveform(const CircuitValues& values, const OperatingConditions& conditions);
 
 }  // namespace astable

@@ -125,19 +125,19 @@ NetlistInputs netlistOf(DesignType type, const DesignReport& report, bool withWa
     // A circuit the model finds dying still runs, for as long as it would with an ideal op-amp.
     netlist.predictedPeriodSeconds =
         1 / (std::isfinite(circuit.frequencyHz) ? circuit.frequencyHz : circuit.idealFrequencyHz);
-    if (withWaveform) netlist.waveformFile = "waveform.txt";
+    if (withWaveform) netlist.waveformFile = waveformFileName;
     return netlist;
 }
 
 Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitSeconds,
                         SessionSignals& signals) {
-    auto simulated = simulate(netlistOf(type, report, false), timeLimitSeconds, false, signals);
+    auto simulated = simulate(netlistOf(type, report, false), timeLimitSeconds, signals);
     if (auto* failure = std::get_if<Failure>(&simulated)) return *failure;
     report.simulation = std::get<Simulation>(simulated);
     return {};
 }
 
-Result<> simulateWithCorners(const NetlistInputs& netlist, bool waveform, DesignReport& report,
+Result<> simulateWithCorners(const NetlistInputs& netlist, DesignReport& report,
                              double timeLimitSeconds, SessionSignals& signals) {
     std::vector<NetlistInputs> netlists = {netlist};
     if (report.spread) {
@@ -145,7 +145,7 @@ Result<> simulateWithCorners(const NetlistInputs& netlist, bool waveform, Design
             netlists.push_back(corner);
         }
     }
-    auto simulated = simulateEach(netlists, timeLimitSeconds, waveform, signals);
+    auto simulated = simulateEach(netlists, timeLimitSeconds, signals);
     if (auto* failure = std::get_if<Failure>(&simulated)) return *failure;
     const std::vector<Simulation>& simulations = std::get<std::vector<Simulation>>(simulated);
     report.simulation = simulations.front();

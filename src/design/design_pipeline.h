@@ -103,8 +103,8 @@ Result<> simulateDesign(DesignType type, DesignReport& report, double timeLimitS
 
 // Simulates `netlist`, the design of `report`, with ngspice, and with report.spread its slowest
 // and fastest corners beside it, into report.simulation and report.spread->simulated; or why it
-// could not. `waveform` keeps the nominal's waveform, for a plot.
-Result<> simulateWithCorners(const NetlistInputs& netlist, bool waveform, DesignReport& report,
+// could not; the nominal's waveform where `netlist` writes one, for a plot.
+Result<> simulateWithCorners(const NetlistInputs& netlist, DesignReport& report,
                              double timeLimitSeconds, SessionSignals& signals);
 
 // "cannot use the 5% resistor table DIR/5RESARY.DAT: file not found"

@@ -65,10 +65,9 @@ Failure unlessFull(const std::filesystem::path& folder, const std::string& progr
                          std::strerror(ENOSPC));
 }
 
-// What ngspice left in `folder`: the results of `netlist`'s control block, its version and,
-// `withWaveform`, the waveform.
-Result<Simulation> simulationIn(const std::filesystem::path& folder, const NetlistInputs& netlist,
-                                bool withWaveform) {
+// What ngspice left in `folder`: the results of `netlist`'s control block, its version and the
+// waveform where the netlist writes one.
+Result<Simulation> simulationIn(const std::filesystem::path& folder, const NetlistInputs& netlist) {
     const auto results =
         engineFile(folder, netlist.resultsFile, resultsLimit, "ngspice wrote no results");
     if (auto* failure = std::get_if<Failure>(&results)) return *failure;
@@ -78,7 +77,7 @@ Result<Simulation> simulationIn(const std::filesystem::path& folder, const Netli
     // Its version is on the last line of a batch run.
     simulation.engine =
         ngspiceVersion(readFileTail(folder / childStdout, saidLimit)).value_or("ngspice");
-    if (withWaveform) {
+    if (!netlist.waveformFile.empty()) {
         const auto data =
             engineFile(folder, netlist.waveformFile, waveformLimit, "ngspice wrote no waveform");
         if (auto* failure = std::get_if<Failure>(&data)) return *failure;
@@ -126,7 +125,7 @@ Result<> runEngine(const std::string& program, const std::string& package,
 }  // namespace
 
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
-                            bool withWaveform, SessionSignals& signals) {
+                            SessionSignals& signals) {
     auto made = TemporaryFolder::make();
     if (auto* failure = std::get_if<Failure>(&made)) return engineFailure(failure->message);
     const TemporaryFolder& folder = std::get<TemporaryFolder>(made);
@@ -139,7 +138,7 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
         std::holds_alternative<Failure>(ran)) {
         return std::get<Failure>(ran);
     }
-    auto simulation = simulationIn(folder.path(), netlist, withWaveform);
+    auto simulation = simulationIn(folder.path(), netlist);
     if (auto* failure = std::get_if<Failure>(&simulation)) {
         return unlessFull(folder.path(), "ngspice", *failure);
     }
@@ -147,12 +146,11 @@ Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSecond
 }
 
 Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& netlists,
-                                             double timeLimitSeconds, bool withWaveform,
-                                             SessionSignals& signals) {
+                                             double timeLimitSeconds, SessionSignals& signals) {
     std::vector<std::optional<Result<Simulation>>> runs(netlists.size());
     {
         auto run = [&](std::size_t i) {
-            runs[i] = simulate(netlists[i], timeLimitSeconds, withWaveform, signals);
+            runs[i] = simulate(netlists[i], timeLimitSeconds, signals);
         };
         std::vector<std::jthread> threads;
         for (std::size_t i = 0; i < netlists.size(); ++i) {

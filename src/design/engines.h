@@ -23,19 +23,21 @@ struct Simulation {
     Waveform waveform;   // plottedPeriods from the first measured rise, when asked for
 };
 
+// The name of the waveform's file in ngspice's folder, for a netlist that writes one.
+inline constexpr const char* waveformFileName = "waveform.txt";
+
 // Runs `netlist` under `ngspice -n -b` (no user start-up file), at most `timeLimitSeconds`, and
-// reads what its control block measured; with `withWaveform` (netlist.waveformFile set) also
-// the waveform. ngspice's exit status alone proves nothing: a missing, non-numeric or
+// reads what its control block measured, and the waveform where the netlist writes one
+// (netlist.waveformFile set). ngspice's exit status alone proves nothing: a missing, non-numeric or
 // impossible result is a failure, and so is a results file above 1 MiB or a waveform above
 // 16 MiB.
 Result<Simulation> simulate(const NetlistInputs& netlist, double timeLimitSeconds,
-                            bool withWaveform, SessionSignals& signals);
+                            SessionSignals& signals);
 
 // Runs simulate on each of `netlists` at once, each on a thread of its own with its own ngspice
 // and folder; the simulations in the order of the netlists, or the first failure in that order.
 Result<std::vector<Simulation>> simulateEach(const std::vector<NetlistInputs>& netlists,
-                                             double timeLimitSeconds, bool withWaveform,
-                                             SessionSignals& signals);
+                                             double timeLimitSeconds, SessionSignals& signals);
 
 // The names of the files of drawPlot in gnuplot's folder.
 inline constexpr const char* plotDataFile = "plot.dat";

@@ -178,7 +178,7 @@ HttpResponse ServeSite::simulate(const HttpRequest& request) {
         return busy;
     }
     auto simulated =
-        astable::simulate(netlistOf(type, report, true), setup_.simTimeoutSeconds, true, signals_);
+        astable::simulate(netlistOf(type, report, true), setup_.simTimeoutSeconds, signals_);
     if (const Failure* failure = failureOf(simulated)) {
         return designResponse(report, failure->message);
     }

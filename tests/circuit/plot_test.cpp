@@ -15,12 +15,15 @@
 namespace astable {
 namespace {
 
-// The bipolar example's ideal model: R1 4.7 k, C1 1 uF, beta 12 k / 342 k, Vsat 5 V.
+// The bipolar example's ideal model: R1 4.7 k, C1 1 uF, beta 12 k / 342 k, Vsat 5 V (the NE531N
+// on +-6 V).
 constexpr double r1 = 4700, c1 = 1e-6, beta = 12000.0 / 342000, vsat = 5;
+const CircuitValues example{r1, 330000, 12000, c1};
+const OperatingConditions onSixVolts{*figuresOfPart("NE531N"), 6};
 const double idealPeriod = 2 * r1 * c1 * std::log((1 + beta) / (1 - beta));
 
 TEST(PlotData, WritesEverySampleSoItReadsBackExactly) {
-    const Waveform w = idealWaveform(r1, c1, beta, vsat);
+    const Waveform w = idealWaveform(example, onSixVolts);
     const std::string text = waveformData(w);
     // The data file has ngspice's columns, so the one reader checks it.
     const auto read = parseWaveform(" time v(out) v(inn)\n" + text.substr(text.find('\n') + 1));
@@ -44,7 +47,8 @@ PlotInputs examplePlot(PlotTerminal terminal, const std::string& output) {
     in.frequencyHz = 1386.2031;
     in.frequencySource = "simulated";
     in.periodSeconds = 1 / 1386.2031;
-    in.thresholdVolts = beta * vsat;
+    in.thresholdHighVolts = beta * vsat;
+    in.thresholdLowVolts = -beta * vsat;
     return in;
 }
 
@@ -123,6 +127,24 @@ TEST(PlotScript, GivesTheCapacitorAndThresholdsTheirOwnAxis) {
     EXPECT_TRUE(contains(script, "set key outside top center horizontal\n")) << script;
 }
 
+// On one supply the thresholds sit around the reference, not either side of 0: each is drawn at
+// its own level, and the title names the circuit.
+TEST(PlotScript, DrawsEachThresholdAtItsOwnLevelAndNamesTheCircuit) {
+    PlotInputs in = examplePlot(PlotTerminal::svg, "plot.svg");
+    in.circuit = " on one 5 V supply at a 25% duty";
+    in.thresholdHighVolts = 3.3;
+    in.thresholdLowVolts = 1.675;
+    const std::string script = scriptOf(in);
+    const std::string threshold = " axes x1y2 with lines lt 3 dt 2 lc rgb 'gray40' ";
+    EXPECT_TRUE(contains(script, "     3.3" + threshold + "title 'thresholds 1.68 V and 3.3 V'"))
+        << script;
+    EXPECT_TRUE(contains(script, "     1.675" + threshold + "notitle\n")) << script;
+    EXPECT_TRUE(contains(script,
+                         "set title 'NE531N, bipolar design on one 5 V supply at a 25% duty: asked "
+                         "1000 Hz, simulated 1386 Hz' noenhanced\n"))
+        << script;
+}
+
 TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
     PlotInputs in = examplePlot(PlotTerminal::dumb, "plot.txt");
     in.columns = 100;
@@ -149,7 +171,7 @@ TEST(PlotScript, NamesTheDesignAndRefusesNamesThatNeedQuoting) {
 std::string drawn(const PlotInputs& in) {
     const auto run = testing::runTool(
         "gnuplot", {"plot.gp"},
-        {{"plot.gp", scriptOf(in)}, {"wave.dat", waveformData(idealWaveform(r1, c1, beta, vsat))}},
+        {{"plot.gp", scriptOf(in)}, {"wave.dat", waveformData(idealWaveform(example, onSixVolts))}},
         {in.outputFile});
     EXPECT_EQ(run.status, 0) << "gnuplot failed (status " << run.status
                              << "; it comes with the Debian package gnuplot-nox):\n"

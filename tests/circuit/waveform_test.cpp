@@ -10,12 +10,15 @@
 namespace astable {
 namespace {
 
-// The bipolar example's ideal model: R1 4.7 k, C1 1 uF, beta 12 k / 342 k, Vsat 5 V.
+// The bipolar example's ideal model: R1 4.7 k, C1 1 uF, beta 12 k / 342 k, Vsat 5 V (the NE531N
+// on +-6 V).
 constexpr double r1 = 4700, c1 = 1e-6, beta = 12000.0 / 342000, vsat = 5;
+const CircuitValues example{r1, 330000, 12000, c1};
+const OperatingConditions onSixVolts{*figuresOfPart("NE531N"), 6};
 const double idealPeriod = 2 * r1 * c1 * std::log((1 + beta) / (1 - beta));
 
 TEST(IdealWaveform, ChargesC1BetweenTheThresholdsAndSwitchesTheOutputThere) {
-    const Waveform w = idealWaveform(r1, c1, beta, vsat);
+    const Waveform w = idealWaveform(example, onSixVolts);
     ASSERT_FALSE(w.empty());
     EXPECT_EQ(w.front().seconds, 0);
     EXPECT_NEAR(w.back().seconds, plottedPeriods * idealPeriod, 1e-12);
@@ -31,6 +34,47 @@ TEST(IdealWaveform, ChargesC1BetweenTheThresholdsAndSwitchesTheOutputThere) {
         EXPECT_EQ(w[i].seconds, w[i - 1].seconds);
         EXPECT_NEAR(w[i].capacitorVolts, beta * w[i - 1].outputVolts, 1e-12);
         EXPECT_NEAR(w[i].seconds, edges * idealPeriod / 2, 1e-12);
+    }
+    EXPECT_EQ(edges, 2 * plottedPeriods - 1);
+}
+
+// One 5 V supply with the output 0.1 V short of it and 25 mV above ground, the divider's R3a and
+// R3b of 200 k putting the reference at 2.5 V, off the middle of the swing; R1a 10 k and R1b
+// 30 k behind 0.6 V diodes for a duty near 25%. The thresholds, the halves and the levels written
+// out from the circuit's own terms.
+TEST(IdealWaveform, OnOneSupplyWithSteeringDiodesKeepsTheCircuitsLevelsAndUnevenHalves) {
+    const CircuitValues values{10e3, 200e3, 200e3, 10e-9, 30e3, 200e3};
+    const OperatingConditions conditions{{"MCP6001", 1e6, 0.6e6, 0.1, 0.025}, 5, true, 0.6};
+    const double high = 4.9, low = 0.025, diode = 0.6, reference = 2.5, feedback = 1.0 / 3;
+    const double upper = reference + feedback * (high - reference);
+    const double lower = reference + feedback * (low - reference);
+    const double highSeconds =
+        10e3 * 10e-9 * std::log((high - diode - lower) / (high - diode - upper));
+    const double lowSeconds =
+        30e3 * 10e-9 * std::log((upper - low - diode) / (lower - low - diode));
+    ASSERT_NEAR(100 * highSeconds / (highSeconds + lowSeconds), 25, 1);
+
+    const Waveform w = idealWaveform(values, conditions);
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(w.front().seconds, 0);
+    EXPECT_NEAR(w.front().outputVolts, high, 1e-12);
+    EXPECT_NEAR(w.front().capacitorVolts, lower, 1e-12);
+    EXPECT_NEAR(w.back().seconds, plottedPeriods * (highSeconds + lowSeconds), 1e-15);
+    double halfStart = 0;
+    int edges = 0;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        const bool atHigh = std::abs(w[i].outputVolts - high) < 1e-12;
+        EXPECT_TRUE(atHigh || std::abs(w[i].outputVolts - low) < 1e-12) << w[i].outputVolts;
+        EXPECT_GE(w[i].capacitorVolts, lower - 1e-12);
+        EXPECT_LE(w[i].capacitorVolts, upper + 1e-12);
+        if (w[i].outputVolts == w[i - 1].outputVolts) continue;
+        // An edge: C1 at the threshold of the level the output leaves, after that level's half.
+        const bool leftHigh = !atHigh;
+        ++edges;
+        EXPECT_EQ(w[i].seconds, w[i - 1].seconds);
+        EXPECT_NEAR(w[i].capacitorVolts, leftHigh ? upper : lower, 1e-12);
+        EXPECT_NEAR(w[i].seconds - halfStart, leftHigh ? highSeconds : lowSeconds, 1e-15);
+        halfStart = w[i].seconds;
     }
     EXPECT_EQ(edges, 2 * plottedPeriods - 1);
 }

@@ -322,7 +322,7 @@ TEST(SimulateEngine, ExchangedInputsAreAFailureWithStatus4) {
     netlist.predictedPeriodSeconds = 1 / 1385.7;
     netlist.inputsExchanged = true;
     SessionSignals signals;
-    const auto simulated = simulate(netlist, 30, false, signals);
+    const auto simulated = simulate(netlist, 30, signals);
     ASSERT_TRUE(std::holds_alternative<Failure>(simulated));
     EXPECT_EQ(std::get<Failure>(simulated).status, 4);
     EXPECT_EQ(std::get<Failure>(simulated).message, "the circuit does not oscillate in simulation");

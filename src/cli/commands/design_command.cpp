@@ -118,19 +118,17 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     if (request.simulate || request.plot) signals.emplace();
     if (request.simulate) {
         const Result<> simulated =
-            simulateWithCorners(netlist, waveform, report, request.simTimeoutSeconds, *signals);
+            simulateWithCorners(netlist, report, request.simTimeoutSeconds, *signals);
         if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
     }
-    std::string picture;
+    std::string picture;  // for this terminal, after the lines
     if (request.plot) {
-        auto drawn = plotOf(report, request.inputs.type, plotPlaceOf(*request.plot),
-                            request.simTimeoutSeconds, *signals);
-        if (auto* failure = std::get_if<Failure>(&drawn)) return reportFailure(*failure, err);
-        picture = std::get<std::string>(drawn);
-        if (*request.plot != "-") {
-            auto written = writeFileAtomically(*request.plot, picture);
-            if (auto* failure = std::get_if<Failure>(&written)) return reportFailure(*failure, err);
-        }
+        const Result<> drawn =
+            plotInto(*request.plot, plotHere, picture, [&](const PlotPlace& place) {
+                return plotOf(report, request.inputs.type, place, request.simTimeoutSeconds,
+                              *signals);
+            });
+        if (const Failure* failure = failureOf(drawn)) return reportFailure(*failure, err);
     }
     if (int status = signals ? signals->endingStatus() : 0) return status;
 
@@ -139,8 +137,7 @@ int runDesign(const DesignRequest& request, std::ostream& out, std::ostream& err
     } else if (request.netlist != "-" && request.png != "-") {
         standardOutput += escapedLines(designText(report));
     }
-    if (request.plot == "-") standardOutput += picture;
-    out << standardOutput;
+    out << standardOutput + picture;
     return exitStatus::designDone;
 }
 

@@ -5,10 +5,12 @@
 
 #include "cli/commands/command_list.h"
 #include "cli/options/option_groups.h"
+#include "cli/output/plot_here.h"
 #include "common/decimal.h"
 #include "common/exit_status.h"
 #include "common/utf8_text.h"
 #include "design/design_output.h"
+#include "design/design_pictures.h"
 #include "design/solve/solve_output.h"
 #include "design/solve/stock.h"
 #include "design/tables_dir.h"
@@ -31,6 +33,7 @@ struct SolveRequest {
     double simTimeoutSeconds = 30;
     std::optional<std::string> bom;      // a file, or "-"
     std::optional<std::string> netlist;  // a file, or "-"
+    std::optional<std::string> plot;     // FILE.svg, FILE.png, or "-" for this terminal
 };
 
 // The texts of the options that are read once all are given.
@@ -60,12 +63,14 @@ Result<> checked(const SolveTexts& texts, SolveRequest& request) {
     if (texts.spread.samples) request.settings.samples = std::get<SpreadSettings>(spread).samples;
     request.settings.seed = std::get<SpreadSettings>(spread).seed;
     request.settings.threads = std::max(std::thread::hardware_concurrency(), 1u);
-    const int toStandardOutput = (request.bom == "-") + (request.netlist == "-");
+    const int toStandardOutput =
+        (request.bom == "-") + (request.netlist == "-") + (request.plot == "-");
     if (toStandardOutput > 1 || (toStandardOutput == 1 && request.format != RowFormat::text)) {
         return Failure{
-            "only one of --json, --csv, --bom - and --netlist - can write to standard output"};
+            "only one of --json, --csv, --bom -, --netlist - and --plot - can write to "
+            "standard output"};
     }
-    return {};
+    return checkPlotPath(request.plot);
 }
 
 int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
@@ -100,8 +105,17 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
                                    request.settings, *request.withinPercent);
     }
     if (request.simulate) {
-        const Result<> simulated = simulateRows(result, request.simTimeoutSeconds, signals);
+        const Result<> simulated =
+            simulateRows(result, request.simTimeoutSeconds, request.plot.has_value(), signals);
         if (const Failure* failure = failureOf(simulated)) return reportFailure(*failure, err);
+    }
+    std::string picture;  // for this terminal, after the lines
+    if (request.plot) {
+        const Result<> drawn =
+            plotInto(*request.plot, plotHere, picture, [&](const PlotPlace& place) {
+                return solvedPlotOf(result, place, request.simTimeoutSeconds, signals);
+            });
+        if (const Failure* failure = failureOf(drawn)) return reportFailure(*failure, err);
     }
     if (int status = signals.endingStatus()) return status;
 
@@ -122,7 +136,7 @@ int runSolve(const SolveRequest& given, std::ostream& out, std::ostream& err) {
     } else if (request.netlist != "-" && request.bom != "-") {
         standardOutput += escapedLines(solveText(result));
     }
-    out << standardOutput;
+    out << standardOutput + picture;
     return exitStatus::designDone;
 }
 
@@ -168,6 +182,9 @@ CommandRun declareSolve(OptionTable& table) {
     table.value("--bom", "FILE.csv|-", "the best one's bill of materials", request->bom,
                 ValueKind::path);
     table.value("--netlist", "FILE|-", "the best one's netlist", request->netlist, ValueKind::path);
+    table.value("--plot", "FILE|-",
+                "the best one's waveform into FILE.svg or FILE.png, or in this terminal",
+                request->plot, ValueKind::path);
     declareTablesDir(table, request->tablesDir);
     table.then([texts, request] { return checked(*texts, *request); });
     return [request](std::ostream& out, std::ostream& err) { return runSolve(*request, out, err); };

@@ -15,7 +15,6 @@
 #include "design/engines.h"
 #include "design/part_choice.h"
 #include "design/tables_dir.h"
-#include "os/files.h"
 #include "os/report.h"
 #include "os/session_signals.h"
 #include "os/write_bytes.h"
@@ -93,18 +92,19 @@ SweepRun runPoints(const SweepRequest& request, const std::optional<ChosenPart>&
 // Draws the sweep's errors into the --plot file.
 Result<> writePlot(const SweepRequest& request, const std::vector<SweepRow>& rows,
                    SessionSignals& signals) {
-    const PlotPlace place = plotPlaceOf(*request.plot);
-    const Result<std::string> script = sweepPlotScript(
-        gnuplotTerminalLine(place.terminal, place.columns, place.rows, "astable_sweep"),
-        *request.values.type, request.options.simulate, plotDataFile, plotOutputFile);
-    if (const auto* failure = std::get_if<Failure>(&script)) return *failure;
-    auto drawn = drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
-                          place.terminal, request.options.simTimeoutSeconds, signals);
-    if (auto* failure = std::get_if<Failure>(&drawn)) return *failure;
-    if (*request.plot != "-")
-        return writeFileAtomically(*request.plot, std::get<std::string>(drawn));
+    std::string picture;  // for this terminal
+    const Result<> drawn = plotInto(
+        *request.plot, plotHere, picture, [&](const PlotPlace& place) -> Result<std::string> {
+            const Result<std::string> script = sweepPlotScript(
+                gnuplotTerminalLine(place.terminal, place.columns, place.rows, "astable_sweep"),
+                *request.values.type, request.options.simulate, plotDataFile, plotOutputFile);
+            if (const Failure* failure = failureOf(script)) return *failure;
+            return drawPlot(std::get<std::string>(script), sweepPlotData(sweepPlotPoints(rows)),
+                            place.terminal, request.options.simTimeoutSeconds, signals);
+        });
+    if (const Failure* failure = failureOf(drawn)) return *failure;
     // After the rows, which are all written by now.
-    if (const int error = writeBytes(STDOUT_FILENO, std::get<std::string>(drawn))) {
+    if (const int error = writeBytes(STDOUT_FILENO, picture)) {
         return Failure{std::string("cannot write the output: ") + std::strerror(error)};
     }
     return {};

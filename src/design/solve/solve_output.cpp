@@ -296,7 +296,7 @@ Result<SolveResult> solvedResultOf(const SolvePlan& plan, DesignType type,
                        exitStatus::refused};
     }
     SolveResult result{
-        &plan, type == DesignType::bipolar ? "bipolar" : "bifet", settings, {}, std::nullopt};
+        &plan, type == DesignType::bipolar ? "bipolar" : "bifet", settings, {}, std::nullopt, {}};
     for (const SolvedCandidate& candidate : best) result.rows.push_back({candidate, std::nullopt});
     return result;
 }
@@ -307,14 +307,17 @@ NetlistInputs rowNetlist(const SolveResult& result, std::size_t row) {
     return netlistOfCandidate(type, *result.plan, result.rows[row].candidate.values);
 }
 
-Result<> simulateRows(SolveResult& result, double timeLimitSeconds, SessionSignals& signals) {
+Result<> simulateRows(SolveResult& result, double timeLimitSeconds, bool bestWaveform,
+                      SessionSignals& signals) {
     std::vector<NetlistInputs> netlists;
     for (std::size_t row = 0; row < result.rows.size(); ++row) {
         netlists.push_back(rowNetlist(result, row));
     }
-    auto simulated = simulateEach(netlists, timeLimitSeconds, false, signals);
+    if (bestWaveform) netlists.front().waveformFile = waveformFileName;
+    auto simulated = simulateEach(netlists, timeLimitSeconds, signals);
     if (const Failure* failure = failureOf(simulated)) return *failure;
     const auto& simulations = std::get<std::vector<Simulation>>(simulated);
+    result.simulatedWaveform = simulations.front().waveform;
     for (std::size_t row = 0; row < simulations.size(); ++row) {
         result.rows[row].simulatedHz = simulations[row].result.frequencyHz;
         result.rows[row].simulatedDutyPercent = simulations[row].result.dutyPercent;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "circuit/waveform.h"
 #include "common/json_writer.h"
 #include "design/solve/solve_plan.h"
 #include "os/session_signals.h"
@@ -25,6 +26,7 @@ struct SolveResult {
     SolveSettings settings;
     std::vector<SolveRow> rows;        // in rank order, at least one
     std::optional<AccuracyCost> cost;  // with --within
+    Waveform simulatedWaveform;        // the best row's, where simulateRows kept it
 };
 
 // The candidates that `settings` find for `plan`, in rank order, no row simulated yet and no
@@ -37,8 +39,10 @@ Result<SolveResult> solvedResultOf(const SolvePlan& plan, DesignType type,
 NetlistInputs rowNetlist(const SolveResult& result, std::size_t row);
 
 // Simulates every row of `result` in ngspice at once, each within `timeLimitSeconds`, into its
-// simulatedHz; or the first failure.
-Result<> simulateRows(SolveResult& result, double timeLimitSeconds, SessionSignals& signals);
+// simulatedHz, and with `bestWaveform` the best row's waveform into simulatedWaveform, for a
+// plot; or the first failure.
+Result<> simulateRows(SolveResult& result, double timeLimitSeconds, bool bestWaveform,
+                      SessionSignals& signals);
 
 // Whether the simulation of a row differs from the model by more than 2%.
 bool simulationDiffers(const SolveRow& row);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/binary_run.h"
+#include "support/markup.h"
 #include "support/table_files.h"
 
 namespace astable {
@@ -78,6 +79,29 @@ TEST(SolveCommand, TheBillOfMaterialsOfTheShapedCircuitListsItsDiodesAndSplitDiv
     EXPECT_NE(run.out.find("D1,BAT54,,,\r\n"), std::string::npos) << run.out;
 }
 
+// The best candidate's waveform drawn by the real gnuplot into the file, the table on standard
+// output as without it.
+TEST(SolveCommand, WritesTheWaveformOfTheSolvedCircuitAsAnSvg) {
+    testing::TemporaryDirectory dir;
+    const std::filesystem::path svgFile = dir.path() / "w.svg";
+    const std::vector<std::string> fiveVolts = {
+        "solve",  "bipolar", "--frequency",     "1000",   "--supply", "5",
+        "--part", "MCP6001", "--single-supply", "--duty", "25"};
+    std::vector<std::string> plotted = fiveVolts;
+    plotted.insert(plotted.end(), {"--plot", svgFile.string()});
+    const auto drawn = runBinary(plotted);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_EQ(drawn.out, runBinary(fiveVolts).out);
+    const std::string svg = testing::fileText(svgFile);
+    EXPECT_TRUE(svg.rfind("<?xml", 0) == 0) << svg.substr(0, 200);
+    EXPECT_TRUE(testing::tagsBalance(svg));
+    EXPECT_NE(svg.find(">MCP6001, bipolar design on one 5 V supply at a 25% duty: asked 1000 Hz, "
+                       "ideal op-amp "),
+              std::string::npos)
+        << "the title does not name the circuit";
+    EXPECT_NE(svg.find(">thresholds "), std::string::npos) << "no thresholds in the legend";
+}
+
 TEST(SolveCommand, RefusesWhatItCannotDo) {
     testing::TemporaryDirectory dir;
     const auto stock = dir.write("stock.txt", "4.7k\n10n\n");
@@ -96,6 +120,9 @@ TEST(SolveCommand, RefusesWhatItCannotDo) {
         {with({"--top", "0"}), 1, "--top needs a whole number from 1 to 100"},
         {with({"--within", "60"}), 1, "--within needs a number of percent from 0 to 50"},
         {with({"--bom", "-", "--json"}), 1, "can write to standard output"},
+        {with({"--plot", "-", "--csv"}), 1, "can write to standard output"},
+        {with({"--plot", "-", "--netlist", "-"}), 1, "can write to standard output"},
+        {with({"--plot", "w.pdf"}), 1, "--plot w.pdf: the file must end in .svg or .png"},
         {with({"--frequncy", "1k"}), 1, "unknown solve option --frequncy: did you mean"},
         {with({"--r-range", "470k..10k"}), 1, "--r-range needs MIN..MAX"},
         {with({"--json", "--csv"}), 1, "cannot both"},

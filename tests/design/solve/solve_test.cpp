@@ -55,9 +55,8 @@ TEST(Solve, TheReadmeRequestsBestValuesSimulateWithinOnePercentOfTheModel) {
     const std::vector<SolvedCandidate> best = solve(plan.problem, {});
     ASSERT_FALSE(best.empty());
     SessionSignals signals;
-    const auto simulated =
-        simulate(netlistOf(DesignType::bipolar, reportOf(plan, best.front().values), false), 30,
-                 false, signals);
+    const auto simulated = simulate(
+        netlistOf(DesignType::bipolar, reportOf(plan, best.front().values), false), 30, signals);
     ASSERT_FALSE(failureOf(simulated)) << failureOf(simulated)->message;
     const double hz = std::get<Simulation>(simulated).result.frequencyHz;
     EXPECT_NEAR(hz, best.front().nominalHz, best.front().nominalHz / 100);
@@ -304,7 +303,7 @@ SolvePlan shapedPlan(const ShapedRequest& request) {
 std::optional<SimulationResult> simulated(const SolvePlan& plan, const CircuitValues& candidate,
                                           DesignType type) {
     SessionSignals signals;
-    const auto run = simulate(netlistOfCandidate(type, plan, candidate), 30, false, signals);
+    const auto run = simulate(netlistOfCandidate(type, plan, candidate), 30, signals);
     if (const Failure* failure = failureOf(run)) {
         ADD_FAILURE() << failure->message;
         return std::nullopt;
