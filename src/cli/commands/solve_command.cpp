@@ -155,7 +155,8 @@ CommandRun declareSolve(OptionTable& table) {
                      "the one C1 you have (10n)", request->inputs.capacitorFarads);
     table.value("--cap-series", "E6|E12|E24", "C1 from this series (E6 unless given)",
                 texts->inputs.capSeries);
-    table.value("--r-range", "MIN..MAX", "every resistor within it (10k..470k unless given)",
+    table.value("--r-range", "MIN..MAX",
+                "every resistor within it, such as 10k..470k (the whole table unless given)",
                 resistorRange(request->inputs.resistorRange));
     table.value("--stock", "FILE|-", "only the values of FILE, a line each (4.7k 3, R 10k, C 150n)",
                 request->stockFile, ValueKind::path);
