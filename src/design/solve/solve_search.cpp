@@ -141,18 +141,26 @@ std::pair<double, double> idealShape(const CircuitValues& values, const Operatin
     return {100 * h.highSeconds / (h.highSeconds + h.lowSeconds), h.highSeconds + h.lowSeconds};
 }
 
+// Added to the miss of values that break a constraint, so that any that keeps them comes first.
+constexpr double breaking = 1e9;
+
 // Of `choices`, the circuit the model finds nearest the frequency and the duty asked for, one
 // that keeps the constraints before any that breaks one.
 CircuitValues nearestByModel(const std::vector<CircuitValues>& choices,
                              const SolveProblem& problem) {
-    constexpr double breaking = 1e9;
+    const OperatingConditions& c = problem.conditions;
+    const double target = problem.requestedHz;
     CircuitValues best = choices.front();
     double bestMiss = HUGE_VAL;
     for (const CircuitValues& choice : choices) {
-        const CircuitAsBuilt built =
-            circuitAsBuilt(choice, choice, problem.conditions, problem.requestedHz);
-        const double miss = std::abs(built.errorPercent) +
-                            std::abs(built.dutyPercent - requestedDutyPercent(problem)) +
+        // One integration of the period: all of the circuit as built that the choice needs.
+        const Oscillation o =
+            oscillation(c.part, feedbackFraction(choice), railsAboutReference(choice, c),
+                        chargingOf(choice, c.diodeVolts));
+        const double errorPercent = 100 * (1 / o.periodSeconds - target) / target;
+        const double dutyPercent = 100 * o.highSeconds / o.periodSeconds;
+        const double miss = std::abs(errorPercent) +
+                            std::abs(dutyPercent - requestedDutyPercent(problem)) +
                             (brokenConstraints(choice, problem) ? breaking : 0);
         if (miss < bestMiss) {
             bestMiss = miss;
@@ -202,31 +210,53 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
     return choices.empty() ? best : nearestByModel(choices, problem);
 }
 
+// The choices of steeredTiming that the model is run on: the nearest foreseen. Of the values
+// either side of R1a, R1b and C1, the eighth nearest by the closed form holds the nearest by
+// the model across the tables and supplies tried; the model costs the two integrated halves.
+constexpr std::size_t modelledChoices = 8;
+
 // R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
 // share that the found values have, for the found C1 and the space's capacitors around it (R1b
-// over R1a sets the duty, and their table's steps are coarse); of two of the space's values
-// either side of each, the circuit nearest the frequency and the duty asked for, by the model.
+// over R1a sets the duty, and their table's steps are coarse). Each of two of the space's values
+// either side of each is foreseen by its ideal halves with that share split evenly between them;
+// of the nearest foreseen, the circuit nearest the frequency and the duty asked for, by the model.
 CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
-    const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
+    const double measuredShare = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
+    const double share = std::isfinite(measuredShare) ? measuredShare : 0;
     const Halves perSecond =
         idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
-    const double ideal = period - (std::isfinite(share) ? share : 0);
+    const double ideal = period - share;
     const double duty = requestedDutyPercent(problem) / 100;
     const std::vector<double>& rs = problem.space.resistors;
-    std::vector<CircuitValues> choices;
+    struct Foreseen {
+        double miss;  // as nearestByModel's, over 100
+        CircuitValues values;
+    };
+    std::vector<Foreseen> choices;
     for (double c1 : neighbours(problem.space.capacitors, found.c1Farads, 2)) {
         for (double high : neighbours(rs, duty * ideal / (c1 * perSecond.highSeconds), 2)) {
             for (double low : neighbours(rs, (1 - duty) * ideal / (c1 * perSecond.lowSeconds), 2)) {
-                choices.push_back(found);
-                choices.back().c1Farads = c1;
-                choices.back().r1Ohms = high;
-                choices.back().r1LowOhms = low;
+                CircuitValues choice = found;
+                choice.c1Farads = c1;
+                choice.r1Ohms = high;
+                choice.r1LowOhms = low;
+                const double highSeconds = c1 * high * perSecond.highSeconds + share / 2;
+                const double whole = highSeconds + c1 * low * perSecond.lowSeconds + share / 2;
+                const double miss = std::abs(std::log(whole / period)) +
+                                    std::abs(highSeconds / whole - duty) +
+                                    (brokenConstraints(choice, problem) ? breaking : 0);
+                choices.push_back({miss, choice});
             }
         }
     }
-    return choices.empty() ? found : nearestByModel(choices, problem);
+    const std::size_t modelled = std::min(choices.size(), modelledChoices);
+    std::partial_sort(choices.begin(), choices.begin() + modelled, choices.end(),
+                      [](const Foreseen& a, const Foreseen& b) { return a.miss < b.miss; });
+    std::vector<CircuitValues> nearest;
+    for (std::size_t i = 0; i < modelled; ++i) nearest.push_back(choices[i].values);
+    return nearest.empty() ? found : nearestByModel(nearest, problem);
 }
 
 }  // namespace
