@@ -210,25 +210,41 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
     return choices.empty() ? best : nearestByModel(choices, problem);
 }
 
-// The choices of steeredTiming that the model is run on: the nearest foreseen. Of the values
-// either side of R1a, R1b and C1, the eighth nearest by the closed form holds the nearest by
-// the model across the tables and supplies tried; the model costs the two integrated halves.
+// The op-amp's share of each half of `values`: the model's half less the ideal one.
+Halves opampShares(const CircuitValues& values, const OperatingConditions& c) {
+    const double beta = feedbackFraction(values);
+    const Rails rails = railsAboutReference(values, c);
+    const Charging charging = chargingOf(values, c.diodeVolts);
+    const Oscillation o = oscillation(c.part, beta, rails, charging);
+    const Halves ideal = idealHalves(beta, rails, charging);
+    return {o.highSeconds - ideal.highSeconds, o.periodSeconds - o.highSeconds - ideal.lowSeconds};
+}
+
+// The choices of steeredTiming that the model is run on: the nearest foreseen. Of the 64 values
+// either side of R1a, R1b and C1, the eight nearest foreseen gave the merits that the model run
+// on all 64 gave in 60 requests across the tables, both supplies, duties of 10% to 90% and both
+// diodes (in three with another R1a, R1b and C1 of the same time constants).
 constexpr std::size_t modelledChoices = 8;
 
 // R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
 // share that the found values have, for the found C1 and the space's capacitors around it (R1b
 // over R1a sets the duty, and their table's steps are coarse). Each of two of the space's values
-// either side of each is foreseen by its ideal halves with that share split evenly between them;
-// of the nearest foreseen, the circuit nearest the frequency and the duty asked for, by the model.
+// either side of each is foreseen by its ideal halves and the op-amp's share of each half in the
+// steered circuit of the exact R1a and R1b (much the same for values a step or two away); of the
+// nearest foreseen, the circuit nearest the frequency and the duty asked for, by the model.
 CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
-    const double measuredShare = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
-    const double share = std::isfinite(measuredShare) ? measuredShare : 0;
+    const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
     const Halves perSecond =
         idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
-    const double ideal = period - share;
+    const double ideal = period - (std::isfinite(share) ? share : 0);
     const double duty = requestedDutyPercent(problem) / 100;
+    CircuitValues exact = found;
+    exact.r1Ohms = duty * ideal / (found.c1Farads * perSecond.highSeconds);
+    exact.r1LowOhms = (1 - duty) * ideal / (found.c1Farads * perSecond.lowSeconds);
+    Halves shares = opampShares(exact, c);
+    if (!std::isfinite(shares.highSeconds + shares.lowSeconds)) shares = {0, 0};
     const std::vector<double>& rs = problem.space.resistors;
     struct Foreseen {
         double miss;  // as nearestByModel's, over 100
@@ -242,8 +258,9 @@ CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& prob
                 choice.c1Farads = c1;
                 choice.r1Ohms = high;
                 choice.r1LowOhms = low;
-                const double highSeconds = c1 * high * perSecond.highSeconds + share / 2;
-                const double whole = highSeconds + c1 * low * perSecond.lowSeconds + share / 2;
+                const double highSeconds = c1 * high * perSecond.highSeconds + shares.highSeconds;
+                const double whole =
+                    highSeconds + c1 * low * perSecond.lowSeconds + shares.lowSeconds;
                 const double miss = std::abs(std::log(whole / period)) +
                                     std::abs(highSeconds / whole - duty) +
                                     (brokenConstraints(choice, problem) ? breaking : 0);
