@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <tuple>
 
 namespace astable {
@@ -97,16 +99,18 @@ double relativeSigma(const SolveProblem& problem, const TargetPoint& point, doub
 
 // How many of the space's resistors equal `value`: unlimited when the space has no counts.
 int countOf(const SolveSpace& space, double value) {
-    if (space.resistorCounts.empty()) return 3;
+    if (space.resistorCounts.empty()) return std::numeric_limits<int>::max();
     const auto at = std::lower_bound(space.resistors.begin(), space.resistors.end(), value);
     if (at == space.resistors.end() || *at != value) return 0;
     return space.resistorCounts[static_cast<std::size_t>(at - space.resistors.begin())];
 }
 
-bool inStock(const SolveSpace& space, const CircuitValues& v) {
-    for (double r : {v.r1Ohms, v.r2Ohms, v.r3Ohms}) {
-        const int needed = (r == v.r1Ohms) + (r == v.r2Ohms) + (r == v.r3Ohms);
-        if (countOf(space, r) < needed) return false;
+// Whether the space has each of `resistors` as many times as they hold it; NaN stands for a
+// resistor the circuit does not have.
+bool fitsStock(const SolveSpace& space, std::span<const double> resistors) {
+    for (double r : resistors) {
+        if (std::isnan(r)) continue;
+        if (countOf(space, r) < std::count(resistors.begin(), resistors.end(), r)) return false;
     }
     return true;
 }
@@ -172,10 +176,11 @@ CircuitValues nearestByModel(const std::vector<CircuitValues>& choices,
 
 // R3a and R3b for R3 = R3a || R3b and Vref = VCC R3b / (R3a + R3b) at the middle of the swing:
 // R3a = R3 VCC / Vref, R3b = R3 VCC / (VCC - Vref). Of two of the space's values either side of
-// each, the pair whose ideal duty strays least from 50% (in points, over 100) plus a tenth of
-// the share by which its ideal period strays, which R1 (or R1a and R1b) then takes back: without
-// the diodes the R1 either side of the one that puts the period back, nearest by the model.
-CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& problem) {
+// each that the stock has with R2, the pair whose ideal duty strays least from 50% (in points, over
+// 100) plus a tenth of the share by which its ideal period strays, which R1 (or R1a and R1b) then
+// takes back: without the diodes the R1 either side of the one that puts the period back, nearest
+// by the model.
+std::optional<CircuitValues> splitDivider(const CircuitValues& found, const SolveProblem& problem) {
     constexpr double periodWeight = 0.1;
     const OperatingConditions& c = problem.conditions;
     const Rails rails = outputRails(c);
@@ -185,10 +190,13 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
     const double period = centred.highSeconds + centred.lowSeconds;
     const double r3 = found.r3Ohms, vcc = c.supplyVolts;
     const std::vector<double>& rs = problem.space.resistors;
-    CircuitValues best = found;
+    std::optional<CircuitValues> best;
     double bestStray = HUGE_VAL;
     for (double high : neighbours(rs, r3 * vcc / middle, 2)) {
         for (double low : neighbours(rs, r3 * vcc / (vcc - middle), 2)) {
+            // R1 follows, from the stock that the divider leaves.
+            const double divider[] = {found.r2Ohms, low, high};
+            if (!fitsStock(problem.space, divider)) continue;
             CircuitValues split = found;
             split.r3Ohms = low;
             split.r3HighOhms = high;
@@ -201,13 +209,15 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
             }
         }
     }
-    if (problem.dutyPercent) return best;
+    if (!best || problem.dutyPercent) return best;
     std::vector<CircuitValues> choices;
-    for (double r1 : neighbours(rs, found.r1Ohms * period / idealShape(best, c).second, 1)) {
-        choices.push_back(best);
-        choices.back().r1Ohms = r1;
+    for (double r1 : neighbours(rs, found.r1Ohms * period / idealShape(*best, c).second, 1)) {
+        CircuitValues choice = *best;
+        choice.r1Ohms = r1;
+        if (inStock(problem.space, choice)) choices.push_back(choice);
     }
-    return choices.empty() ? best : nearestByModel(choices, problem);
+    if (choices.empty()) return std::nullopt;
+    return nearestByModel(choices, problem);
 }
 
 // The op-amp's share of each half of `values`: the model's half less the ideal one.
@@ -229,10 +239,12 @@ constexpr std::size_t modelledChoices = 8;
 // R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
 // share that the found values have, for the found C1 and the space's capacitors around it (R1b
 // over R1a sets the duty, and their table's steps are coarse). Each of two of the space's values
-// either side of each is foreseen by its ideal halves and the op-amp's share of each half in the
+// either side of each that the stock has with the rest is foreseen by its ideal halves and the
+// op-amp's share of each half in the
 // steered circuit of the exact R1a and R1b (much the same for values a step or two away); of the
 // nearest foreseen, the circuit nearest the frequency and the duty asked for, by the model.
-CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
+std::optional<CircuitValues> steeredTiming(const CircuitValues& found,
+                                           const SolveProblem& problem) {
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
     const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
@@ -258,6 +270,7 @@ CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& prob
                 choice.c1Farads = c1;
                 choice.r1Ohms = high;
                 choice.r1LowOhms = low;
+                if (!inStock(problem.space, choice)) continue;
                 const double highSeconds = c1 * high * perSecond.highSeconds + shares.highSeconds;
                 const double whole =
                     highSeconds + c1 * low * perSecond.lowSeconds + shares.lowSeconds;
@@ -273,7 +286,8 @@ CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& prob
                       [](const Foreseen& a, const Foreseen& b) { return a.miss < b.miss; });
     std::vector<CircuitValues> nearest;
     for (std::size_t i = 0; i < modelled; ++i) nearest.push_back(choices[i].values);
-    return nearest.empty() ? found : nearestByModel(nearest, problem);
+    if (nearest.empty()) return std::nullopt;
+    return nearestByModel(nearest, problem);
 }
 
 }  // namespace
@@ -350,11 +364,15 @@ double requestedDutyPercent(const SolveProblem& problem) {
     return problem.dutyPercent.value_or(50);
 }
 
-CircuitValues builtCircuit(const CircuitValues& found, const SolveProblem& problem) {
-    CircuitValues built = found;
-    const OperatingConditions& c = problem.conditions;
-    if (c.singleSupply) built = splitDivider(found, problem);
-    if (problem.dutyPercent) built = steeredTiming(built, problem);
+bool inStock(const SolveSpace& space, const CircuitValues& v) {
+    const double resistors[] = {v.r1Ohms, v.r2Ohms, v.r3Ohms, v.r1LowOhms, v.r3HighOhms};
+    return fitsStock(space, resistors);
+}
+
+std::optional<CircuitValues> builtCircuit(const CircuitValues& found, const SolveProblem& problem) {
+    std::optional<CircuitValues> built = found;
+    if (problem.conditions.singleSupply) built = splitDivider(found, problem);
+    if (built && problem.dutyPercent) built = steeredTiming(*built, problem);
     return built;
 }
 
