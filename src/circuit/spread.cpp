@@ -114,13 +114,13 @@ double fractionWithin(const std::vector<double>& sorted, double requestedHz, dou
 
 }  // namespace
 
-BoardModel::Axis::Axis(double first, double last)
-    : from(first), step((last - first) / (gridPoints - 1)) {}
+BoardModel::Axis::Axis(double first, double last, int points)
+    : from(first), step((last - first) / (points - 1)), points(points) {}
 
 std::pair<int, double> BoardModel::Axis::cell(double x) const {
     if (!(step > 0)) return {0, 0};
     const double place = (x - from) / step;
-    const int i = std::clamp(static_cast<int>(std::floor(place)), 0, gridPoints - 2);
+    const int i = std::clamp(static_cast<int>(std::floor(place)), 0, points - 2);
     return {i, place - i};
 }
 
@@ -129,10 +129,11 @@ BoardModel::BoardModel(const CircuitValues& nominal, const OperatingConditions& 
     const double r = tolerances.resistorPercent / 100;
     const double c = tolerances.capacitorPercent / 100;
     const double r2 = nominal.r2Ohms, r3 = dividerOhms(nominal);
+    const int points = steered(nominal) || conditions.singleSupply ? shapedGridPoints : gridPoints;
     beta_ = Axis(std::log(r3 * (1 - r) / (r2 * (1 + r) + r3 * (1 - r))),
-                 std::log(r3 * (1 + r) / (r2 * (1 - r) + r3 * (1 + r))));
+                 std::log(r3 * (1 + r) / (r2 * (1 - r) + r3 * (1 + r))), points);
     const double rc = nominal.r1Ohms * nominal.c1Farads;
-    rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)));
+    rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)), points);
     conditions_ = conditions;
     rails_ = railsAboutReference(nominal, conditions);
     charging_ = chargingOf(nominal, conditions.diodeVolts);

@@ -72,10 +72,15 @@ WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& con
 // frequency stays within 0.05% (tests/spread_test.cpp). A grid point is evaluated when a board
 // first needs it (boards drawn with a third of the tolerance as sigma seldom reach the corners of
 // the rectangle): at most 81 evaluations, about 0.5 ms, and a board then about 0.1 us with its
-// random draws, where asBuiltFrequencyHz takes 2 to 4 us. A model serves one thread.
+// random draws, where asBuiltFrequencyHz takes 2 to 4 us. The shaped circuits (steered by diodes,
+// or on one supply) take a grid of shapedGridPoints x shapedGridPoints: each of their
+// evaluations integrates both halves, which differ, and their boards' error is R1b's and the
+// drop's, held at nominal, not the grid's (up to 0.66% with 10% resistors, the same to 0.01%
+// on 3 x 3 as on 9 x 9; 0.04% with R1b moving with R1a). A model serves one thread.
 class BoardModel {
 public:
     static constexpr int gridPoints = 9;
+    static constexpr int shapedGridPoints = 3;
 
     BoardModel(const CircuitValues& nominal, const OperatingConditions& conditions,
                const Tolerances& tolerances);
@@ -105,14 +110,15 @@ public:
     }
 
 private:
-    // Evenly spaced points from `from` by `step`.
+    // `points` evenly spaced points from `from` by `step`.
     struct Axis {
         Axis() = default;
-        Axis(double first, double last);
+        Axis(double first, double last, int points);
         // The cell of `x` and its place in it (0 to 1 inside).
         std::pair<int, double> cell(double x) const;
         double from = 0;
         double step = 0;
+        int points = 2;
     };
 
     // Works out the delays at the corners of cell (i, j) that are not known yet.

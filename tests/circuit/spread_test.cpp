@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -127,6 +128,59 @@ TEST(BoardModel, StaysWithinFiveHundredthsOfAPercentOfTheModelOverTheTolerances)
                         const double direct = asBuiltFrequencyHz(board, conditions);
                         const double error = std::abs(model.frequencyHz(board, 0) / direct - 1);
                         ASSERT_LT(error, 0.0005) << part << " R " << r << "% C " << c << "%";
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The shaped circuits: steered by diodes, on one supply with the divider split off the middle,
+// and both. The delay's grid holds R1b / R1a and the diodes' drop at their nominal values: boards
+// whose R1b moves with R1a and whose drop is nominal are read within 0.05%, as the symmetric
+// circuit's are, and boards whose R1b and drop stray on their own within 1% (the largest seen,
+// 0.66%, is the small beta with 10% resistors, whose op-amp delay is a large share of the period).
+TEST(BoardModel, OfTheShapedCircuitsStaysWithinAPercentOfTheModelOverTheTolerances) {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        CircuitValues design;
+        bool singleSupply;
+    } shapes[] = {
+        {"steered at 25%", {11000, 68000, 56000, 22e-9, 33000, none}, false},
+        {"steered at 25%, small beta", {46400, 13000, 732, 47e-9, 140000, none}, false},
+        {"one supply off the middle", {5100, 16000, 27000, 100e-9, none, 33000}, true},
+        {"one supply, steered", {33000, 9100, 15000, 6.8e-9, 100000, 15000}, true},
+    };
+    std::mt19937_64 engine(7);
+    auto deviation = [&] { return 2 * static_cast<double>(engine() >> 11) * 0x1.0p-53 - 1; };
+    for (std::string_view part : {"NE531N", "LF351N", "OP-42FZ"}) {
+        for (const auto& shape : shapes) {
+            for (double r : {1.0, 5.0, 10.0}) {
+                for (double c : {0.0, 10.0, 50.0}) {
+                    const Tolerances tolerances{r, c};
+                    OperatingConditions conditions = conditionsOn(part);
+                    conditions.singleSupply = shape.singleSupply;
+                    conditions.diodeVolts = 0.6;
+                    BoardModel model(shape.design, conditions, tolerances);
+                    const CircuitValues& d = shape.design;
+                    for (int i = 0; i < 200; ++i) {
+                        const bool alone = i % 2 == 0;  // R1b and the drop stray on their own
+                        const double r1 = 1 + r / 100 * deviation();
+                        const CircuitValues board{
+                            d.r1Ohms * r1,
+                            d.r2Ohms * (1 + r / 100 * deviation()),
+                            d.r3Ohms * (1 + r / 100 * deviation()),
+                            d.c1Farads * (1 + c / 100 * deviation()),
+                            d.r1LowOhms * (alone ? 1 + r / 100 * deviation() : r1),
+                            d.r3HighOhms * (1 + r / 100 * deviation())};
+                        const double diode = alone ? deviation() : 0;
+                        OperatingConditions built = conditions;
+                        built.diodeVolts *= 1 + 0.1 * diode;
+                        const double error = std::abs(
+                            model.frequencyHz(board, diode) / asBuiltFrequencyHz(board, built) - 1);
+                        ASSERT_LT(error, alone ? 0.01 : 0.0005)
+                            << part << ", " << shape.what << ", R " << r << "%, C " << c << "%";
                     }
                 }
             }

@@ -154,11 +154,16 @@ void rankCandidates(std::vector<SolvedCandidate>& candidates) {
 
 std::vector<SolvedCandidate> solve(const SolveProblem& problem, const SolveSettings& settings) {
     const std::vector<RoughCandidate> rough = roughCandidates(problem, 4 * settings.top);
-    std::vector<SolvedCandidate> solved(rough.size());
+    std::vector<std::optional<SolvedCandidate>> spread(rough.size());
     onThreads(rough.size(), settings.threads, [&](std::size_t i) {
-        solved[i] =
-            solvedCandidate(builtCircuit(rough[i].values, problem), problem, settings, false);
+        if (const std::optional<CircuitValues> built = builtCircuit(rough[i].values, problem)) {
+            spread[i] = solvedCandidate(*built, problem, settings, false);
+        }
     });
+    std::vector<SolvedCandidate> solved;
+    for (const std::optional<SolvedCandidate>& candidate : spread) {
+        if (candidate) solved.push_back(*candidate);
+    }
     rankCandidates(solved);
     if (solved.size() > settings.top) solved.resize(settings.top);
     for (SolvedCandidate& candidate : solved) {

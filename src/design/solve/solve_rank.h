@@ -55,8 +55,8 @@ SolvedCandidate solvedCandidate(const CircuitValues& values, const SolveProblem&
 void rankCandidates(std::vector<SolvedCandidate>& candidates);
 
 // The best settings.top candidates of `problem`: the search's best 4 x top by its estimate, in
-// the circuit of the problem (builtCircuit), spread by the Monte Carlo on settings.threads threads,
-// ranked.
+// the circuit of the problem (builtCircuit; those the stock cannot build left out), spread by the
+// Monte Carlo on settings.threads threads, ranked.
 std::vector<SolvedCandidate> solve(const SolveProblem& problem, const SolveSettings& settings);
 
 // The cheapest tolerance classes for `values` whose 99.7% band stays within +-withinPercent

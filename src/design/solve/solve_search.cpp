@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 #include <tuple>
 
 namespace astable {
@@ -97,16 +99,18 @@ double relativeSigma(const SolveProblem& problem, const TargetPoint& point, doub
 
 // How many of the space's resistors equal `value`: unlimited when the space has no counts.
 int countOf(const SolveSpace& space, double value) {
-    if (space.resistorCounts.empty()) return 3;
+    if (space.resistorCounts.empty()) return std::numeric_limits<int>::max();
     const auto at = std::lower_bound(space.resistors.begin(), space.resistors.end(), value);
     if (at == space.resistors.end() || *at != value) return 0;
     return space.resistorCounts[static_cast<std::size_t>(at - space.resistors.begin())];
 }
 
-bool inStock(const SolveSpace& space, const CircuitValues& v) {
-    for (double r : {v.r1Ohms, v.r2Ohms, v.r3Ohms}) {
-        const int needed = (r == v.r1Ohms) + (r == v.r2Ohms) + (r == v.r3Ohms);
-        if (countOf(space, r) < needed) return false;
+// Whether the space has each of `resistors` as many times as they hold it; NaN stands for a
+// resistor the circuit does not have.
+bool fitsStock(const SolveSpace& space, std::span<const double> resistors) {
+    for (double r : resistors) {
+        if (std::isnan(r)) continue;
+        if (countOf(space, r) < std::count(resistors.begin(), resistors.end(), r)) return false;
     }
     return true;
 }
@@ -141,18 +145,26 @@ std::pair<double, double> idealShape(const CircuitValues& values, const Operatin
     return {100 * h.highSeconds / (h.highSeconds + h.lowSeconds), h.highSeconds + h.lowSeconds};
 }
 
+// Added to the miss of values that break a constraint, so that any that keeps them comes first.
+constexpr double breaking = 1e9;
+
 // Of `choices`, the circuit the model finds nearest the frequency and the duty asked for, one
 // that keeps the constraints before any that breaks one.
 CircuitValues nearestByModel(const std::vector<CircuitValues>& choices,
                              const SolveProblem& problem) {
-    constexpr double breaking = 1e9;
+    const OperatingConditions& c = problem.conditions;
+    const double target = problem.requestedHz;
     CircuitValues best = choices.front();
     double bestMiss = HUGE_VAL;
     for (const CircuitValues& choice : choices) {
-        const CircuitAsBuilt built =
-            circuitAsBuilt(choice, choice, problem.conditions, problem.requestedHz);
-        const double miss = std::abs(built.errorPercent) +
-                            std::abs(built.dutyPercent - requestedDutyPercent(problem)) +
+        // One integration of the period: all of the circuit as built that the choice needs.
+        const Oscillation o =
+            oscillation(c.part, feedbackFraction(choice), railsAboutReference(choice, c),
+                        chargingOf(choice, c.diodeVolts));
+        const double errorPercent = 100 * (1 / o.periodSeconds - target) / target;
+        const double dutyPercent = 100 * o.highSeconds / o.periodSeconds;
+        const double miss = std::abs(errorPercent) +
+                            std::abs(dutyPercent - requestedDutyPercent(problem)) +
                             (brokenConstraints(choice, problem) ? breaking : 0);
         if (miss < bestMiss) {
             bestMiss = miss;
@@ -164,10 +176,11 @@ CircuitValues nearestByModel(const std::vector<CircuitValues>& choices,
 
 // R3a and R3b for R3 = R3a || R3b and Vref = VCC R3b / (R3a + R3b) at the middle of the swing:
 // R3a = R3 VCC / Vref, R3b = R3 VCC / (VCC - Vref). Of two of the space's values either side of
-// each, the pair whose ideal duty strays least from 50% (in points, over 100) plus a tenth of
-// the share by which its ideal period strays, which R1 (or R1a and R1b) then takes back: without
-// the diodes the R1 either side of the one that puts the period back, nearest by the model.
-CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& problem) {
+// each that the stock has with R2, the pair whose ideal duty strays least from 50% (in points, over
+// 100) plus a tenth of the share by which its ideal period strays, which R1 (or R1a and R1b) then
+// takes back: without the diodes the R1 either side of the one that puts the period back, nearest
+// by the model.
+std::optional<CircuitValues> splitDivider(const CircuitValues& found, const SolveProblem& problem) {
     constexpr double periodWeight = 0.1;
     const OperatingConditions& c = problem.conditions;
     const Rails rails = outputRails(c);
@@ -177,10 +190,13 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
     const double period = centred.highSeconds + centred.lowSeconds;
     const double r3 = found.r3Ohms, vcc = c.supplyVolts;
     const std::vector<double>& rs = problem.space.resistors;
-    CircuitValues best = found;
+    std::optional<CircuitValues> best;
     double bestStray = HUGE_VAL;
     for (double high : neighbours(rs, r3 * vcc / middle, 2)) {
         for (double low : neighbours(rs, r3 * vcc / (vcc - middle), 2)) {
+            // R1 follows, from the stock that the divider leaves.
+            const double divider[] = {found.r2Ohms, low, high};
+            if (!fitsStock(problem.space, divider)) continue;
             CircuitValues split = found;
             split.r3Ohms = low;
             split.r3HighOhms = high;
@@ -193,20 +209,42 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
             }
         }
     }
-    if (problem.dutyPercent) return best;
+    if (!best || problem.dutyPercent) return best;
     std::vector<CircuitValues> choices;
-    for (double r1 : neighbours(rs, found.r1Ohms * period / idealShape(best, c).second, 1)) {
-        choices.push_back(best);
-        choices.back().r1Ohms = r1;
+    for (double r1 : neighbours(rs, found.r1Ohms * period / idealShape(*best, c).second, 1)) {
+        CircuitValues choice = *best;
+        choice.r1Ohms = r1;
+        if (inStock(problem.space, choice)) choices.push_back(choice);
     }
-    return choices.empty() ? best : nearestByModel(choices, problem);
+    if (choices.empty()) return std::nullopt;
+    return nearestByModel(choices, problem);
 }
+
+// The op-amp's share of each half of `values`: the model's half less the ideal one.
+Halves opampShares(const CircuitValues& values, const OperatingConditions& c) {
+    const double beta = feedbackFraction(values);
+    const Rails rails = railsAboutReference(values, c);
+    const Charging charging = chargingOf(values, c.diodeVolts);
+    const Oscillation o = oscillation(c.part, beta, rails, charging);
+    const Halves ideal = idealHalves(beta, rails, charging);
+    return {o.highSeconds - ideal.highSeconds, o.periodSeconds - o.highSeconds - ideal.lowSeconds};
+}
+
+// The choices of steeredTiming that the model is run on: the nearest foreseen. Of the 64 values
+// either side of R1a, R1b and C1, the eight nearest foreseen gave the merits that the model run
+// on all 64 gave in 60 requests across the tables, both supplies, duties of 10% to 90% and both
+// diodes (in three with another R1a, R1b and C1 of the same time constants).
+constexpr std::size_t modelledChoices = 8;
 
 // R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
 // share that the found values have, for the found C1 and the space's capacitors around it (R1b
-// over R1a sets the duty, and their table's steps are coarse); of two of the space's values
-// either side of each, the circuit nearest the frequency and the duty asked for, by the model.
-CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
+// over R1a sets the duty, and their table's steps are coarse). Each of two of the space's values
+// either side of each that the stock has with the rest is foreseen by its ideal halves and the
+// op-amp's share of each half in the
+// steered circuit of the exact R1a and R1b (much the same for values a step or two away); of the
+// nearest foreseen, the circuit nearest the frequency and the duty asked for, by the model.
+std::optional<CircuitValues> steeredTiming(const CircuitValues& found,
+                                           const SolveProblem& problem) {
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
     const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
@@ -214,19 +252,42 @@ CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& prob
         idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
     const double ideal = period - (std::isfinite(share) ? share : 0);
     const double duty = requestedDutyPercent(problem) / 100;
+    CircuitValues exact = found;
+    exact.r1Ohms = duty * ideal / (found.c1Farads * perSecond.highSeconds);
+    exact.r1LowOhms = (1 - duty) * ideal / (found.c1Farads * perSecond.lowSeconds);
+    Halves shares = opampShares(exact, c);
+    if (!std::isfinite(shares.highSeconds + shares.lowSeconds)) shares = {0, 0};
     const std::vector<double>& rs = problem.space.resistors;
-    std::vector<CircuitValues> choices;
+    struct Foreseen {
+        double miss;  // as nearestByModel's, over 100
+        CircuitValues values;
+    };
+    std::vector<Foreseen> choices;
     for (double c1 : neighbours(problem.space.capacitors, found.c1Farads, 2)) {
         for (double high : neighbours(rs, duty * ideal / (c1 * perSecond.highSeconds), 2)) {
             for (double low : neighbours(rs, (1 - duty) * ideal / (c1 * perSecond.lowSeconds), 2)) {
-                choices.push_back(found);
-                choices.back().c1Farads = c1;
-                choices.back().r1Ohms = high;
-                choices.back().r1LowOhms = low;
+                CircuitValues choice = found;
+                choice.c1Farads = c1;
+                choice.r1Ohms = high;
+                choice.r1LowOhms = low;
+                if (!inStock(problem.space, choice)) continue;
+                const double highSeconds = c1 * high * perSecond.highSeconds + shares.highSeconds;
+                const double whole =
+                    highSeconds + c1 * low * perSecond.lowSeconds + shares.lowSeconds;
+                const double miss = std::abs(std::log(whole / period)) +
+                                    std::abs(highSeconds / whole - duty) +
+                                    (brokenConstraints(choice, problem) ? breaking : 0);
+                choices.push_back({miss, choice});
             }
         }
     }
-    return choices.empty() ? found : nearestByModel(choices, problem);
+    const std::size_t modelled = std::min(choices.size(), modelledChoices);
+    std::partial_sort(choices.begin(), choices.begin() + modelled, choices.end(),
+                      [](const Foreseen& a, const Foreseen& b) { return a.miss < b.miss; });
+    std::vector<CircuitValues> nearest;
+    for (std::size_t i = 0; i < modelled; ++i) nearest.push_back(choices[i].values);
+    if (nearest.empty()) return std::nullopt;
+    return nearestByModel(nearest, problem);
 }
 
 }  // namespace
@@ -303,11 +364,15 @@ double requestedDutyPercent(const SolveProblem& problem) {
     return problem.dutyPercent.value_or(50);
 }
 
-CircuitValues builtCircuit(const CircuitValues& found, const SolveProblem& problem) {
-    CircuitValues built = found;
-    const OperatingConditions& c = problem.conditions;
-    if (c.singleSupply) built = splitDivider(found, problem);
-    if (problem.dutyPercent) built = steeredTiming(built, problem);
+bool inStock(const SolveSpace& space, const CircuitValues& v) {
+    const double resistors[] = {v.r1Ohms, v.r2Ohms, v.r3Ohms, v.r1LowOhms, v.r3HighOhms};
+    return fitsStock(space, resistors);
+}
+
+std::optional<CircuitValues> builtCircuit(const CircuitValues& found, const SolveProblem& problem) {
+    std::optional<CircuitValues> built = found;
+    if (problem.conditions.singleSupply) built = splitDivider(found, problem);
+    if (built && problem.dutyPercent) built = steeredTiming(*built, problem);
     return built;
 }
 

@@ -127,12 +127,18 @@ NearestMiss nearestMiss(const SolveProblem& problem);
 // symmetric; on a single supply half the output's swing, about a reference at its middle.
 double searchSaturationVolts(const SolveProblem& problem);
 
+// Whether the space has every resistor of `values` as many times as the circuit uses it: R1,
+// R2, R3 and, where the circuit has them, R1b and R3a (a value of R1a and R1b counts twice).
+bool inStock(const SolveSpace& space, const CircuitValues& values);
+
 // The circuit of `problem` for the values the search found with one R1 and one R3 (its
 // Thevenin resistance): on a single supply R3a and R3b of the space that put the reference
 // nearest the middle of the output's swing with that R3 in parallel; with the diodes, R1a and
 // R1b of the space whose halves, less the op-amp's share of the period, give the frequency and
-// the duty asked for, the pair of neighbours nearest both. Other problems keep the values.
-CircuitValues builtCircuit(const CircuitValues& found, const SolveProblem& problem);
+// the duty asked for, the pair of neighbours nearest both. Other problems keep the values. Each
+// part it chooses is one the stock still has with the others (inStock); none when the space
+// holds no such values near the ones wanted.
+std::optional<CircuitValues> builtCircuit(const CircuitValues& found, const SolveProblem& problem);
 
 // The `count` candidates of the space with the smallest estimated merit, best first (ties by
 // the values, so that the order is fixed), each within the constraints (the R ranges, the

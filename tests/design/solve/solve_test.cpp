@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "circuit/design_as_built.h"
 #include "design/engines.h"
@@ -96,6 +98,60 @@ TEST(Solve, AStockGivesOnlyItsValuesAndNoneMoreOftenThanItHasThem) {
         }
         EXPECT_TRUE(c.values.c1Farads == 47e-9 || c.values.c1Farads == 100e-9 ||
                     c.values.c1Farads == 220e-9);
+    }
+}
+
+// How many times the value `circuit` uses most often is used, over all its resistors.
+int mostUsesOfOneValue(const CircuitValues& circuit) {
+    std::map<double, int> uses;
+    for (double r :
+         {circuit.r1Ohms, circuit.r2Ohms, circuit.r3Ohms, circuit.r1LowOhms, circuit.r3HighOhms}) {
+        if (!std::isnan(r)) ++uses[r];
+    }
+    int most = 0;
+    for (const auto& [value, times] : uses) most = std::max(most, times);
+    return most;
+}
+
+// `count` of each E24 value from 1k to 910k.
+Stock everyE24Value(int count) {
+    constexpr double e24[] = {1.0, 1.1, 1.2, 1.3, 1.5, 1.6, 1.8, 2.0, 2.2, 2.4, 2.7, 3.0,
+                              3.3, 3.6, 3.9, 4.3, 4.7, 5.1, 5.6, 6.2, 6.8, 7.5, 8.2, 9.1};
+    Stock stock;
+    for (double decade : {1e3, 1e4, 1e5}) {
+        for (double value : e24) stock.resistors.push_back({value * decade, count});
+    }
+    return stock;
+}
+
+// On one supply with the output's swing symmetric the reference at its middle wants R3a = R3b,
+// and a duty of 50% wants R1a = R1b: given two of every value the best circuit uses one value
+// twice, given one of each no circuit does.
+TEST(Solve, AStockWithOneOfAValueRefusesTheShapedCircuitsThatWouldUseItTwice) {
+    const struct {
+        const char* what;
+        bool singleSupply;
+        std::optional<double> dutyPercent;
+    } cases[] = {
+        {"one supply", true, std::nullopt},
+        {"a duty of 50%", false, 50},
+    };
+    for (const auto& c : cases) {
+        for (int count : {2, 1}) {
+            SolveInputs inputs = readmeRequest();
+            inputs.singleSupply = c.singleSupply;
+            inputs.dutyPercent = c.dutyPercent;
+            inputs.stock = everyE24Value(count);
+            const std::vector<SolvedCandidate> best = solve(planOf(inputs).problem, {});
+            ASSERT_FALSE(best.empty()) << c.what << ", " << count << " of each";
+            if (count == 2) {
+                EXPECT_EQ(mostUsesOfOneValue(best.front().values), 2) << c.what;
+                continue;
+            }
+            for (const SolvedCandidate& candidate : best) {
+                EXPECT_EQ(mostUsesOfOneValue(candidate.values), 1) << c.what;
+            }
+        }
     }
 }
 
