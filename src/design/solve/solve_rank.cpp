@@ -21,6 +21,14 @@ double reciprocalWeight(double factor, double low, double high) {
     return (1 / factor - 1 / low) / (1 / high - 1 / low);
 }
 
+// Whether two circuits have the same values, a part one has not (NaN) being one the other has not.
+bool sameCircuit(const CircuitValues& a, const CircuitValues& b) {
+    auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+    return same(a.r1Ohms, b.r1Ohms) && same(a.r2Ohms, b.r2Ohms) && same(a.r3Ohms, b.r3Ohms) &&
+           same(a.c1Farads, b.c1Farads) && same(a.r1LowOhms, b.r1LowOhms) &&
+           same(a.r3HighOhms, b.r3HighOhms);
+}
+
 OperatingConditions scaledPart(const OperatingConditions& conditions, double gbw, double slew) {
     OperatingConditions scaled = conditions;
     scaled.part.gainBandwidthHz *= gbw;
@@ -154,16 +162,25 @@ void rankCandidates(std::vector<SolvedCandidate>& candidates) {
 
 std::vector<SolvedCandidate> solve(const SolveProblem& problem, const SolveSettings& settings) {
     const std::vector<RoughCandidate> rough = roughCandidates(problem, 4 * settings.top);
-    std::vector<std::optional<SolvedCandidate>> spread(rough.size());
-    onThreads(rough.size(), settings.threads, [&](std::size_t i) {
-        if (const std::optional<CircuitValues> built = builtCircuit(rough[i].values, problem)) {
-            spread[i] = solvedCandidate(*built, problem, settings, false);
+    std::vector<std::optional<CircuitValues>> built(rough.size());
+    onThreads(rough.size(), settings.threads,
+              [&](std::size_t i) { built[i] = builtCircuit(rough[i].values, problem); });
+    // Rough candidates that differ in a value the built circuit sets anew (its R1 on one supply,
+    // R1a and R1b with the diodes) can build the same circuit: it is spread and shown once.
+    std::vector<CircuitValues> circuits;
+    for (const std::optional<CircuitValues>& circuit : built) {
+        if (circuit && std::none_of(circuits.begin(), circuits.end(), [&](const CircuitValues& c) {
+                return sameCircuit(c, *circuit);
+            })) {
+            circuits.push_back(*circuit);
         }
+    }
+    std::vector<std::optional<SolvedCandidate>> spread(circuits.size());
+    onThreads(circuits.size(), settings.threads, [&](std::size_t i) {
+        spread[i] = solvedCandidate(circuits[i], problem, settings, false);
     });
     std::vector<SolvedCandidate> solved;
-    for (const std::optional<SolvedCandidate>& candidate : spread) {
-        if (candidate) solved.push_back(*candidate);
-    }
+    for (const std::optional<SolvedCandidate>& candidate : spread) solved.push_back(*candidate);
     rankCandidates(solved);
     if (solved.size() > settings.top) solved.resize(settings.top);
     for (SolvedCandidate& candidate : solved) {

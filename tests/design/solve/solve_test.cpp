@@ -435,5 +435,22 @@ TEST(Solve, EverySolvedThresholdLiesInsideThePartsCommonModeRange) {
     }
 }
 
+// Rough candidates a decade apart in R1 can build the same steered circuit; it is shown once.
+TEST(Solve, NoTwoCandidatesAreTheSameCircuit) {
+    const ShapedRequest request{
+        "MCP6001 on 5 V at 25%", DesignType::bipolar, "MCP6001", "5", true, 25};
+    const std::vector<SolvedCandidate> best = solve(shapedPlan(request).problem, {});
+    ASSERT_GE(best.size(), 2u);
+    auto valuesOf = [](const CircuitValues& v) {
+        return std::vector<double>{v.r1Ohms, v.r1LowOhms,  v.r2Ohms,
+                                   v.r3Ohms, v.r3HighOhms, v.c1Farads};
+    };
+    for (std::size_t i = 0; i < best.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(valuesOf(best[i].values), valuesOf(best[j].values)) << i << " and " << j;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace astable
