@@ -70,7 +70,7 @@ std::string header(const NetlistInputs& in) {
 constexpr const char* behaviouralOpAmp =
     "* A0 is the op-amp's DC gain (100 dB): it only sets where the pole sits below GBW\n"
     ".subckt oa inp inn out params: GBW=1e6 SR=35e6 A0=1e5 VH=14 VL=-14\n"
-    ".param CI=1n GM={6.283185307179586*GBW*CI} IMAX={SR*CI} RI={A0/GM} GC={100*IMAX}\n"
+    ".param CI=1n GM={6.283185307179586*GBW*CI} IMAX={SR*CI} RI={A0/GM} GC={10000*IMAX}\n"
     "Bgm 0 int I = {IMAX}*tanh({GM/IMAX}*(V(inp)-V(inn)))\n"
     "Ci int 0 {CI}\n"
     "Ri int 0 {RI}\n"
