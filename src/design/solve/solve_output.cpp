@@ -90,7 +90,8 @@ void writeRequest(JsonWriter& json, const SolveResult& result) {
         .member("amplifierPart", state.amplifierPart)
         .member("singleSupply", plan.problem.conditions.singleSupply);
     optionalMember(json, "dutyPercent", plan.problem.dutyPercent);
-    if (plan.problem.dutyPercent) json.member("diode", std::string(diodeName(plan.diode)));
+    if (plan.problem.dutyPercent)
+        json.member("diode", std::string(diodeName(plan.problem.conditions.diode)));
     json.member("resistorTolerancePercent", plan.problem.tolerances.resistorPercent)
         .member("capacitorTolerancePercent", plan.problem.tolerances.capacitorPercent)
         .member("resistorChoices", static_cast<std::uint64_t>(plan.problem.space.resistors.size()))
@@ -177,9 +178,9 @@ std::vector<std::string> circuitText(const SolvePlan& plan, const SolveRow& row)
     }
     if (problem.dutyPercent) {
         lines.push_back("Duty " + roundedDecimal(*problem.dutyPercent, 3) + "%: R1a " +
-                        engineeringText(v.r1Ohms) + " with D1 (" +
-                        std::string(diodeName(plan.diode)) + ") while the output is high, R1b " +
-                        engineeringText(v.r1LowOhms) + " with D2 while it is low.");
+                        engineeringText(v.r1Ohms) + " with D1 (" + std::string(diodeName(c.diode)) +
+                        ") while the output is high, R1b " + engineeringText(v.r1LowOhms) +
+                        " with D2 while it is low.");
     }
     const Rails rails = outputRails(c);
     lines.push_back("IC1 " + plan.base.state.amplifierPart + " runs at " +
@@ -372,7 +373,7 @@ std::string billOfMaterials(const SolveResult& result) {
         plan.problem.space.resistorCounts.empty() ? resistorSeriesOf(r) : "stock";
     return billOfMaterials(result.rows.front().candidate.values, r, series,
                            plan.problem.tolerances.capacitorPercent, plan.base.state.amplifierPart,
-                           plan.diode);
+                           plan.problem.conditions.diode);
 }
 
 std::string billOfMaterials(const CircuitValues& v, double resistorPercent,

@@ -36,8 +36,7 @@ SolveInputs solveInputsOf(const DesignInputs& inputs);
 struct SolvePlan {
     DesignReport base;  // the part, supply and tolerance as entered; no values yet
     std::vector<double> table;
-    SolveProblem problem;
-    Diode diode = Diode::smallSignal1N4148;  // where the problem has a duty
+    SolveProblem problem;  // its conditions' diode steers C1 where the problem has a duty
 };
 
 // The duty of `text`, a number of percent from 5 to 95; none otherwise.

@@ -137,7 +137,7 @@ std::vector<double> neighbours(const std::vector<double>& space, double exact, i
 // The ideal duty and the ideal period per second of R1 C1 of `values` under `c`.
 std::pair<double, double> idealShape(const CircuitValues& values, const OperatingConditions& c) {
     const Halves h =
-        idealHalves(feedbackFraction(values), railsAboutReference(values, c), {1, 1, 0});
+        idealHalves(feedbackFraction(values), railsAboutReference(values, c), {1, 1, {0, 0}});
     return {100 * h.highSeconds / (h.highSeconds + h.lowSeconds), h.highSeconds + h.lowSeconds};
 }
 
@@ -173,7 +173,7 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
     const Rails rails = outputRails(c);
     const double middle = (rails.highVolts + rails.lowVolts) / 2;
     const double half = (rails.highVolts - rails.lowVolts) / 2;
-    const Halves centred = idealHalves(feedbackFraction(found), {half, -half}, {1, 1, 0});
+    const Halves centred = idealHalves(feedbackFraction(found), {half, -half}, {1, 1, {0, 0}});
     const double period = centred.highSeconds + centred.lowSeconds;
     const double r3 = found.r3Ohms, vcc = c.supplyVolts;
     const std::vector<double>& rs = problem.space.resistors;
@@ -202,16 +202,19 @@ CircuitValues splitDivider(const CircuitValues& found, const SolveProblem& probl
     return choices.empty() ? best : nearestByModel(choices, problem);
 }
 
-// R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
-// share that the found values have, for the found C1 and the space's capacitors around it (R1b
+// R1a and R1b from the ideal halves per second of time constant (the diodes dropping what they
+// do with the found R1 in both paths), the period less the op-amp's share that the found values
+// have, for the found C1 and the space's capacitors around it (R1b
 // over R1a sets the duty, and their table's steps are coarse); of two of the space's values
 // either side of each, the circuit nearest the frequency and the duty asked for, by the model.
 CircuitValues steeredTiming(const CircuitValues& found, const SolveProblem& problem) {
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
     const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
-    const Halves perSecond =
-        idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
+    CircuitValues bothPaths = found;
+    bothPaths.r1LowOhms = found.r1Ohms;
+    const Halves perSecond = idealHalves(feedbackFraction(found), railsAboutReference(found, c),
+                                         {1, 1, diodeDropsOf(bothPaths, c)});
     const double ideal = period - (std::isfinite(share) ? share : 0);
     const double duty = requestedDutyPercent(problem) / 100;
     const std::vector<double>& rs = problem.space.resistors;
