@@ -43,6 +43,8 @@ void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt) {
         .member("dutyPercent", c.dutyPercent)
         .member("outputVpp", c.outputVpp)
         .member("edgeDelaySeconds", c.edgeDelaySeconds)
+        .member("risingEdgeDelaySeconds", c.risingEdgeDelaySeconds)
+        .member("fallingEdgeDelaySeconds", c.fallingEdgeDelaySeconds)
         .member("unroundedFrequencyHz", c.unroundedFrequencyHz)
         .member("regime", c.regime == Regime::square ? "square" : "triangle")
         .member("loopGain", c.loopGain)

@@ -204,6 +204,48 @@ TEST(CircuitAsBuilt, OnOneSupplyTheThresholdsSitAroundTheDividersReference) {
     }
 }
 
+// On symmetric rails with one slew rate the two edges are alike; a falling edge slewing at a
+// third of the rate takes longer and lengthens the low half it opens (the duty rises), the
+// rising edge's delay as it was. Whether the output reaches the rails or turns back before
+// them, the mean of the two is the equivalent delay of each edge.
+TEST(CircuitAsBuilt, EachEdgeHasItsOwnDelay) {
+    const CircuitValues square{10000, 100000, 47000, 10e-9};
+    const struct {
+        const char* what;
+        CircuitValues values;
+        double fallingSlewShare;
+        Regime regime;
+    } cases[] = {
+        {"square, alike", square, 1, Regime::square},
+        {"square, a slow fall", square, 1.0 / 3, Regime::square},
+        {"triangle, a slow fall", {1000, 100000, 47000, 1e-9}, 1.0 / 3, Regime::triangle},
+    };
+    const CircuitAsBuilt alike = circuitAsBuilt(square, square, roadConditions(), 1000);
+    for (const auto& c : cases) {
+        OperatingConditions conditions = roadConditions();
+        conditions.part.fallingSlewShare = c.fallingSlewShare;
+        const CircuitAsBuilt built = circuitAsBuilt(c.values, c.values, conditions, 1000);
+        ASSERT_EQ(built.regime, c.regime) << c.what;
+        // The triangle's periodic state is read at its steps, to about 0.1%.
+        const double within = c.regime == Regime::square ? 1e-9 : 3e-3;
+        EXPECT_NEAR((built.risingEdgeDelaySeconds + built.fallingEdgeDelaySeconds) / 2 /
+                        built.edgeDelaySeconds,
+                    1, within)
+            << c.what;
+        if (c.fallingSlewShare == 1) {
+            EXPECT_NEAR(built.risingEdgeDelaySeconds / built.fallingEdgeDelaySeconds, 1, within)
+                << c.what;
+            continue;
+        }
+        EXPECT_GT(built.fallingEdgeDelaySeconds, 1.1 * built.risingEdgeDelaySeconds) << c.what;
+        EXPECT_GT(built.dutyPercent, 50.03) << c.what;
+        if (c.regime == Regime::square) {
+            EXPECT_NEAR(built.risingEdgeDelaySeconds / alike.risingEdgeDelaySeconds, 1, 1e-12);
+            EXPECT_LT(built.frequencyHz, alike.frequencyHz) << c.what;
+        }
+    }
+}
+
 TEST(CircuitAsBuilt, UnroundedFrequencyIsThatOfTheUnroundedValues) {
     const CircuitValues unrounded{4650.1, 342000, 12345, 1e-6};
     const OperatingConditions road = roadConditions();

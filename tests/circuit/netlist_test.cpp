@@ -479,6 +479,35 @@ TEST(NetlistInNgspice, SteeringDiodesGiveTheFrequencyAndDutyTheModelPredicts) {
     }
 }
 
+// A part whose falling edge slews at a third of its rising rate, on +-15 V and on one supply:
+// the netlist gives the op-amp both, and ngspice runs at the model's frequency and duty, the
+// duty off the 50% of alike edges.
+TEST(NetlistInNgspice, EachEdgeSlewsAtItsOwnRateAsTheModelSays) {
+    const struct {
+        const char* what;
+        OperatingConditions conditions;
+        CircuitValues values;
+    } cases[] = {
+        {"LF351N on +-15 V", {libraryPart("LF351N"), 15}, {10000, 100000, 47000, 2.2e-9}},
+        {"MCP6001 on 5 V",
+         {libraryPart("MCP6001"), 5, true},
+         {72000, 100000, 100000, 2.2e-9, nan, 100000}},
+    };
+    for (auto c : cases) {
+        c.conditions.part.fallingSlewShare = 1.0 / 3;
+        const CircuitAsBuilt model = circuitAsBuilt(c.values, c.values, c.conditions, 1000);
+        EXPECT_GT(model.dutyPercent, 50.5) << c.what;
+        const NetlistInputs in = netlistUnder(c.values, c.conditions);
+        const std::string text = netlistText(in);
+        EXPECT_TRUE(hasLineStarting(text, "Bgm 0 int I = (V(inp)>V(inn)) ? ")) << text;
+        const auto result = measured(simulate(in));
+        ASSERT_TRUE(result.has_value()) << c.what;
+        EXPECT_NEAR(result->frequencyHz / model.frequencyHz, 1, 0.01)
+            << c.what << ": ngspice " << result->frequencyHz << " Hz, model " << model.frequencyHz;
+        EXPECT_NEAR(result->dutyPercent, model.dutyPercent, 1) << c.what;
+    }
+}
+
 // Beta 0.83 on 5 V leaves C1 0.34 V short of each rail at its threshold, less than a 1N4148's
 // usual 0.6 V: its drop falls with its current, and C1 gets there slowly, at the model's pace.
 TEST(NetlistInNgspice, ADiodeNearlyAtItsThresholdRunsSlowlyAtTheModelsFrequency) {
