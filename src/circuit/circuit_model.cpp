@@ -421,6 +421,65 @@ CircuitAsBuilt circuitAsBuilt(const CircuitValues& standard, const CircuitValues
     };
 }
 
+double steeredMiss(double errorPercent, double dutyPercent, double requestedDutyPercent) {
+    return std::abs(errorPercent) + std::abs(dutyPercent - requestedDutyPercent);
+}
+
+// Rounds of the exact R1a and R1b: each half's time goes nearly in proportion to its resistor,
+// the edges and the diodes' drops moving it a little, so each round leaves a small part of the
+// last one's miss.
+constexpr int exactPairRounds = 4;
+
+SteeredTrim trimSteered(const CircuitValues& standard, const OperatingConditions& c,
+                        double requestedHz, double requestedDutyPercent,
+                        std::span<const double> table) {
+    const SteeredTrim none{notANumber, notANumber, notANumber, notANumber, notANumber, false};
+    if (table.empty() || !positive(requestedHz) || !buildable(standard) || !steered(standard)) {
+        return none;
+    }
+    const double period = 1 / requestedHz, duty = requestedDutyPercent / 100;
+    CircuitValues exact = standard;
+    for (int round = 0; round < exactPairRounds; ++round) {
+        const Oscillation o = oscillationOf(exact, c, diodeDropsOf(exact, c));
+        exact.r1Ohms *= duty * period / o.highSeconds;
+        exact.r1LowOhms *= (1 - duty) * period / (o.periodSeconds - o.highSeconds);
+    }
+    if (!buildable(exact)) return none;
+    // The table values at and around `ohms`: its end value alone beyond an end.
+    auto around = [&](double ohms) {
+        const auto above = std::lower_bound(table.begin(), table.end(), ohms);
+        if (above == table.end()) return std::vector<double>{table.back()};
+        if (above == table.begin() || *above == ohms) return std::vector<double>{*above};
+        return std::vector<double>{*(above - 1), *above};
+    };
+    SteeredTrim best = none;
+    double bestMiss = HUGE_VAL;
+    for (double high : around(exact.r1Ohms)) {
+        for (double low : around(exact.r1LowOhms)) {
+            CircuitValues pair = standard;
+            pair.r1Ohms = high;
+            pair.r1LowOhms = low;
+            const Oscillation o = oscillationOf(pair, c, diodeDropsOf(pair, c));
+            const double frequency = 1 / o.periodSeconds;
+            const SteeredTrim trim{high,
+                                   low,
+                                   frequency,
+                                   percentFrom(frequency, requestedHz),
+                                   100 * o.highSeconds / o.periodSeconds,
+                                   false};
+            const double miss =
+                steeredMiss(trim.errorPercent, trim.dutyPercent, requestedDutyPercent);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                best = trim;
+            }
+        }
+    }
+    auto beyond = [&](double ohms) { return ohms < table.front() || ohms > table.back(); };
+    best.beyondTable = beyond(exact.r1Ohms) || beyond(exact.r1LowOhms);
+    return best;
+}
+
 // The period rises with R1 (T0 in proportion, the edge delay with it as the capacitor's slope
 // falls), so the table values whose frequency is at or below the target form its upper part.
 // The exact R1 lies below the ideal-op-amp R1 and above that R1 shortened by the delays it has

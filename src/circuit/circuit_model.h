@@ -193,4 +193,28 @@ struct R1Trim {
 R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& conditions,
               double requestedHz, std::span<const double> table);
 
+struct SteeredTrim {
+    double r1Ohms;     // R1a
+    double r1LowOhms;  // R1b
+    double frequencyHz;
+    double errorPercent;
+    double dutyPercent;
+    bool beyondTable;  // the R1a or the R1b that hits the target lies beyond an end of the table
+};
+
+// How far a steered circuit misses: its error in percent plus its duty's distance from
+// `requestedDutyPercent` in points, the measure solve's search picks its R1a and R1b by.
+double steeredMiss(double errorPercent, double dutyPercent, double requestedDutyPercent);
+
+// The R1a and R1b of `table` (ascending) that bring the steered `standard`, with R2, R3 and C1
+// as they are, nearest both `requestedHz` and `requestedDutyPercent`: chosen together, as R1a
+// alone would move the duty as well as the frequency. The pair that hits both exactly (each
+// resistor scaled by how far its half's time is from its share of the period, until they settle)
+// lies between two table values on each side; of the four pairs, the one with the smallest
+// steeredMiss, the first in the order (R1a, R1b) ascending on a tie. An exact value beyond the
+// table takes the table's end, flagged. All NaN when no pair can be worked out.
+SteeredTrim trimSteered(const CircuitValues& standard, const OperatingConditions& conditions,
+                        double requestedHz, double requestedDutyPercent,
+                        std::span<const double> table);
+
 }  // namespace astable

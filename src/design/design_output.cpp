@@ -51,19 +51,23 @@ void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt) {
         .member("oscillates", c.oscillates);
     if (!c.oscillates) json.member("reason", oscillationReason(c));
     // A circuit that may not oscillate has no frequency to trim to.
-    json.name("trim");
-    if (!c.oscillates) {
-        json.null().closeObject();
-        return;
+    if (c.oscillates) {
+        writeTrimMember(json, trim);
+    } else {
+        json.name("trim").null();
     }
-    json.openObject();
+    json.closeObject();
+}
+
+void writeTrimMember(JsonWriter& json, const R1Trim& trim) {
+    json.name("trim").openObject();
     json.member("r1Ohms", trim.r1Ohms)
         .member("frequencyHz", trim.frequencyHz)
         .member("errorPercent", trim.errorPercent)
         .member("beyondTable", trim.beyondTable);
     writeTableR1(json, "below", trim.below);
     writeTableR1(json, "above", trim.above);
-    json.closeObject().closeObject();
+    json.closeObject();
 }
 
 void writeSimulationMember(JsonWriter& json, const Simulation& simulation, double modelHz) {

@@ -444,6 +444,67 @@ TEST(TrimR1, NoneWhereTheR1ThatGetsThereCannotOscillate) {
     EXPECT_TRUE(std::isnan(trim.frequencyHz));
 }
 
+// The steered circuits of 1 kHz at a quarter and three quarters of the period high, on +-15 V
+// and on 5 V, their R1a and R1b off the pair that hits both: R1a and R1b trimmed together come
+// nearer the frequency and the duty than the values did, and nearer than any pair a table step
+// from them.
+TEST(TrimSteered, TakesThePairNearestTheFrequencyAndTheDutyTogether) {
+    const std::vector<double> table = generatedTable("5RESARY.DAT");
+    const OperatingConditions fast{part("OP-42FZ"), 15};
+    OperatingConditions single{part(ne531n), 5, true};
+    single.part.headroomHighVolts = single.part.headroomLowVolts = 0.1;
+    const struct {
+        const char* what;
+        OperatingConditions conditions;
+        CircuitValues values;
+        double duty;
+    } cases[] = {
+        {"+-15 V, 25%", fast, {20000, 100000, 47000, 22e-9, 120000}, 25},
+        {"+-15 V, 75%", fast, {82000, 100000, 47000, 22e-9, 15000}, 75},
+        {"5 V, 25%", single, {27000, 100000, 100000, 22e-9, 150000, 100000}, 25},
+        {"5 V, 75%", single, {150000, 100000, 100000, 22e-9, 27000, 100000}, 75},
+    };
+    auto miss = [&](const CircuitValues& v, const OperatingConditions& c, double duty) {
+        const CircuitAsBuilt built = circuitAsBuilt(v, v, c, 1000);
+        return steeredMiss(built.errorPercent, built.dutyPercent, duty);
+    };
+    auto step = [&](double ohms, int by) {
+        const auto at = std::lower_bound(table.begin(), table.end(), ohms) - table.begin();
+        return table[static_cast<std::size_t>(at + by)];
+    };
+    for (const auto& c : cases) {
+        const SteeredTrim trim = trimSteered(c.values, c.conditions, 1000, c.duty, table);
+        ASSERT_FALSE(trim.beyondTable) << c.what;
+        CircuitValues trimmed = c.values;
+        trimmed.r1Ohms = trim.r1Ohms;
+        trimmed.r1LowOhms = trim.r1LowOhms;
+        const double trimMiss = miss(trimmed, c.conditions, c.duty);
+        EXPECT_NEAR(trimMiss, steeredMiss(trim.errorPercent, trim.dutyPercent, c.duty), 1e-9);
+        EXPECT_LT(trimMiss, miss(c.values, c.conditions, c.duty) / 2) << c.what;
+        EXPECT_NEAR(trim.dutyPercent, c.duty, 3) << c.what;
+        for (int high = -1; high <= 1; ++high) {
+            for (int low = -1; low <= 1; ++low) {
+                CircuitValues other = trimmed;
+                other.r1Ohms = step(trim.r1Ohms, high);
+                other.r1LowOhms = step(trim.r1LowOhms, low);
+                EXPECT_LE(trimMiss, miss(other, c.conditions, c.duty) + 1e-9)
+                    << c.what << ": " << other.r1Ohms << " and " << other.r1LowOhms;
+            }
+        }
+    }
+}
+
+// A table that stops below the R1b the duty needs gives its end value, flagged.
+TEST(TrimSteered, AnExactR1bBeyondTheTableGivesItsEndValue) {
+    const std::vector<double> full = generatedTable("5RESARY.DAT");
+    const std::vector<double> table(full.begin(),
+                                    std::lower_bound(full.begin(), full.end(), 50000.0));
+    const CircuitValues values{20000, 100000, 47000, 22e-9, 120000};
+    const SteeredTrim trim = trimSteered(values, {part("OP-42FZ"), 15}, 1000, 25, table);
+    EXPECT_TRUE(trim.beyondTable);
+    EXPECT_EQ(trim.r1LowOhms, table.back());
+}
+
 // --- Against ngspice --------------------------------------------------------------------------
 
 // The test's own netlist, apart from the program's: the behavioural op-amp (one pole at the GBW,

@@ -153,6 +153,15 @@ DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate) {
     return report;
 }
 
+CandidateTrim trimOf(const SolvePlan& plan, const CircuitValues& candidate) {
+    const SolveProblem& p = plan.problem;
+    if (steered(candidate)) {
+        return trimSteered(candidate, p.conditions, p.requestedHz, requestedDutyPercent(p),
+                           plan.table);
+    }
+    return trimR1(candidate, p.conditions, p.requestedHz, plan.table);
+}
+
 NetlistInputs netlistOfCandidate(DesignType type, const SolvePlan& plan,
                                  const CircuitValues& candidate) {
     NetlistInputs netlist = netlistOf(type, reportOf(plan, candidate), false);
