@@ -29,5 +29,40 @@ void circuitAsBuiltWithTrim(benchmark::State& state) {
 }
 BENCHMARK(circuitAsBuiltWithTrim);
 
+// The steered circuit of a quarter of the period high on one supply of 5 V, BAT54 diodes, on
+// the MCP6001's figures: the drops of its two diodes alone, the circuit as built with them, and
+// the trim of R1a and R1b in the E24 table.
+const OperatingConditions steeredConditions{
+    {"MCP6001", 1e6, 0.6e6, 0.025, 0.025}, 5, true, Diode::schottkyBAT54};
+const CircuitValues steeredValues{27000, 100000, 100000, 22e-9, 91000, 100000};
+
+void steeredDiodeDrops(benchmark::State& state) {
+    CircuitValues values = steeredValues;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(diodeDropsOf(values, steeredConditions));
+    }
+}
+BENCHMARK(steeredDiodeDrops);
+
+void steeredCircuitAsBuilt(benchmark::State& state) {
+    CircuitValues values = steeredValues;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(circuitAsBuilt(values, values, steeredConditions, frequencyHz));
+    }
+}
+BENCHMARK(steeredCircuitAsBuilt);
+
+void steeredTrim(benchmark::State& state) {
+    const std::vector<double>& table = testing::generatedTable("5RESARY.DAT");
+    CircuitValues values = steeredValues;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(trimSteered(values, steeredConditions, frequencyHz, 25, table));
+    }
+}
+BENCHMARK(steeredTrim);
+
 }  // namespace
 }  // namespace astable::bench

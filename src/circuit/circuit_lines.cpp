@@ -46,6 +46,14 @@ std::string rangeText(double lowHz, double highHz) {
     return low + " to " + high;
 }
 
+// At the table's end the trim falls short, and the line says so where "as built" was.
+std::string trimmedTo(const std::string& values, double frequencyHz, double errorPercent,
+                      bool beyondTable) {
+    return "Trim " + values + (beyondTable ? " (table's end): " : ": ") +
+           frequencyText(frequencyHz) + (beyondTable ? "" : " as built") + " (" +
+           percentText(errorPercent) + ")";
+}
+
 }  // namespace
 
 std::string threeDigits(double x) {
@@ -91,15 +99,33 @@ std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Tri
                                             : "The frequency as built cannot be worked out."};
     const std::vector<std::string> warnings = circuitWarnings(circuit);
     lines.insert(lines.end(), warnings.begin(), warnings.end());
-    if (known && circuit.oscillates &&
-        std::abs(trim.errorPercent) < std::abs(circuit.errorPercent)) {
-        // At the table's end the trim falls short, and the line says so where "as built" was.
-        lines.push_back("Trim R1 to " + resistanceText(trim.r1Ohms) +
-                        (trim.beyondTable ? " (table's end): " : ": ") +
-                        frequencyText(trim.frequencyHz) + (trim.beyondTable ? "" : " as built") +
-                        " (" + percentText(trim.errorPercent) + ").");
+    if (known) {
+        if (const std::optional<std::string> line = trimLine(circuit, trim)) lines.push_back(*line);
     }
     return lines;
+}
+
+std::optional<std::string> trimLine(const CircuitAsBuilt& circuit, const R1Trim& trim) {
+    if (!circuit.oscillates || !(std::abs(trim.errorPercent) < std::abs(circuit.errorPercent))) {
+        return std::nullopt;
+    }
+    return trimmedTo("R1 to " + resistanceText(trim.r1Ohms), trim.frequencyHz, trim.errorPercent,
+                     trim.beyondTable) +
+           ".";
+}
+
+std::optional<std::string> steeredTrimLine(const CircuitValues& values,
+                                           const CircuitAsBuilt& circuit,
+                                           double requestedDutyPercent, const SteeredTrim& trim) {
+    const bool same = trim.r1Ohms == values.r1Ohms && trim.r1LowOhms == values.r1LowOhms;
+    const bool nearer =
+        steeredMiss(trim.errorPercent, trim.dutyPercent, requestedDutyPercent) <
+        steeredMiss(circuit.errorPercent, circuit.dutyPercent, requestedDutyPercent);
+    if (!circuit.oscillates || same || !nearer) return std::nullopt;
+    return trimmedTo("R1a to " + resistanceText(trim.r1Ohms) + " and R1b to " +
+                         resistanceText(trim.r1LowOhms),
+                     trim.frequencyHz, trim.errorPercent, trim.beyondTable) +
+           ", duty " + threeDigits(trim.dutyPercent) + "%.";
 }
 
 std::optional<std::string> swingLine(const CircuitAsBuilt& circuit) {

@@ -28,6 +28,17 @@ std::string frequencyText(double hertz);
 // circuitWarnings, and a circuit that may not oscillate has no trim line.
 std::vector<std::string> circuitLines(const CircuitAsBuilt& circuit, const R1Trim& trim);
 
+// The trim line of circuitLines, where the trim's R1 comes nearer the target than `circuit`.
+std::optional<std::string> trimLine(const CircuitAsBuilt& circuit, const R1Trim& trim);
+
+// The line of the trim of a steered circuit, where its R1a and R1b differ from those of
+// `values` and come nearer the frequency and the duty asked for (steeredMiss) than `circuit`:
+// "Trim R1a to 120 K" Omega " and R1b to 390 K" Omega ": 1 kHz as built (+0.01%), duty 25%."; at
+// the table's end "(table's end)" after the values, as the trim of R1 has it.
+std::optional<std::string> steeredTrimLine(const CircuitValues& values,
+                                           const CircuitAsBuilt& circuit,
+                                           double requestedDutyPercent, const SteeredTrim& trim);
+
 // Below this as-built error, in percent, the op-amp is too slow for the frequency asked for.
 inline constexpr double slowestErrorPercent = -20;
 

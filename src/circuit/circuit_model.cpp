@@ -30,9 +30,10 @@ double r3OverR2(const CircuitValues& v) { return dividerOhms(v) / v.r2Ohms; }
 // its digits for a small beta; 2 R1 C1 ln(1 + 2 R3 / R2) in all on symmetric rails.
 Halves halvesOf(double x, const Rails& rails, const Charging& charging) {
     const double span = rails.highVolts - rails.lowVolts;
-    const double drop = (1 + x) * charging.diodeVolts;
-    return {charging.highSeconds * std::log1p(x * span / (rails.highVolts - drop)),
-            charging.lowSeconds * std::log1p(x * span / (-rails.lowVolts - drop))};
+    const DiodeDrops& drops = charging.drops;
+    return {
+        charging.highSeconds * std::log1p(x * span / (rails.highVolts - (1 + x) * drops.highVolts)),
+        charging.lowSeconds * std::log1p(x * span / (-rails.lowVolts - (1 + x) * drops.lowVolts))};
 }
 
 double percentFrom(double frequencyHz, double requestedHz) {
@@ -43,20 +44,32 @@ double percentFrom(double frequencyHz, double requestedHz) {
 // The steps of one edge: the integration takes from stepsPerEdge to about twice as many.
 constexpr int stepsPerEdge = 30;
 
-// The op-amp with its feedback: the output's rate through one pole and a tanh slew limit, the
-// capacitor's through R1.
-struct Dynamics {
-    double slewRate;
-    double gain;  // 2 pi GBW / SR
-    double beta;
-    Charging charging;
+// The slew limit of one direction of the output.
+struct Slew {
+    double voltsPerSecond;  // SR
+    double gain;            // 2 pi GBW / SR
 };
 
-// C1's rate with the output `across` above it: through a diode and R1a or R1b once `across`
-// passes the diode's drop either way, none between.
+// The op-amp with its feedback: the output's rate through one pole and a tanh slew limit of
+// its direction, the capacitor's through R1.
+struct Dynamics {
+    Slew rising;
+    Slew falling;
+    double beta;
+    Charging charging;
+
+    const Slew& slew(double direction) const { return direction < 0 ? falling : rising; }
+};
+
+Slew slewOf(double gainBandwidthHz, double voltsPerSecond) {
+    return {voltsPerSecond, 2 * std::numbers::pi * gainBandwidthHz / voltsPerSecond};
+}
+
+// C1's rate with the output `across` above it: through D1 and R1a or D2 and R1b once `across`
+// passes that diode's drop either way, none between.
 double capacitorRate(const Charging& c, double across) {
-    if (across > c.diodeVolts) return (across - c.diodeVolts) / c.highSeconds;
-    if (across < -c.diodeVolts) return (across + c.diodeVolts) / c.lowSeconds;
+    if (across > c.drops.highVolts) return (across - c.drops.highVolts) / c.highSeconds;
+    if (across < -c.drops.lowVolts) return (across + c.drops.lowVolts) / c.lowSeconds;
     return 0;
 }
 
@@ -68,8 +81,11 @@ struct Rates {
 // tanh(u) as 1 - 2 / (1 + e^2u): half the time of std::tanh here, and for a small u its error
 // of about 1e-16 in absolute terms is far below what the period can feel.
 Rates rates(const Dynamics& d, double vo, double vc) {
-    const double u = d.gain * (d.beta * vo - vc);
-    return {d.slewRate * (1 - 2 / (1 + std::exp(2 * u))), capacitorRate(d.charging, vo - vc)};
+    const double drive = d.beta * vo - vc;
+    const Slew& slew = d.slew(drive);
+    const double u = slew.gain * drive;
+    return {slew.voltsPerSecond * (1 - 2 / (1 + std::exp(2 * u))),
+            capacitorRate(d.charging, vo - vc)};
 }
 
 struct State {
@@ -90,11 +106,11 @@ State rk4Step(const Dynamics& d, const State& s, const Rates& k1, double h) {
 // start: the slew-limited time plus the time of the edge with no slew limit,
 // x = (s / (beta^2 wt)) (e^y - 1 - y) with y = beta wt t, where y is bounded above by both
 // sqrt(2K) and ln(2K + 2) for e^y - 1 - y = K.
-double edgeTimeBound(const Dynamics& d, double s, double swing) {
-    const double wt = d.gain * d.slewRate;
+double edgeTimeBound(const Dynamics& d, const Slew& slew, double s, double swing) {
+    const double wt = slew.gain * slew.voltsPerSecond;
     const double k = swing * d.beta * d.beta * wt / s;
     const double y = std::min(std::sqrt(2 * k), std::log(2 * k + 2));
-    return swing / d.slewRate + y / (d.beta * wt);
+    return swing / slew.voltsPerSecond + y / (d.beta * wt);
 }
 
 // Half a cycle from the output at the rail `from` to the next threshold crossing, by way of
@@ -112,9 +128,10 @@ struct HalfCycle {
 // planned steps, and the edge always ends. The last, partial step by a straight line.
 HalfCycle halfCycle(const Dynamics& d, double from, double to) {
     const double direction = to > from ? 1 : -1;
+    const Slew& slew = d.slew(direction);
     const double slope = std::abs(capacitorRate(d.charging, (1 - d.beta) * from));
-    double fixedStep = edgeTimeBound(d, slope, std::abs(to - from)) / stepsPerEdge;
-    double h = std::min(fixedStep, 1 / (8 * d.gain * slope));
+    double fixedStep = edgeTimeBound(d, slew, slope, std::abs(to - from)) / stepsPerEdge;
+    double h = std::min(fixedStep, 1 / (8 * slew.gain * slope));
     double t = 0;
     double zero = notANumber;
     State s{from, d.beta * from};
@@ -128,9 +145,11 @@ HalfCycle halfCycle(const Dynamics& d, double from, double to) {
         if (direction * (next.vo - to) >= 0) {
             const double fraction = (to - s.vo) / (next.vo - s.vo);
             const double vc = s.vc + fraction * (next.vc - s.vc);
-            // C1 runs on towards the rail less the diode's drop.
-            const double towards = to - direction * d.charging.diodeVolts;
-            const double tau = direction < 0 ? d.charging.lowSeconds : d.charging.highSeconds;
+            // C1 runs on towards the rail less the drop of the diode that conducts.
+            const Charging& c = d.charging;
+            const double towards =
+                to - direction * (direction < 0 ? c.drops.lowVolts : c.drops.highVolts);
+            const double tau = direction < 0 ? c.lowSeconds : c.highSeconds;
             const double tail = tau * std::log((vc - towards) / (d.beta * to - towards));
             return {t + fraction * h, zero, tail, notANumber};
         }
@@ -157,7 +176,8 @@ constexpr double swingRepeats = 1e-2;
 constexpr double diesAt = 1e-3;  // of the rails' span
 
 Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeconds) {
-    const Oscillation none{notANumber, notANumber, notANumber, Regime::triangle};
+    const Oscillation none{
+        notANumber, notANumber, notANumber, Regime::triangle, {notANumber, notANumber}};
     const double h = turnSeconds / stepsPerTurn;
     if (!positive(h)) return none;
     const double span = rails.highVolts - rails.lowVolts;
@@ -172,6 +192,11 @@ Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeco
     double t = 0;
     double lastRise = notANumber;
     double fall = notANumber;
+    // The comparator's last two switchings up (the drive beta Vo - Vc turning positive) and its
+    // last one down.
+    double up = notANumber;
+    double previousUp = notANumber;
+    double down = notANumber;
     double highest = s.vo;
     double lowest = s.vo;
     Oscillation last = none;
@@ -180,12 +205,25 @@ Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeco
     for (int step = 0; step < mostSteps && cycles < mostCycles; ++step) {
         State next = rk4Step(d, s, clamped(s), h);
         next.vo = std::clamp(next.vo, rails.lowVolts, rails.highVolts);
+        const double drive = d.beta * s.vo - s.vc, nextDrive = d.beta * next.vo - next.vc;
+        if ((drive > 0) != (nextDrive > 0)) {
+            const double switched = t + h * drive / (drive - nextDrive);
+            if (nextDrive > 0) {
+                previousUp = up;
+                up = switched;
+            } else {
+                down = switched;
+            }
+        }
         if (s.vo >= 0 && next.vo < 0) fall = t + h * s.vo / (s.vo - next.vo);
         if (s.vo < 0 && next.vo >= 0) {
             const double rise = t + h * s.vo / (s.vo - next.vo);
             if (!std::isnan(lastRise)) {
-                const Oscillation cycle{rise - lastRise, fall - lastRise, highest - lowest,
-                                        Regime::triangle};
+                const Oscillation cycle{rise - lastRise,
+                                        fall - lastRise,
+                                        highest - lowest,
+                                        Regime::triangle,
+                                        {down - previousUp, up - down}};
                 if (std::isnan(firstSwing)) firstSwing = cycle.outputVpp;
                 if (cycle.outputVpp < std::max(diesAt * span, firstSwing / 2)) return none;
                 const bool settled =
@@ -211,16 +249,27 @@ Oscillation periodicState(const Dynamics& d, const Rails& rails, double turnSeco
 
 bool usable(const PartFigures& part, double beta, const Rails& rails, const Charging& charging) {
     // C1 must get past each threshold through its diode: (1 - beta) V > Vf on each rail.
-    const double reach = (1 - beta) * std::min(rails.highVolts, -rails.lowVolts);
+    const DiodeDrops& drops = charging.drops;
     return positive(part.slewRateVoltsPerSecond) && positive(part.gainBandwidthHz) &&
-           positive(beta) && beta < 1 && positive(rails.highVolts) && positive(-rails.lowVolts) &&
+           positive(part.fallingSlewShare) && positive(beta) && beta < 1 &&
+           positive(rails.highVolts) && positive(-rails.lowVolts) &&
            positive(charging.highSeconds) && positive(charging.lowSeconds) &&
-           charging.diodeVolts >= 0 && reach > charging.diodeVolts;
+           drops.highVolts >= 0 && drops.lowVolts >= 0 &&
+           (1 - beta) * rails.highVolts > drops.highVolts &&
+           (1 - beta) * -rails.lowVolts > drops.lowVolts;
 }
 
-Oscillation oscillationOf(const CircuitValues& v, const OperatingConditions& c) {
+// The halves of `values` with an ideal op-amp, the diodes dropping `drops`.
+Halves idealHalvesOf(const CircuitValues& v, const OperatingConditions& c,
+                     const DiodeDrops& drops) {
+    if (!buildable(v)) return {notANumber, notANumber};
+    return halvesOf(r3OverR2(v), railsAboutReference(v, c), chargingOf(v, drops));
+}
+
+Oscillation oscillationOf(const CircuitValues& v, const OperatingConditions& c,
+                          const DiodeDrops& drops) {
     return oscillation(c.part, feedbackFraction(v), railsAboutReference(v, c),
-                       chargingOf(v, c.diodeVolts));
+                       chargingOf(v, drops));
 }
 
 }  // namespace
@@ -244,10 +293,24 @@ double referenceVolts(const CircuitValues& v, const OperatingConditions& c) {
     return c.supplyVolts * v.r3Ohms / (v.r3Ohms + v.r3HighOhms);
 }
 
-Charging chargingOf(const CircuitValues& v, double diodeVolts) {
-    if (!buildable(v)) return {notANumber, notANumber, notANumber};
-    if (!steered(v)) return {v.r1Ohms * v.c1Farads, v.r1Ohms * v.c1Farads, 0};
-    return {v.r1Ohms * v.c1Farads, v.r1LowOhms * v.c1Farads, diodeVolts};
+Charging chargingOf(const CircuitValues& v, const DiodeDrops& drops) {
+    if (!buildable(v)) return {notANumber, notANumber, {notANumber, notANumber}};
+    if (!steered(v)) return {v.r1Ohms * v.c1Farads, v.r1Ohms * v.c1Farads, {0, 0}};
+    return {v.r1Ohms * v.c1Farads, v.r1LowOhms * v.c1Farads, drops};
+}
+
+// While the output is high, D1 and R1a carry C1 from VT- to VT+, VH - VT- across them at the
+// start and VH - VT+ at the end; while it is low D2 and R1b carry it back, VT+ - VL to VT- - VL.
+DiodeDrops diodeDropsOf(const CircuitValues& v, const OperatingConditions& c) {
+    if (!buildable(v)) return {notANumber, notANumber};
+    if (!steered(v)) return {0, 0};
+    const double beta = feedbackFraction(v);
+    const Rails rails = railsAboutReference(v, c);
+    const double up = beta * rails.highVolts, down = beta * rails.lowVolts;
+    return {c.diodeDropScale *
+                steadyDropVolts(c.diode, v.r1Ohms, rails.highVolts - down, rails.highVolts - up),
+            c.diodeDropScale *
+                steadyDropVolts(c.diode, v.r1LowOhms, up - rails.lowVolts, down - rails.lowVolts)};
 }
 
 Halves idealHalves(double beta, const Rails& rails, const Charging& charging) {
@@ -260,11 +323,14 @@ Rails railsAboutReference(const CircuitValues& v, const OperatingConditions& c) 
     return {rails.highVolts - reference, rails.lowVolts - reference};
 }
 
-double idealPeriodSeconds(const CircuitValues& v, const OperatingConditions& c) {
-    if (!buildable(v)) return notANumber;
-    const Halves halves =
-        halvesOf(r3OverR2(v), railsAboutReference(v, c), chargingOf(v, c.diodeVolts));
+double idealPeriodSeconds(const CircuitValues& v, const OperatingConditions& c,
+                          const DiodeDrops& drops) {
+    const Halves halves = idealHalvesOf(v, c, drops);
     return halves.highSeconds + halves.lowSeconds;
+}
+
+double idealPeriodSeconds(const CircuitValues& v, const OperatingConditions& c) {
+    return idealPeriodSeconds(v, c, diodeDropsOf(v, c));
 }
 
 Rails outputRails(const OperatingConditions& c) {
@@ -274,7 +340,7 @@ Rails outputRails(const OperatingConditions& c) {
 
 // With steering diodes, the loop gain of the weaker path: the shorter time constant's.
 double loopGain(const CircuitValues& v, const PartFigures& part) {
-    const Charging c = chargingOf(v, 0);
+    const Charging c = chargingOf(v, {0, 0});
     return feedbackFraction(v) * 2 * std::numbers::pi * part.gainBandwidthHz *
            std::min(c.highSeconds, c.lowSeconds);
 }
@@ -282,49 +348,58 @@ double loopGain(const CircuitValues& v, const PartFigures& part) {
 Oscillation oscillation(const PartFigures& part, double beta, const Rails& rails,
                         const Charging& charging) {
     if (!usable(part, beta, rails, charging)) {
-        return {notANumber, notANumber, notANumber, Regime::square};
+        return {notANumber, notANumber, notANumber, Regime::square, {notANumber, notANumber}};
     }
-    const Dynamics d{part.slewRateVoltsPerSecond,
-                     2 * std::numbers::pi * part.gainBandwidthHz / part.slewRateVoltsPerSecond,
-                     beta, charging};
+    const Slew rising = slewOf(part.gainBandwidthHz, part.slewRateVoltsPerSecond);
+    const Dynamics d{
+        rising, slewOf(part.gainBandwidthHz, part.fallingSlewShare * part.slewRateVoltsPerSecond),
+        beta, charging};
     // Below K = 1 the all-zero state is stable (the trace of the small-signal loop,
     // beta wt - 1 / (R1 C1), is negative) and every kick dies out.
     const double shorter = std::min(charging.highSeconds, charging.lowSeconds);
-    if (beta * d.gain * d.slewRate * shorter < 1) {
-        return {notANumber, notANumber, notANumber, Regime::triangle};
+    if (beta * rising.gain * rising.voltsPerSecond * shorter < 1) {
+        return {notANumber, notANumber, notANumber, Regime::triangle, {notANumber, notANumber}};
     }
     const HalfCycle fall = halfCycle(d, rails.highVolts, rails.lowVolts);
     if (!std::isnan(fall.turnSeconds)) return periodicState(d, rails, fall.turnSeconds);
-    // On symmetric rails with one path for C1 the rising half mirrors the falling one.
-    const bool symmetric =
-        rails.highVolts == -rails.lowVolts && charging.highSeconds == charging.lowSeconds;
+    // On symmetric rails with one path for C1 and one slew rate the rising half mirrors the
+    // falling one.
+    const bool symmetric = rails.highVolts == -rails.lowVolts &&
+                           charging.highSeconds == charging.lowSeconds &&
+                           part.fallingSlewShare == 1;
     const HalfCycle rise = symmetric ? fall : halfCycle(d, rails.lowVolts, rails.highVolts);
     if (!std::isnan(rise.turnSeconds)) return periodicState(d, rails, rise.turnSeconds);
+    const Halves switched{rise.edgeSeconds + rise.tailSeconds, fall.edgeSeconds + fall.tailSeconds};
     const double period = fall.edgeSeconds + fall.tailSeconds + rise.edgeSeconds + rise.tailSeconds;
     const double high =
         symmetric ? period / 2
                   : rise.edgeSeconds - rise.zeroSeconds + rise.tailSeconds + fall.zeroSeconds;
-    return {period, high, rails.highVolts - rails.lowVolts, Regime::square};
+    return {period, high, rails.highVolts - rails.lowVolts, Regime::square, switched};
 }
 
 double edgeDelaySeconds(const PartFigures& part, double beta, const Rails& rails,
                         double r1c1Seconds) {
-    const Charging charging{r1c1Seconds, r1c1Seconds, 0};
+    const Charging charging{r1c1Seconds, r1c1Seconds, {0, 0}};
     const double period = oscillation(part, beta, rails, charging).periodSeconds;
     const Halves ideal = idealHalves(beta, rails, charging);
     return (period - ideal.highSeconds - ideal.lowSeconds) * (1 + beta) / 4;
 }
 
 double asBuiltFrequencyHz(const CircuitValues& v, const OperatingConditions& c) {
-    return 1 / oscillationOf(v, c).periodSeconds;
+    return 1 / oscillationOf(v, c, diodeDropsOf(v, c)).periodSeconds;
 }
 
 CircuitAsBuilt circuitAsBuilt(const CircuitValues& standard, const CircuitValues& unrounded,
                               const OperatingConditions& c, double requestedHz) {
     const double beta = feedbackFraction(standard);
     const Rails rails = outputRails(c);
-    const Oscillation o = oscillationOf(standard, c);
-    const double idealPeriod = idealPeriodSeconds(standard, c);
+    const DiodeDrops drops = diodeDropsOf(standard, c);
+    const Oscillation o = oscillationOf(standard, c, drops);
+    const Halves ideal = idealHalvesOf(standard, c, drops);
+    const double idealPeriod = ideal.highSeconds + ideal.lowSeconds;
+    auto edgeDelay = [&](double switchedHalf, double idealHalf) {
+        return (switchedHalf - idealHalf) * (1 + beta) / 2;
+    };
     const double frequency = 1 / o.periodSeconds;
     const double k = loopGain(standard, c.part);
     return {
@@ -337,11 +412,72 @@ CircuitAsBuilt circuitAsBuilt(const CircuitValues& standard, const CircuitValues
         .dutyPercent = 100 * o.highSeconds / o.periodSeconds,
         .outputVpp = o.outputVpp,
         .edgeDelaySeconds = (o.periodSeconds - idealPeriod) * (1 + beta) / 4,
+        .risingEdgeDelaySeconds = edgeDelay(o.switchedHalves.highSeconds, ideal.highSeconds),
+        .fallingEdgeDelaySeconds = edgeDelay(o.switchedHalves.lowSeconds, ideal.lowSeconds),
         .unroundedFrequencyHz = asBuiltFrequencyHz(unrounded, c),
         .regime = o.regime,
         .loopGain = k,
         .oscillates = k >= leastLoopGain,
     };
+}
+
+double steeredMiss(double errorPercent, double dutyPercent, double requestedDutyPercent) {
+    return std::abs(errorPercent) + std::abs(dutyPercent - requestedDutyPercent);
+}
+
+// Rounds of the exact R1a and R1b: each half's time goes nearly in proportion to its resistor,
+// the edges and the diodes' drops moving it a little, so each round leaves a small part of the
+// last one's miss.
+constexpr int exactPairRounds = 4;
+
+SteeredTrim trimSteered(const CircuitValues& standard, const OperatingConditions& c,
+                        double requestedHz, double requestedDutyPercent,
+                        std::span<const double> table) {
+    const SteeredTrim none{notANumber, notANumber, notANumber, notANumber, notANumber, false};
+    if (table.empty() || !positive(requestedHz) || !buildable(standard) || !steered(standard)) {
+        return none;
+    }
+    const double period = 1 / requestedHz, duty = requestedDutyPercent / 100;
+    CircuitValues exact = standard;
+    for (int round = 0; round < exactPairRounds; ++round) {
+        const Oscillation o = oscillationOf(exact, c, diodeDropsOf(exact, c));
+        exact.r1Ohms *= duty * period / o.highSeconds;
+        exact.r1LowOhms *= (1 - duty) * period / (o.periodSeconds - o.highSeconds);
+    }
+    if (!buildable(exact)) return none;
+    // The table values at and around `ohms`: its end value alone beyond an end.
+    auto around = [&](double ohms) {
+        const auto above = std::lower_bound(table.begin(), table.end(), ohms);
+        if (above == table.end()) return std::vector<double>{table.back()};
+        if (above == table.begin() || *above == ohms) return std::vector<double>{*above};
+        return std::vector<double>{*(above - 1), *above};
+    };
+    SteeredTrim best = none;
+    double bestMiss = HUGE_VAL;
+    for (double high : around(exact.r1Ohms)) {
+        for (double low : around(exact.r1LowOhms)) {
+            CircuitValues pair = standard;
+            pair.r1Ohms = high;
+            pair.r1LowOhms = low;
+            const Oscillation o = oscillationOf(pair, c, diodeDropsOf(pair, c));
+            const double frequency = 1 / o.periodSeconds;
+            const SteeredTrim trim{high,
+                                   low,
+                                   frequency,
+                                   percentFrom(frequency, requestedHz),
+                                   100 * o.highSeconds / o.periodSeconds,
+                                   false};
+            const double miss =
+                steeredMiss(trim.errorPercent, trim.dutyPercent, requestedDutyPercent);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                best = trim;
+            }
+        }
+    }
+    auto beyond = [&](double ohms) { return ohms < table.front() || ohms > table.back(); };
+    best.beyondTable = beyond(exact.r1Ohms) || beyond(exact.r1LowOhms);
+    return best;
 }
 
 // The period rises with R1 (T0 in proportion, the edge delay with it as the capacitor's slope

@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 
+#include "circuit/diodes.h"
 #include "circuit/part_figures.h"
 
 namespace astable {
@@ -34,7 +35,10 @@ struct OperatingConditions {
     PartFigures part;
     double supplyVolts;
     bool singleSupply = false;
-    double diodeVolts = 0;  // the steering diodes' forward drop, where the circuit has them
+    // The steering diodes, where the circuit has them, and a factor on the drop their model
+    // gives (diodeDropsOf), for boards whose diodes drop more or less.
+    Diode diode = Diode::smallSignal1N4148;
+    double diodeDropScale = 1;
 };
 
 // Where the output saturates: the supply less the part's headroom on each rail. On a dual supply
@@ -63,15 +67,20 @@ enum class Regime { square, triangle };
 inline constexpr double leastLoopGain = 1.2;
 
 struct CircuitAsBuilt {
-    double beta;                  // R3 / (R2 + R3), the fraction of the output fed back
-    double saturationVolts;       // the output's upper rail
-    double saturationLowVolts;    // its lower rail (signed)
-    double idealFrequencyHz;      // with an ideal op-amp
-    double frequencyHz;           // with the op-amp's dynamics
-    double errorPercent;          // of frequencyHz from the frequency asked for
-    double dutyPercent;           // of the time the output is above the reference
-    double outputVpp;             // the swing the output reaches
-    double edgeDelaySeconds;      // the equivalent delay of each edge, (T - T0)(1 + beta) / 4
+    double beta;                // R3 / (R2 + R3), the fraction of the output fed back
+    double saturationVolts;     // the output's upper rail
+    double saturationLowVolts;  // its lower rail (signed)
+    double idealFrequencyHz;    // with an ideal op-amp
+    double frequencyHz;         // with the op-amp's dynamics
+    double errorPercent;        // of frequencyHz from the frequency asked for
+    double dutyPercent;         // of the time the output is above the reference
+    double outputVpp;           // the swing the output reaches
+    double edgeDelaySeconds;    // the equivalent delay of each edge, (T - T0)(1 + beta) / 4
+    // The delay of each edge apart: the time its half of the period (from one switching of the
+    // comparator to the next) takes beyond the ideal op-amp's, x (1 + beta) / 2; their mean is
+    // edgeDelaySeconds.
+    double risingEdgeDelaySeconds;
+    double fallingEdgeDelaySeconds;
     double unroundedFrequencyHz;  // frequencyHz for the resistances before rounding
     Regime regime;
     double loopGain;  // K
@@ -84,16 +93,36 @@ Rails outputRails(const OperatingConditions& conditions);
 // K = beta x 2 pi GBW x R1 C1 of `values` on `part`.
 double loopGain(const CircuitValues& values, const PartFigures& part);
 
+// The forward drops of the steering diodes: D1's, in the path while the output is high, and
+// D2's.
+struct DiodeDrops {
+    double highVolts;
+    double lowVolts;
+};
+
 // How C1 charges: through R1 either way, or steered through R1a while the output is above the
-// capacitor by more than a diode's drop and through R1b while it is below by more.
+// capacitor by more than D1's drop and through R1b while it is below by more than D2's.
 struct Charging {
     double highSeconds;  // R1 C1, or R1a C1
     double lowSeconds;   // R1 C1, or R1b C1
-    double diodeVolts;   // 0 without diodes
+    DiodeDrops drops;    // 0 without diodes
 };
 
-// The charging of `values` with diodes dropping `diodeVolts` where they are fitted.
-Charging chargingOf(const CircuitValues& values, double diodeVolts);
+// The charging of `values` with diodes dropping `drops` where they are fitted.
+Charging chargingOf(const CircuitValues& values, const DiodeDrops& drops);
+
+// The drops of the steering diodes of `values` under `conditions`, 0 without them: each diode's
+// steady drop over its half of the ideal period (steadyDropVolts: the one that gives the half
+// the time the diode's own drop, falling with its current, gives it), times diodeDropScale. On
+// one supply the timing resistors carry tens of microamperes, where the diodes drop far less
+// than their usual figures at a milliampere. NaN where a threshold lies beyond its rail.
+DiodeDrops diodeDropsOf(const CircuitValues& values, const OperatingConditions& conditions);
+
+// The two halves of a period: the output high, and low.
+struct Halves {
+    double highSeconds;
+    double lowSeconds;
+};
 
 // The periodic state of the oscillator with `beta` fed back, C1 charging by `charging` and
 // `part` saturating at `rails` about the reference (the high rail above 0, the low one below).
@@ -102,6 +131,9 @@ struct Oscillation {
     double highSeconds;  // of each period, the output above the reference
     double outputVpp;
     Regime regime;
+    // From each switching of the comparator (the sign of beta Vo - Vc about the reference) to
+    // the next: the high half opens with the rising edge, the low one with the falling edge.
+    Halves switchedHalves;
 };
 
 // Each half cycle starts where the capacitor meets the threshold with the output at a rail;
@@ -119,14 +151,14 @@ Rails railsAboutReference(const CircuitValues& values, const OperatingConditions
 // The periods of the two halves with an ideal op-amp: with the rails VH > 0 > VL about the
 // reference, thresholds VT = beta VH and beta VL, and the drop Vf of the steering diodes,
 // t_high = R1a C1 ln((VH - Vf - VT-) / (VH - Vf - VT+)) and
-// t_low = R1b C1 ln((VT+ - VL - Vf) / (VT- - VL - Vf)).
-struct Halves {
-    double highSeconds;
-    double lowSeconds;
-};
+// t_low = R1b C1 ln((VT+ - VL - Vf) / (VT- - VL - Vf)), each with its own diode's Vf.
 Halves idealHalves(double beta, const Rails& rails, const Charging& charging);
 
-// The period of `values` under `conditions` with an ideal op-amp.
+// The period of `values` under `conditions` with an ideal op-amp, the diodes dropping `drops`.
+double idealPeriodSeconds(const CircuitValues& values, const OperatingConditions& conditions,
+                          const DiodeDrops& drops);
+
+// The same, the diodes dropping what their model gives (diodeDropsOf).
 double idealPeriodSeconds(const CircuitValues& values, const OperatingConditions& conditions);
 
 // The equivalent delay of each output edge: (T - T0)(1 + beta) / 4, T0 the ideal period.
@@ -160,5 +192,29 @@ struct R1Trim {
 // as below, above and suggestion, flagged. All NaN when no R1 can be worked out.
 R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& conditions,
               double requestedHz, std::span<const double> table);
+
+struct SteeredTrim {
+    double r1Ohms;     // R1a
+    double r1LowOhms;  // R1b
+    double frequencyHz;
+    double errorPercent;
+    double dutyPercent;
+    bool beyondTable;  // the R1a or the R1b that hits the target lies beyond an end of the table
+};
+
+// How far a steered circuit misses: its error in percent plus its duty's distance from
+// `requestedDutyPercent` in points, the measure solve's search picks its R1a and R1b by.
+double steeredMiss(double errorPercent, double dutyPercent, double requestedDutyPercent);
+
+// The R1a and R1b of `table` (ascending) that bring the steered `standard`, with R2, R3 and C1
+// as they are, nearest both `requestedHz` and `requestedDutyPercent`: chosen together, as R1a
+// alone would move the duty as well as the frequency. The pair that hits both exactly (each
+// resistor scaled by how far its half's time is from its share of the period, until they settle)
+// lies between two table values on each side; of the four pairs, the one with the smallest
+// steeredMiss, the first in the order (R1a, R1b) ascending on a tie. An exact value beyond the
+// table takes the table's end, flagged. All NaN when no pair can be worked out.
+SteeredTrim trimSteered(const CircuitValues& standard, const OperatingConditions& conditions,
+                        double requestedHz, double requestedDutyPercent,
+                        std::span<const double> table);
 
 }  // namespace astable

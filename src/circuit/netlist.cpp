@@ -53,6 +53,12 @@ double reference(const NetlistInputs& in) {
     return referenceVolts(timingParts(in), conditions);
 }
 
+bool twoSlewRates(const NetlistInputs& in) { return in.part.fallingSlewShare != 1; }
+
+double fallingSlewRate(const NetlistInputs& in) {
+    return in.part.fallingSlewShare * in.part.slewRateVoltsPerSecond;
+}
+
 std::string header(const NetlistInputs& in) {
     const DesignFacts& f = in.facts;
     return "* astable " + f.programVersion + ": op-amp astable multivibrator, " + f.designType +
@@ -60,23 +66,34 @@ std::string header(const NetlistInputs& in) {
            number(f.outputVpp) + " V pk-pk output, " + number(f.supplyVolts) + " V supply, " +
            number(f.tolerancePercent) + "% resistors\n* part " + commentText(in.part.name) +
            ": GBW " + number(in.part.gainBandwidthHz) + " Hz, slew rate " +
-           number(in.part.slewRateVoltsPerSecond) + " V/s, output " + number(in.vsatLowVolts) +
-           " V to " + number(in.vsatHighVolts) + " V\n* predicted period " +
-           number(in.predictedPeriodSeconds) + " s\n";
+           number(in.part.slewRateVoltsPerSecond) + " V/s" +
+           (twoSlewRates(in) ? " rising, " + number(fallingSlewRate(in)) + " V/s falling" : "") +
+           ", output " + number(in.vsatLowVolts) + " V to " + number(in.vsatHighVolts) +
+           " V\n* predicted period " + number(in.predictedPeriodSeconds) + " s\n";
 }
 
 // The behavioural op-amp: a transconductance into CI makes the single pole (GBW) and its tanh
-// limit the slew rate; the clamp holds the output between VL and VH without winding up.
-constexpr const char* behaviouralOpAmp =
-    "* A0 is the op-amp's DC gain (100 dB): it only sets where the pole sits below GBW\n"
-    ".subckt oa inp inn out params: GBW=1e6 SR=35e6 A0=1e5 VH=14 VL=-14\n"
-    ".param CI=1n GM={6.283185307179586*GBW*CI} IMAX={SR*CI} RI={A0/GM} GC={100*IMAX}\n"
-    "Bgm 0 int I = {IMAX}*tanh({GM/IMAX}*(V(inp)-V(inn)))\n"
-    "Ci int 0 {CI}\n"
-    "Ri int 0 {RI}\n"
-    "Bcl int 0 I = {GC}*(uramp(V(int)-{VH}) - uramp({VL}-V(int)))\n"
-    "Eo out 0 int 0 1\n"
-    ".ends oa\n";
+// limit the slew rate, SR, or SR rising and SF falling where the part's edges slew apart; the
+// clamp holds the output between VL and VH without winding up.
+std::string behaviouralOpAmp(const NetlistInputs& in) {
+    const bool two = twoSlewRates(in);
+    const std::string drive = two ? "(V(inp)>V(inn)) ? {IMAX}*tanh({GM/IMAX}*(V(inp)-V(inn))) : "
+                                    "{IMAXF}*tanh({GM/IMAXF}*(V(inp)-V(inn)))"
+                                  : "{IMAX}*tanh({GM/IMAX}*(V(inp)-V(inn)))";
+    return std::string(
+               "* A0 is the op-amp's DC gain (100 dB): it only sets where the pole sits "
+               "below GBW\n.subckt oa inp inn out params: GBW=1e6 SR=35e6 ") +
+           (two ? "SF=35e6 " : "") +
+           "A0=1e5 VH=14 VL=-14\n"
+           ".param CI=1n GM={6.283185307179586*GBW*CI} IMAX={SR*CI} RI={A0/GM} GC={10000*IMAX}\n" +
+           (two ? ".param IMAXF={SF*CI}\n" : "") + "Bgm 0 int I = " + drive +
+           "\n"
+           "Ci int 0 {CI}\n"
+           "Ri int 0 {RI}\n"
+           "Bcl int 0 I = {GC}*(uramp(V(int)-{VH}) - uramp({VL}-V(int)))\n"
+           "Eo out 0 int 0 1\n"
+           ".ends oa\n";
+}
 
 // The input diodes of a clamped part, back to back between -IN and +IN.
 constexpr const char* inputClamp =
@@ -92,6 +109,7 @@ std::string partSubcircuit(const NetlistInputs& in) {
            " inn inp vneg out vpos\n"
            "X1 inp inn out oa params: GBW=" +
            number(in.part.gainBandwidthHz) + " SR=" + number(in.part.slewRateVoltsPerSecond) +
+           (twoSlewRates(in) ? " SF=" + number(fallingSlewRate(in)) : "") +
            " VH=" + number(in.vsatHighVolts) + " VL=" + number(in.vsatLowVolts) + "\n" +
            (in.clampedInputs ? inputClamp : "") + ".ends " + partSubcircuitName + "\n";
 }
@@ -230,7 +248,7 @@ Result<std::string> spiceNetlist(const NetlistInputs& inputs) {
         const Result<> waveform = checkPlainFileName(inputs.waveformFile);
         if (const Failure* failure = failureOf(waveform)) return *failure;
     }
-    return header(inputs) + behaviouralOpAmp + partSubcircuit(inputs) + circuit(inputs) +
+    return header(inputs) + behaviouralOpAmp(inputs) + partSubcircuit(inputs) + circuit(inputs) +
            analysis(inputs) + topLevelMeasurements(inputs) + control(inputs) + ".end\n";
 }
 

@@ -16,6 +16,10 @@ struct PartFigures {
     // The datasheet's guaranteed minimum, NaN where it gives none.
     double gainBandwidthMinHz = std::numeric_limits<double>::quiet_NaN();
     double slewRateMinVoltsPerSecond = std::numeric_limits<double>::quiet_NaN();
+    // The falling edge's slew rate over slewRateVoltsPerSecond, then the rising edge's: 1 where
+    // the datasheet gives one figure for both. A share, so that whatever scales the slew rate
+    // (a spread, a minimum) scales both edges alike.
+    double fallingSlewShare = 1;
 };
 
 // The figures of the part named `name`, or none for a name the designer does not use.

@@ -226,6 +226,7 @@ const std::vector<std::string> PartReader::partMembers = {"name",
                                                           "slewRateVoltsPerMicrosecond",
                                                           "gainBandwidthMinMHz",
                                                           "slewRateMinVoltsPerMicrosecond",
+                                                          "slewRateFallingVoltsPerMicrosecond",
                                                           "headroomVolts",
                                                           "supplyVoltsPerRail",
                                                           "railToRailOutput",
@@ -257,6 +258,8 @@ Result<LibraryPart> partOf(const Json& entry, std::size_t index) {
         read.optionalNumber("gainBandwidthMinMHz", gainBandwidthMHz, perMicro);
     part.slewRateMinVoltsPerSecond = read.optionalNumber("slewRateMinVoltsPerMicrosecond",
                                                          slewRateVoltsPerMicrosecond, perMicro);
+    part.slewRateFallingVoltsPerSecond = read.optionalNumber("slewRateFallingVoltsPerMicrosecond",
+                                                             slewRateVoltsPerMicrosecond, perMicro);
     const auto aboveTypical = [&](const std::optional<Sourced<double>>& least,
                                   const Sourced<double>& typical, const char* path) {
         if (!read.fault() && least && least->value > typical.value) {
@@ -320,6 +323,10 @@ void writePart(JsonWriter& json, const LibraryPart& part) {
     }
     if (part.slewRateMinVoltsPerSecond) {
         writeFigure(json, "slewRateMinVoltsPerMicrosecond", *part.slewRateMinVoltsPerSecond,
+                    perMicro);
+    }
+    if (part.slewRateFallingVoltsPerSecond) {
+        writeFigure(json, "slewRateFallingVoltsPerMicrosecond", *part.slewRateFallingVoltsPerSecond,
                     perMicro);
     }
     json.name("headroomVolts").openObject();
@@ -419,13 +426,16 @@ std::vector<std::string> nearestNames(const PartsLibrary& library, std::string_v
 
 PartFigures figuresOf(const LibraryPart& part) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    const double rising = part.slewRateVoltsPerSecond.value;
     return {part.name,
             part.gainBandwidthHz.value,
-            part.slewRateVoltsPerSecond.value,
+            rising,
             part.headroomHighVolts.value,
             part.headroomLowVolts.value,
             part.gainBandwidthMinHz ? part.gainBandwidthMinHz->value : none,
-            part.slewRateMinVoltsPerSecond ? part.slewRateMinVoltsPerSecond->value : none};
+            part.slewRateMinVoltsPerSecond ? part.slewRateMinVoltsPerSecond->value : none,
+            part.slewRateFallingVoltsPerSecond ? part.slewRateFallingVoltsPerSecond->value / rising
+                                               : 1};
 }
 
 std::string_view confidenceMark(Confidence confidence) {

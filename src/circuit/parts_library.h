@@ -41,6 +41,9 @@ struct LibraryPart {
     // The datasheet's guaranteed minimums; none where it gives none.
     std::optional<Sourced<double>> gainBandwidthMinHz;
     std::optional<Sourced<double>> slewRateMinVoltsPerSecond;
+    // The falling edge's typical slew rate, where the datasheet gives each edge its own; then
+    // slewRateVoltsPerSecond is the rising edge's. None: both edges slew alike.
+    std::optional<Sourced<double>> slewRateFallingVoltsPerSecond;
     Sourced<double> headroomHighVolts;  // the swing lost from V+
     Sourced<double> headroomLowVolts;   // the swing lost from V-
     Sourced<double> supplyMinVolts;     // each rail of a symmetric supply

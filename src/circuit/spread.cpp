@@ -136,7 +136,7 @@ BoardModel::BoardModel(const CircuitValues& nominal, const OperatingConditions& 
     rc_ = Axis(std::log(rc * (1 - r) * (1 - c)), std::log(rc * (1 + r) * (1 + c)), points);
     conditions_ = conditions;
     rails_ = railsAboutReference(nominal, conditions);
-    charging_ = chargingOf(nominal, conditions.diodeVolts);
+    charging_ = chargingOf(nominal, diodeDropsOf(nominal, conditions));
 }
 
 void BoardModel::prepareCell(int i, int j) {
@@ -146,7 +146,7 @@ void BoardModel::prepareCell(int i, int j) {
             if (known_[row][column]) continue;
             const double beta = std::exp(beta_.from + row * beta_.step);
             const double r1c1 = std::exp(rc_.from + column * rc_.step);
-            const Charging at{r1c1, r1c1 * lowShare, charging_.diodeVolts};
+            const Charging at{r1c1, r1c1 * lowShare, charging_.drops};
             const Halves ideal = idealHalves(beta, rails_, at);
             const double period = oscillation(conditions_.part, beta, rails_, at).periodSeconds;
             delays_[row][column] = (period - ideal.highSeconds - ideal.lowSeconds) * (1 + beta) / 4;
@@ -160,9 +160,10 @@ BoardModel::Place BoardModel::place(const CircuitValues& v, double diodeDeviatio
     const double beta = feedbackFraction(v);
     const auto [betaCell, betaShare] = beta_.cell(std::log(beta));
     const auto [rcCell, rcShare] = rc_.cell(std::log(v.r1Ohms * v.c1Farads));
-    OperatingConditions board = conditions_;
-    board.diodeVolts = scaled(board.diodeVolts, diodeDropPercent, diodeDeviation);
-    return {beta, idealPeriodSeconds(v, board), betaCell, betaShare, rcCell, rcShare};
+    const DiodeDrops& nominal = charging_.drops;
+    const DiodeDrops drops{scaled(nominal.highVolts, diodeDropPercent, diodeDeviation),
+                           scaled(nominal.lowVolts, diodeDropPercent, diodeDeviation)};
+    return {beta, idealPeriodSeconds(v, conditions_, drops), betaCell, betaShare, rcCell, rcShare};
 }
 
 // The model's T = T0 + 4 t_d / (1 + beta), T0 the board's own and t_d from the grid.
@@ -192,7 +193,7 @@ OperatingConditions conditionsAtCorner(const OperatingConditions& conditions,
                                        const Corner& corner) {
     OperatingConditions at = conditions;
     if (corner.opAmp != 0) at.part = slowestPart(conditions.part);
-    at.diodeVolts = scaled(conditions.diodeVolts, diodeDropPercent, corner.r1);
+    at.diodeDropScale = scaled(conditions.diodeDropScale, diodeDropPercent, corner.r1);
     return at;
 }
 

@@ -65,18 +65,20 @@ WorstCase worstCase(const CircuitValues& nominal, const OperatingConditions& con
 // edge delay comes from a grid of gridPoints x gridPoints evaluations of edgeDelaySeconds over
 // the rectangle of ln(beta) and ln(R1*C1) that the tolerances span, read back by bilinear
 // interpolation (a board outside the rectangle is extrapolated from its edge cell), on the
-// rails about the nominal reference, with the nominal R1b / R1a and diode drop; each board's
-// ideal period is its own. The delay is smooth there: a gain-bandwidth-limited edge's goes as
-// ln(beta^2 R1 C1) / beta, nearly linear in both logarithms. Against asBuiltFrequencyHz over random
-// boards of the three parts, the 1% to 10% resistor tables and C1 tolerances of 0% to 50%, the
-// frequency stays within 0.05% (tests/spread_test.cpp). A grid point is evaluated when a board
-// first needs it (boards drawn with a third of the tolerance as sigma seldom reach the corners of
-// the rectangle): at most 81 evaluations, about 0.5 ms, and a board then about 0.1 us with its
-// random draws, where asBuiltFrequencyHz takes 2 to 4 us. The shaped circuits (steered by diodes,
-// or on one supply) take a grid of shapedGridPoints x shapedGridPoints: each of their
-// evaluations integrates both halves, which differ, and their boards' error is R1b's and the
-// drop's, held at nominal, not the grid's (up to 0.66% with 10% resistors, the same to 0.01%
-// on 3 x 3 as on 9 x 9; 0.04% with R1b moving with R1a). A model serves one thread.
+// rails about the nominal reference, with the nominal R1b / R1a and diodes' drops; each board's
+// ideal period is its own, with the drops at the nominal currents (a board's own currents move
+// them by a few millivolts at most, where their spread moves them by tens). The delay is smooth
+// there: a gain-bandwidth-limited edge's goes as ln(beta^2 R1 C1) / beta, nearly linear in both
+// logarithms. Against asBuiltFrequencyHz over random boards of the three parts, the 1% to 10%
+// resistor tables and C1 tolerances of 0% to 50%, the frequency stays within 0.05%
+// (tests/spread_test.cpp). A grid point is evaluated when a board first needs it (boards drawn with
+// a third of the tolerance as sigma seldom reach the corners of the rectangle): at most 81
+// evaluations, about 0.5 ms, and a board then about 0.1 us with its random draws, where
+// asBuiltFrequencyHz takes 2 to 4 us. The shaped circuits (steered by diodes, or on one supply)
+// take a grid of shapedGridPoints x shapedGridPoints: each of their evaluations integrates both
+// halves, which differ, and their boards' error is R1b's and the drops', held at nominal, not
+// the grid's (up to 0.66% with 10% resistors, the same to 0.01% on 3 x 3 as on 9 x 9; 0.04% with
+// R1b moving with R1a). A model serves one thread.
 class BoardModel {
 public:
     static constexpr int gridPoints = 9;

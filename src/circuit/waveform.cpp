@@ -66,7 +66,7 @@ Waveform idealWaveform(const CircuitValues& values, const OperatingConditions& c
     const double reference = referenceVolts(values, conditions);
     const double beta = feedbackFraction(values);
     const Rails rails = railsAboutReference(values, conditions);
-    const Charging charging = chargingOf(values, conditions.diodeVolts);
+    const Charging charging = chargingOf(values, diodeDropsOf(values, conditions));
     const Halves halves = idealHalves(beta, rails, charging);
     struct Half {
         double level;          // the output's, about the reference
@@ -75,9 +75,9 @@ Waveform idealWaveform(const CircuitValues& values, const OperatingConditions& c
         double seconds;        // how long it lasts
         double startingVolts;  // C1 at the threshold the other level set
     };
-    const Half high{rails.highVolts, rails.highVolts - charging.diodeVolts, charging.highSeconds,
-                    halves.highSeconds, beta * rails.lowVolts};
-    const Half low{rails.lowVolts, rails.lowVolts + charging.diodeVolts, charging.lowSeconds,
+    const Half high{rails.highVolts, rails.highVolts - charging.drops.highVolts,
+                    charging.highSeconds, halves.highSeconds, beta * rails.lowVolts};
+    const Half low{rails.lowVolts, rails.lowVolts + charging.drops.lowVolts, charging.lowSeconds,
                    halves.lowSeconds, beta * rails.highVolts};
     Waveform waveform;
     double start = 0;

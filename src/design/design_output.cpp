@@ -43,25 +43,31 @@ void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt) {
         .member("dutyPercent", c.dutyPercent)
         .member("outputVpp", c.outputVpp)
         .member("edgeDelaySeconds", c.edgeDelaySeconds)
+        .member("risingEdgeDelaySeconds", c.risingEdgeDelaySeconds)
+        .member("fallingEdgeDelaySeconds", c.fallingEdgeDelaySeconds)
         .member("unroundedFrequencyHz", c.unroundedFrequencyHz)
         .member("regime", c.regime == Regime::square ? "square" : "triangle")
         .member("loopGain", c.loopGain)
         .member("oscillates", c.oscillates);
     if (!c.oscillates) json.member("reason", oscillationReason(c));
     // A circuit that may not oscillate has no frequency to trim to.
-    json.name("trim");
-    if (!c.oscillates) {
-        json.null().closeObject();
-        return;
+    if (c.oscillates) {
+        writeTrimMember(json, trim);
+    } else {
+        json.name("trim").null();
     }
-    json.openObject();
+    json.closeObject();
+}
+
+void writeTrimMember(JsonWriter& json, const R1Trim& trim) {
+    json.name("trim").openObject();
     json.member("r1Ohms", trim.r1Ohms)
         .member("frequencyHz", trim.frequencyHz)
         .member("errorPercent", trim.errorPercent)
         .member("beyondTable", trim.beyondTable);
     writeTableR1(json, "below", trim.below);
     writeTableR1(json, "above", trim.above);
-    json.closeObject().closeObject();
+    json.closeObject();
 }
 
 void writeSimulationMember(JsonWriter& json, const Simulation& simulation, double modelHz) {

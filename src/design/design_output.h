@@ -26,6 +26,10 @@ std::vector<std::string> designWarnings(const DesignReport& report);
 // the resistances before rounding), then "trim", the R1 of the table that comes nearest.
 void writeCircuitMember(JsonWriter& json, const DesignAsBuilt& asBuilt);
 
+// The member "trim" of `trim`, into the open object: the R1 that comes nearest, its frequency,
+// error and whether it lies at the table's end, and the table values below and above.
+void writeTrimMember(JsonWriter& json, const R1Trim& trim);
+
 // The member "simulation": what the engine measured, with its difference from the model's
 // frequency `modelHz`, and the engine's name.
 void writeSimulationMember(JsonWriter& json, const Simulation& simulation, double modelHz);

@@ -31,6 +31,13 @@ std::string headroom(const LibraryPart& part) {
     return number(part.headroomHighVolts) + "/" + number(part.headroomLowVolts);
 }
 
+// The slew rate, or the rising edge's / the falling edge's where the part has both.
+std::string slewRate(const LibraryPart& part) {
+    const std::string rising = number(part.slewRateVoltsPerSecond, 1e6);
+    if (!part.slewRateFallingVoltsPerSecond) return rising;
+    return rising + "/" + number(*part.slewRateFallingVoltsPerSecond, 1e6);
+}
+
 std::string pinout(const LibraryPart& part) {
     if (part.sections.value > 1) return marked(part.sections, "dual");
     return yesNo(part.standardPinout);
@@ -40,7 +47,7 @@ Row rowOf(const LibraryPart& part) {
     return {escapeControls(part.name),
             escapeControls(part.input),
             number(part.gainBandwidthHz, 1e6),
-            number(part.slewRateVoltsPerSecond, 1e6),
+            slewRate(part),
             headroom(part),
             number(part.supplyMinVolts) + "-" + number(part.supplyMaxVolts),
             yesNo(part.railToRailOutput),

@@ -143,8 +143,8 @@ TEST(CircuitAsBuilt, LopsidedRailsGiveTheirOwnHalvesAndDuty) {
 }
 
 // The halves of the steered circuit written out from the thresholds VT+ = beta VH and
-// VT- = beta VL about the reference: C1 runs through R1a towards VH less the diode's drop, then
-// through R1b towards VL plus it.
+// VT- = beta VL about the reference: C1 runs through R1a towards VH less D1's drop, then
+// through R1b towards VL plus D2's, here half of D1's.
 TEST(IdealHalves, FollowTheThresholdsWithTheDiodesDrop) {
     const struct {
         double high, low, beta, diode;
@@ -156,9 +156,11 @@ TEST(IdealHalves, FollowTheThresholdsWithTheDiodesDrop) {
     const double tauHigh = 1e-3, tauLow = 3e-3;
     for (const auto& c : cases) {
         const double up = c.beta * c.high, down = c.beta * c.low;
+        const double d2 = c.diode / 2;
         const double high = tauHigh * std::log((c.high - c.diode - down) / (c.high - c.diode - up));
-        const double low = tauLow * std::log((up - c.low - c.diode) / (down - c.low - c.diode));
-        const Halves halves = idealHalves(c.beta, {c.high, c.low}, {tauHigh, tauLow, c.diode});
+        const double low = tauLow * std::log((up - c.low - d2) / (down - c.low - d2));
+        const Halves halves =
+            idealHalves(c.beta, {c.high, c.low}, {tauHigh, tauLow, {c.diode, d2}});
         EXPECT_NEAR(halves.highSeconds / high, 1, 1e-12) << c.high << " " << c.low << " " << c.beta;
         EXPECT_NEAR(halves.lowSeconds / low, 1, 1e-12) << c.high << " " << c.low << " " << c.beta;
     }
@@ -166,20 +168,21 @@ TEST(IdealHalves, FollowTheThresholdsWithTheDiodesDrop) {
 
 // On one supply the thresholds sit around the divider's open-circuit voltage,
 // Vref + beta (Vo - Vref) with beta of R3a || R3b; a part too fast to matter runs at the
-// closed form's frequency and duty, whatever the diodes and the reference.
+// closed form's frequency and duty, whatever the diodes (each at its own drop) and the
+// reference.
 TEST(CircuitAsBuilt, OnOneSupplyTheThresholdsSitAroundTheDividersReference) {
     const PartFigures fast{"fast", 1e12, 1e12, 0.5, 0.1};
     const struct {
         const char* what;
         CircuitValues values;
-        double diode;
     } cases[] = {
-        {"centred", {47000, 100000, 100000, 10e-9, nan, 100000}, 0},
-        {"low reference", {47000, 100000, 100000, 10e-9, nan, 150000}, 0},
-        {"steered", {20000, 100000, 100000, 10e-9, 68000, 120000}, 0.6},
+        {"centred", {47000, 100000, 100000, 10e-9, nan, 100000}},
+        {"low reference", {47000, 100000, 100000, 10e-9, nan, 150000}},
+        {"steered", {20000, 100000, 100000, 10e-9, 68000, 120000}},
     };
     for (const auto& c : cases) {
-        OperatingConditions conditions{fast, 5, true, c.diode};
+        const OperatingConditions conditions{fast, 5, true};
+        const DiodeDrops drops = diodeDropsOf(c.values, conditions);
         const CircuitAsBuilt circuit = circuitAsBuilt(c.values, c.values, conditions, 1000);
         const double r3b = c.values.r3Ohms, r3a = c.values.r3HighOhms;
         const double ref = 5 * r3b / (r3a + r3b), r3 = r3a * r3b / (r3a + r3b);
@@ -188,9 +191,9 @@ TEST(CircuitAsBuilt, OnOneSupplyTheThresholdsSitAroundTheDividersReference) {
         const double up = ref + beta * (voh - ref), down = ref + beta * (vol - ref);
         const double r1b = std::isnan(c.values.r1LowOhms) ? c.values.r1Ohms : c.values.r1LowOhms;
         const double high = c.values.r1Ohms * c.values.c1Farads *
-                            std::log((voh - c.diode - down) / (voh - c.diode - up));
-        const double low =
-            r1b * c.values.c1Farads * std::log((up - vol - c.diode) / (down - vol - c.diode));
+                            std::log((voh - drops.highVolts - down) / (voh - drops.highVolts - up));
+        const double low = r1b * c.values.c1Farads *
+                           std::log((up - vol - drops.lowVolts) / (down - vol - drops.lowVolts));
         EXPECT_NEAR(referenceVolts(c.values, conditions), ref, 1e-12) << c.what;
         EXPECT_NEAR(circuit.beta, beta, 1e-12) << c.what;
         EXPECT_NEAR(circuit.idealFrequencyHz * (high + low), 1, 1e-12) << c.what;
@@ -201,12 +204,46 @@ TEST(CircuitAsBuilt, OnOneSupplyTheThresholdsSitAroundTheDividersReference) {
     }
 }
 
-// C1 cannot pass a threshold that its diode's drop keeps it from: no period.
-TEST(CircuitAsBuilt, ADiodeDropBeyondTheThresholdGivesNoPeriod) {
-    const PartFigures fast{"fast", 1e12, 1e12, 0.5, 0.1};
-    const CircuitValues values{20000, 10000, 100000, 10e-9, 20000, 100000};  // beta 0.83
-    const CircuitAsBuilt circuit = circuitAsBuilt(values, values, {fast, 5, true, 0.6}, 1000);
-    EXPECT_TRUE(std::isnan(circuit.frequencyHz));
+// On symmetric rails with one slew rate the two edges are alike; a falling edge slewing at a
+// third of the rate takes longer and lengthens the low half it opens (the duty rises), the
+// rising edge's delay as it was. Whether the output reaches the rails or turns back before
+// them, the mean of the two is the equivalent delay of each edge.
+TEST(CircuitAsBuilt, EachEdgeHasItsOwnDelay) {
+    const CircuitValues square{10000, 100000, 47000, 10e-9};
+    const struct {
+        const char* what;
+        CircuitValues values;
+        double fallingSlewShare;
+        Regime regime;
+    } cases[] = {
+        {"square, alike", square, 1, Regime::square},
+        {"square, a slow fall", square, 1.0 / 3, Regime::square},
+        {"triangle, a slow fall", {1000, 100000, 47000, 1e-9}, 1.0 / 3, Regime::triangle},
+    };
+    const CircuitAsBuilt alike = circuitAsBuilt(square, square, roadConditions(), 1000);
+    for (const auto& c : cases) {
+        OperatingConditions conditions = roadConditions();
+        conditions.part.fallingSlewShare = c.fallingSlewShare;
+        const CircuitAsBuilt built = circuitAsBuilt(c.values, c.values, conditions, 1000);
+        ASSERT_EQ(built.regime, c.regime) << c.what;
+        // The triangle's periodic state is read at its steps, to about 0.1%.
+        const double within = c.regime == Regime::square ? 1e-9 : 3e-3;
+        EXPECT_NEAR((built.risingEdgeDelaySeconds + built.fallingEdgeDelaySeconds) / 2 /
+                        built.edgeDelaySeconds,
+                    1, within)
+            << c.what;
+        if (c.fallingSlewShare == 1) {
+            EXPECT_NEAR(built.risingEdgeDelaySeconds / built.fallingEdgeDelaySeconds, 1, within)
+                << c.what;
+            continue;
+        }
+        EXPECT_GT(built.fallingEdgeDelaySeconds, 1.1 * built.risingEdgeDelaySeconds) << c.what;
+        EXPECT_GT(built.dutyPercent, 50.03) << c.what;
+        if (c.regime == Regime::square) {
+            EXPECT_NEAR(built.risingEdgeDelaySeconds / alike.risingEdgeDelaySeconds, 1, 1e-12);
+            EXPECT_LT(built.frequencyHz, alike.frequencyHz) << c.what;
+        }
+    }
 }
 
 TEST(CircuitAsBuilt, UnroundedFrequencyIsThatOfTheUnroundedValues) {
@@ -405,6 +442,67 @@ TEST(TrimR1, NoneWhereTheR1ThatGetsThereCannotOscillate) {
     const R1Trim trim = trimR1(roadValues, roadConditions(), 1e7, generatedTable("5RESARY.DAT"));
     EXPECT_TRUE(std::isnan(trim.r1Ohms));
     EXPECT_TRUE(std::isnan(trim.frequencyHz));
+}
+
+// The steered circuits of 1 kHz at a quarter and three quarters of the period high, on +-15 V
+// and on 5 V, their R1a and R1b off the pair that hits both: R1a and R1b trimmed together come
+// nearer the frequency and the duty than the values did, and nearer than any pair a table step
+// from them.
+TEST(TrimSteered, TakesThePairNearestTheFrequencyAndTheDutyTogether) {
+    const std::vector<double> table = generatedTable("5RESARY.DAT");
+    const OperatingConditions fast{part("OP-42FZ"), 15};
+    OperatingConditions single{part(ne531n), 5, true};
+    single.part.headroomHighVolts = single.part.headroomLowVolts = 0.1;
+    const struct {
+        const char* what;
+        OperatingConditions conditions;
+        CircuitValues values;
+        double duty;
+    } cases[] = {
+        {"+-15 V, 25%", fast, {20000, 100000, 47000, 22e-9, 120000}, 25},
+        {"+-15 V, 75%", fast, {82000, 100000, 47000, 22e-9, 15000}, 75},
+        {"5 V, 25%", single, {27000, 100000, 100000, 22e-9, 150000, 100000}, 25},
+        {"5 V, 75%", single, {150000, 100000, 100000, 22e-9, 27000, 100000}, 75},
+    };
+    auto miss = [&](const CircuitValues& v, const OperatingConditions& c, double duty) {
+        const CircuitAsBuilt built = circuitAsBuilt(v, v, c, 1000);
+        return steeredMiss(built.errorPercent, built.dutyPercent, duty);
+    };
+    auto step = [&](double ohms, int by) {
+        const auto at = std::lower_bound(table.begin(), table.end(), ohms) - table.begin();
+        return table[static_cast<std::size_t>(at + by)];
+    };
+    for (const auto& c : cases) {
+        const SteeredTrim trim = trimSteered(c.values, c.conditions, 1000, c.duty, table);
+        ASSERT_FALSE(trim.beyondTable) << c.what;
+        CircuitValues trimmed = c.values;
+        trimmed.r1Ohms = trim.r1Ohms;
+        trimmed.r1LowOhms = trim.r1LowOhms;
+        const double trimMiss = miss(trimmed, c.conditions, c.duty);
+        EXPECT_NEAR(trimMiss, steeredMiss(trim.errorPercent, trim.dutyPercent, c.duty), 1e-9);
+        EXPECT_LT(trimMiss, miss(c.values, c.conditions, c.duty) / 2) << c.what;
+        EXPECT_NEAR(trim.dutyPercent, c.duty, 3) << c.what;
+        for (int high = -1; high <= 1; ++high) {
+            for (int low = -1; low <= 1; ++low) {
+                CircuitValues other = trimmed;
+                other.r1Ohms = step(trim.r1Ohms, high);
+                other.r1LowOhms = step(trim.r1LowOhms, low);
+                EXPECT_LE(trimMiss, miss(other, c.conditions, c.duty) + 1e-9)
+                    << c.what << ": " << other.r1Ohms << " and " << other.r1LowOhms;
+            }
+        }
+    }
+}
+
+// A table that stops below the R1b the duty needs gives its end value, flagged.
+TEST(TrimSteered, AnExactR1bBeyondTheTableGivesItsEndValue) {
+    const std::vector<double> full = generatedTable("5RESARY.DAT");
+    const std::vector<double> table(full.begin(),
+                                    std::lower_bound(full.begin(), full.end(), 50000.0));
+    const CircuitValues values{20000, 100000, 47000, 22e-9, 120000};
+    const SteeredTrim trim = trimSteered(values, {part("OP-42FZ"), 15}, 1000, 25, table);
+    EXPECT_TRUE(trim.beyondTable);
+    EXPECT_EQ(trim.r1LowOhms, table.back());
 }
 
 // --- Against ngspice --------------------------------------------------------------------------

@@ -392,6 +392,7 @@ NetlistInputs netlistUnder(const CircuitValues& values, const OperatingCondition
     setTimingParts(in, values);
     in.part = conditions.part;
     in.singleSupply = conditions.singleSupply;
+    in.diode = conditions.diode;
     const Rails rails = outputRails(conditions);
     in.vsatHighVolts = rails.highVolts;
     in.vsatLowVolts = rails.lowVolts;
@@ -425,40 +426,103 @@ TEST(NetlistInNgspice, OnOneSupplyRunsAtTheModelsFrequencyAndDuty) {
     }
 }
 
-// R1b from the closed form for a quarter of the period high, on both supplies.
-TEST(NetlistInNgspice, SteeringDiodesGiveTheDutyTheModelPredicts) {
+// R1b from the closed form for a quarter and for three quarters of the period high, on one
+// supply of 3.3 V and of 5 V and on +-15 V, with each diode: the model's frequency within 1% of
+// ngspice's and its duty within a point. The diodes carry tens of microamperes on one supply,
+// where they drop far less than at the milliampere of their usual figures.
+TEST(NetlistInNgspice, SteeringDiodesGiveTheFrequencyAndDutyTheModelPredicts) {
     const struct {
         const char* what;
         OperatingConditions conditions;
-        Diode diode;
         CircuitValues values;  // R1b to be worked out
-    } cases[] = {
-        {"LF351N on +-15 V",
-         {libraryPart("LF351N"), 15, false, 0.6},
-         Diode::smallSignal1N4148,
-         {20000, 100000, 47000, 22e-9}},
+    } supplies[] = {
+        {"LF351N on +-15 V", {libraryPart("LF351N"), 15}, {20000, 100000, 47000, 22e-9}},
         {"MCP6001 on 5 V",
-         {libraryPart("MCP6001"), 5, true, 0.3},
-         Diode::schottkyBAT54,
+         {libraryPart("MCP6001"), 5, true},
          {20000, 100000, 100000, 22e-9, nan, 100000}},
+        {"TLV2371 on 3.3 V",
+         {libraryPart("TLV2371"), 3.3, true},
+         {33000, 100000, 100000, 10e-9, nan, 100000}},
+    };
+    for (const auto& supply : supplies) {
+        for (const Diode diode : {Diode::smallSignal1N4148, Diode::schottkyBAT54}) {
+            for (const double duty : {25.0, 75.0}) {
+                const std::string what = std::string(supply.what) + ", " +
+                                         std::string(diodeName(diode)) + ", " +
+                                         std::to_string(duty) + "%";
+                OperatingConditions conditions = supply.conditions;
+                conditions.diode = diode;
+                CircuitValues values = supply.values;
+                values.r1LowOhms = values.r1Ohms;
+                // R1b again with the drops of the R1b before: they move only a little with it.
+                for (int round = 0; round < 3; ++round) {
+                    const Halves halves = idealHalves(feedbackFraction(values),
+                                                      railsAboutReference(values, conditions),
+                                                      {1, 1, diodeDropsOf(values, conditions)});
+                    values.r1LowOhms = values.r1Ohms * (100 - duty) / duty * halves.highSeconds /
+                                       halves.lowSeconds;
+                }
+                const CircuitAsBuilt model = circuitAsBuilt(values, values, conditions, 1000);
+                EXPECT_NEAR(model.dutyPercent, duty, 1) << what;
+                const NetlistInputs in = netlistUnder(values, conditions);
+                const std::string text = netlistText(in);
+                EXPECT_TRUE(hasLine(text, "D1 d1 inn dsteer")) << text;
+                EXPECT_TRUE(hasLine(text, "D2 inn d2 dsteer")) << text;
+                const auto result = measured(simulate(in));
+                ASSERT_TRUE(result.has_value()) << what;
+                EXPECT_NEAR(result->frequencyHz / model.frequencyHz, 1, 0.01)
+                    << what << ": ngspice " << result->frequencyHz << " Hz, model "
+                    << model.frequencyHz;
+                EXPECT_NEAR(result->dutyPercent, model.dutyPercent, 1) << what;
+            }
+        }
+    }
+}
+
+// A part whose falling edge slews at a third of its rising rate, on +-15 V and on one supply:
+// the netlist gives the op-amp both, and ngspice runs at the model's frequency and duty, the
+// duty off the 50% of alike edges.
+TEST(NetlistInNgspice, EachEdgeSlewsAtItsOwnRateAsTheModelSays) {
+    const struct {
+        const char* what;
+        OperatingConditions conditions;
+        CircuitValues values;
+    } cases[] = {
+        {"LF351N on +-15 V", {libraryPart("LF351N"), 15}, {10000, 100000, 47000, 2.2e-9}},
+        {"MCP6001 on 5 V",
+         {libraryPart("MCP6001"), 5, true},
+         {72000, 100000, 100000, 2.2e-9, nan, 100000}},
     };
     for (auto c : cases) {
-        const Rails rails = railsAboutReference(c.values, c.conditions);
-        const Halves halves =
-            idealHalves(feedbackFraction(c.values), rails, {1, 1, c.conditions.diodeVolts});
-        c.values.r1LowOhms = c.values.r1Ohms * 3 * halves.highSeconds / halves.lowSeconds;
+        c.conditions.part.fallingSlewShare = 1.0 / 3;
         const CircuitAsBuilt model = circuitAsBuilt(c.values, c.values, c.conditions, 1000);
-        EXPECT_NEAR(model.dutyPercent, 25, 1) << c.what;
-        NetlistInputs in = netlistUnder(c.values, c.conditions);
-        in.diode = c.diode;
+        EXPECT_GT(model.dutyPercent, 50.5) << c.what;
+        const NetlistInputs in = netlistUnder(c.values, c.conditions);
         const std::string text = netlistText(in);
-        EXPECT_TRUE(hasLine(text, "D1 d1 inn dsteer")) << text;
-        EXPECT_TRUE(hasLine(text, "D2 inn d2 dsteer")) << text;
+        EXPECT_TRUE(hasLineStarting(text, "Bgm 0 int I = (V(inp)>V(inn)) ? ")) << text;
         const auto result = measured(simulate(in));
         ASSERT_TRUE(result.has_value()) << c.what;
-        EXPECT_NEAR(result->dutyPercent, 25, 1) << c.what;
+        EXPECT_NEAR(result->frequencyHz / model.frequencyHz, 1, 0.01)
+            << c.what << ": ngspice " << result->frequencyHz << " Hz, model " << model.frequencyHz;
         EXPECT_NEAR(result->dutyPercent, model.dutyPercent, 1) << c.what;
     }
+}
+
+// Beta 0.83 on 5 V leaves C1 0.34 V short of each rail at its threshold, less than a 1N4148's
+// usual 0.6 V: its drop falls with its current, and C1 gets there slowly, at the model's pace.
+TEST(NetlistInNgspice, ADiodeNearlyAtItsThresholdRunsSlowlyAtTheModelsFrequency) {
+    OperatingConditions conditions{libraryPart("MCP6001"), 5, true};
+    conditions.diode = Diode::smallSignal1N4148;
+    const CircuitValues values{20000, 10000, 100000, 10e-9, 20000, 100000};
+    const CircuitAsBuilt model = circuitAsBuilt(values, values, conditions, 1000);
+    const double reach = (1 - model.beta) * (model.saturationVolts - 2.5);
+    EXPECT_LT(diodeDropsOf(values, conditions).highVolts, reach);
+    EXPECT_LT(model.frequencyHz, model.idealFrequencyHz);
+    const auto result = measured(simulate(netlistUnder(values, conditions)));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_NEAR(result->frequencyHz / model.frequencyHz, 1, 0.01)
+        << "ngspice " << result->frequencyHz << " Hz, model " << model.frequencyHz;
+    EXPECT_NEAR(result->dutyPercent, model.dutyPercent, 1);
 }
 
 }  // namespace

@@ -79,6 +79,22 @@ TEST(PartsLibrary, WrittenBackReadsBackTheSame) {
               nlohmann::json::parse(fileText(shippedPartsFile)));
 }
 
+// A falling edge's own slew rate reaches the model as a share of the rising edge's, and is
+// written back; without it the edges slew alike.
+TEST(PartsLibrary, GivesTheFallingEdgeItsOwnSlewRateWhereTheEntryHasOne) {
+    nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
+    document["parts"][0]["slewRateFallingVoltsPerMicrosecond"] = {
+        {"value", 6.5}, {"source", "a datasheet's falling figure"}, {"confidence", "R"}};
+    const Result<PartsLibrary> read = parsePartsLibrary(document.dump());
+    ASSERT_TRUE(std::holds_alternative<PartsLibrary>(read));
+    const PartsLibrary& library = std::get<PartsLibrary>(read);
+    const PartFigures falling = figuresOf(library.parts[0]);
+    EXPECT_EQ(falling.slewRateVoltsPerSecond, 13e6);
+    EXPECT_DOUBLE_EQ(falling.fallingSlewShare * falling.slewRateVoltsPerSecond, 6.5e6);
+    EXPECT_EQ(figuresOf(library.parts[1]).fallingSlewShare, 1);
+    EXPECT_EQ(nlohmann::json::parse(partsLibraryJson(library)), document);
+}
+
 // The shipped TL071 with one member of it replaced (a JSON pointer below the part) or removed.
 std::string tl071With(const std::string& pointer, const nlohmann::json* value) {
     nlohmann::json document = nlohmann::json::parse(fileText(shippedPartsFile));
@@ -195,6 +211,9 @@ TEST(PartsLibrary, RefusesAFigureBeyondWhatAnOpAmpCanHave) {
          "slewRateMinVoltsPerMicrosecond.value: must be from 0.001 to 10000"},
         {{{"/slewRateMinVoltsPerMicrosecond", 7}},
          "slewRateMinVoltsPerMicrosecond: must be an object"},
+        {{{"/slewRateFallingVoltsPerMicrosecond",
+           {{"value", 1e5}, {"source", "x"}, {"confidence", "R"}}}},
+         "slewRateFallingVoltsPerMicrosecond.value: must be from 0.001 to 10000"},
     };
     for (const auto& c : cases) {
         Result<PartsLibrary> library = tl071Changed(c.changes);

@@ -136,10 +136,12 @@ TEST(BoardModel, StaysWithinFiveHundredthsOfAPercentOfTheModelOverTheTolerances)
 }
 
 // The shaped circuits: steered by diodes, on one supply with the divider split off the middle,
-// and both. The delay's grid holds R1b / R1a and the diodes' drop at their nominal values: boards
-// whose R1b moves with R1a and whose drop is nominal are read within 0.05%, as the symmetric
-// circuit's are, and boards whose R1b and drop stray on their own within 1% (the largest seen,
-// 0.66%, is the small beta with 10% resistors, whose op-amp delay is a large share of the period).
+// and both. The delay's grid holds R1b / R1a and the diodes' drops at their nominal values: boards
+// whose R1b moves with R1a and whose drop is nominal are read within 0.5% (the symmetric circuit's
+// within 0.05%: the drops at a board's own currents move by a few millivolts, up to 0.24% of the
+// period with 10% resistors), and boards whose R1b and drop stray on their own within 1% (the
+// largest seen, 0.66%, is the small beta with 10% resistors, whose op-amp delay is a large share of
+// the period).
 TEST(BoardModel, OfTheShapedCircuitsStaysWithinAPercentOfTheModelOverTheTolerances) {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -161,7 +163,7 @@ TEST(BoardModel, OfTheShapedCircuitsStaysWithinAPercentOfTheModelOverTheToleranc
                     const Tolerances tolerances{r, c};
                     OperatingConditions conditions = conditionsOn(part);
                     conditions.singleSupply = shape.singleSupply;
-                    conditions.diodeVolts = 0.6;
+                    conditions.diode = Diode::smallSignal1N4148;
                     BoardModel model(shape.design, conditions, tolerances);
                     const CircuitValues& d = shape.design;
                     for (int i = 0; i < 200; ++i) {
@@ -176,10 +178,10 @@ TEST(BoardModel, OfTheShapedCircuitsStaysWithinAPercentOfTheModelOverTheToleranc
                             d.r3HighOhms * (1 + r / 100 * deviation())};
                         const double diode = alone ? deviation() : 0;
                         OperatingConditions built = conditions;
-                        built.diodeVolts *= 1 + 0.1 * diode;
+                        built.diodeDropScale *= 1 + 0.1 * diode;
                         const double error = std::abs(
                             model.frequencyHz(board, diode) / asBuiltFrequencyHz(board, built) - 1);
-                        ASSERT_LT(error, alone ? 0.01 : 0.0005)
+                        ASSERT_LT(error, alone ? 0.01 : 0.005)
                             << part << ", " << shape.what << ", R " << r << "%, C " << c << "%";
                     }
                 }

@@ -40,18 +40,20 @@ TEST(IdealWaveform, ChargesC1BetweenTheThresholdsAndSwitchesTheOutputThere) {
 
 // One 5 V supply with the output 0.1 V short of it and 25 mV above ground, the divider's R3a and
 // R3b of 200 k putting the reference at 2.5 V, off the middle of the swing; R1a 10 k and R1b
-// 30 k behind 0.6 V diodes for a duty near 25%. The thresholds, the halves and the levels written
-// out from the circuit's own terms.
+// 32 k behind 1N4148s for a duty near 25%. The thresholds, the halves and the levels written
+// out from the circuit's own terms, with each diode's drop at its half's current.
 TEST(IdealWaveform, OnOneSupplyWithSteeringDiodesKeepsTheCircuitsLevelsAndUnevenHalves) {
-    const CircuitValues values{10e3, 200e3, 200e3, 10e-9, 30e3, 200e3};
-    const OperatingConditions conditions{{"MCP6001", 1e6, 0.6e6, 0.1, 0.025}, 5, true, 0.6};
-    const double high = 4.9, low = 0.025, diode = 0.6, reference = 2.5, feedback = 1.0 / 3;
+    const CircuitValues values{10e3, 200e3, 200e3, 10e-9, 32e3, 200e3};
+    const OperatingConditions conditions{{"MCP6001", 1e6, 0.6e6, 0.1, 0.025}, 5, true};
+    const DiodeDrops drops = diodeDropsOf(values, conditions);
+    const double high = 4.9, low = 0.025, reference = 2.5, feedback = 1.0 / 3;
     const double upper = reference + feedback * (high - reference);
     const double lower = reference + feedback * (low - reference);
     const double highSeconds =
-        10e3 * 10e-9 * std::log((high - diode - lower) / (high - diode - upper));
+        10e3 * 10e-9 *
+        std::log((high - drops.highVolts - lower) / (high - drops.highVolts - upper));
     const double lowSeconds =
-        30e3 * 10e-9 * std::log((upper - low - diode) / (lower - low - diode));
+        32e3 * 10e-9 * std::log((upper - low - drops.lowVolts) / (lower - low - drops.lowVolts));
     ASSERT_NEAR(100 * highSeconds / (highSeconds + lowSeconds), 25, 1);
 
     const Waveform w = idealWaveform(values, conditions);

@@ -32,6 +32,14 @@ TEST(PartsTable, ListsEveryPartAndMarksUnconfirmedFigures) {
               "yes?");
 }
 
+TEST(PartsTable, ShowsARisingAndAFallingSlewRateApart) {
+    PartsLibrary library = shippedParts();
+    library.parts[0].slewRateFallingVoltsPerSecond =
+        Sourced<double>{6.5e6, "a falling figure", Confidence::unconfirmed};
+    const std::vector<std::string> lines = partsTable(library);
+    EXPECT_TRUE(lines[1].starts_with("TL071    JFET         3        13/6.5?  1.5 ")) << lines[1];
+}
+
 TEST(PartsTable, ShowsTheControlCharactersOfAPartsNameEscaped) {
     PartsLibrary library = shippedParts();
     library.parts[0].name = "TL071\x1b]0;owned\x07";

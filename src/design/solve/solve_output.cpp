@@ -10,6 +10,7 @@
 #include "common/json_writer.h"
 #include "design/design_output.h"
 #include "design/engines.h"
+#include "os/utf8.h"
 
 namespace astable {
 namespace {
@@ -90,7 +91,8 @@ void writeRequest(JsonWriter& json, const SolveResult& result) {
         .member("amplifierPart", state.amplifierPart)
         .member("singleSupply", plan.problem.conditions.singleSupply);
     optionalMember(json, "dutyPercent", plan.problem.dutyPercent);
-    if (plan.problem.dutyPercent) json.member("diode", std::string(diodeName(plan.diode)));
+    if (plan.problem.dutyPercent)
+        json.member("diode", std::string(diodeName(plan.problem.conditions.diode)));
     json.member("resistorTolerancePercent", plan.problem.tolerances.resistorPercent)
         .member("capacitorTolerancePercent", plan.problem.tolerances.capacitorPercent)
         .member("resistorChoices", static_cast<std::uint64_t>(plan.problem.space.resistors.size()))
@@ -161,7 +163,22 @@ std::string countOf(std::size_t count, const std::string& what) {
 std::string voltsText(double volts) { return roundedDecimal(volts, 3) + " V"; }
 
 // The best candidate of a single-supply or steered circuit in words: its divider, its diodes,
-// what it runs at and the swing its output has, as simulated where it was.
+// The line of the trim of `values` where it comes nearer the frequency (and the duty) asked for,
+// in UTF-8.
+std::optional<std::string> trimLineOf(const SolvePlan& plan, const CircuitValues& values) {
+    const SolveProblem& p = plan.problem;
+    const CircuitAsBuilt built = circuitAsBuilt(values, values, p.conditions, p.requestedHz);
+    const CandidateTrim trim = trimOf(plan, values);
+    const std::optional<std::string> line =
+        std::holds_alternative<SteeredTrim>(trim)
+            ? steeredTrimLine(values, built, requestedDutyPercent(p), std::get<SteeredTrim>(trim))
+            : trimLine(built, std::get<R1Trim>(trim));
+    if (!line) return std::nullopt;
+    return toUtf8(*line);
+}
+
+// what it runs at and the swing its output has, its trim where one comes nearer, as simulated
+// where it was.
 std::vector<std::string> circuitText(const SolvePlan& plan, const SolveRow& row) {
     const SolveProblem& problem = plan.problem;
     const OperatingConditions& c = problem.conditions;
@@ -177,9 +194,9 @@ std::vector<std::string> circuitText(const SolvePlan& plan, const SolveRow& row)
     }
     if (problem.dutyPercent) {
         lines.push_back("Duty " + roundedDecimal(*problem.dutyPercent, 3) + "%: R1a " +
-                        engineeringText(v.r1Ohms) + " with D1 (" +
-                        std::string(diodeName(plan.diode)) + ") while the output is high, R1b " +
-                        engineeringText(v.r1LowOhms) + " with D2 while it is low.");
+                        engineeringText(v.r1Ohms) + " with D1 (" + std::string(diodeName(c.diode)) +
+                        ") while the output is high, R1b " + engineeringText(v.r1LowOhms) +
+                        " with D2 while it is low.");
     }
     const Rails rails = outputRails(c);
     lines.push_back("IC1 " + plan.base.state.amplifierPart + " runs at " +
@@ -188,6 +205,7 @@ std::vector<std::string> circuitText(const SolvePlan& plan, const SolveRow& row)
                     roundedDecimal(row.candidate.dutyPercent, 3) + "%; the output swings from " +
                     voltsText(rails.lowVolts) + " to " + voltsText(rails.highVolts) + " (" +
                     voltsText(rails.highVolts - rails.lowVolts) + " pk-pk).");
+    if (const std::optional<std::string> trim = trimLineOf(plan, v)) lines.push_back(*trim);
     if (row.simulatedHz && row.simulatedDutyPercent) {
         lines.push_back("Simulated: " + frequencyText(*row.simulatedHz) + ", duty " +
                         roundedDecimal(*row.simulatedDutyPercent, 3) + "% (the model's " +
@@ -249,6 +267,19 @@ std::vector<std::string> solveText(const SolveResult& result) {
 
 namespace {
 
+// The member "trim" of a steered circuit: R1a and R1b, and what they give.
+void writeSteeredTrimMember(JsonWriter& json, const SteeredTrim& trim) {
+    json.name("trim")
+        .openObject()
+        .member("r1Ohms", trim.r1Ohms)
+        .member("r1LowOhms", trim.r1LowOhms)
+        .member("frequencyHz", trim.frequencyHz)
+        .member("errorPercent", trim.errorPercent)
+        .member("dutyPercent", trim.dutyPercent)
+        .member("beyondTable", trim.beyondTable)
+        .closeObject();
+}
+
 // One candidate of `result` as an object of solveJson's "candidates".
 void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow& row) {
     const SolvedCandidate& c = row.candidate;
@@ -272,6 +303,12 @@ void writeCandidate(JsonWriter& json, const SolveResult& result, const SolveRow&
         .member("bandLowPercent", band.lowPercent)
         .member("bandHighPercent", band.highPercent)
         .member("meritPercent", 100 * c.merit);
+    const CandidateTrim trim = trimOf(*result.plan, c.values);
+    if (const auto* steeredTrim = std::get_if<SteeredTrim>(&trim)) {
+        writeSteeredTrimMember(json, *steeredTrim);
+    } else {
+        writeTrimMember(json, std::get<R1Trim>(trim));
+    }
     if (row.simulatedHz) {
         json.name("simulation")
             .openObject()
@@ -375,7 +412,7 @@ std::string billOfMaterials(const SolveResult& result) {
         plan.problem.space.resistorCounts.empty() ? resistorSeriesOf(r) : "stock";
     return billOfMaterials(result.rows.front().candidate.values, r, series,
                            plan.problem.tolerances.capacitorPercent, plan.base.state.amplifierPart,
-                           plan.diode);
+                           plan.problem.conditions.diode);
 }
 
 std::string billOfMaterials(const CircuitValues& v, double resistorPercent,

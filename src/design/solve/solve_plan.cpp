@@ -96,9 +96,8 @@ std::variant<SolvePlan, Refused, TableFault> solvePlanOf(const SolveInputs& inpu
     if (inputs.singleSupply) state.supplyVolts *= 2;
     problem.conditions = conditionsOf(state, figuresOfDesign(plan.base));
     problem.conditions.singleSupply = inputs.singleSupply;
-    if (inputs.dutyPercent) problem.conditions.diodeVolts = forwardVolts(inputs.diode);
+    problem.conditions.diode = inputs.diode;
     problem.dutyPercent = inputs.dutyPercent;
-    plan.diode = inputs.diode;
     const Rails rails = outputRails(problem.conditions);
     state.outputVpp = static_cast<float>(rails.highVolts - rails.lowVolts);
     problem.tolerances = {static_cast<double>(tableForTolerance(state.tolerancePercent).percent),
@@ -154,6 +153,15 @@ DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate) {
     return report;
 }
 
+CandidateTrim trimOf(const SolvePlan& plan, const CircuitValues& candidate) {
+    const SolveProblem& p = plan.problem;
+    if (steered(candidate)) {
+        return trimSteered(candidate, p.conditions, p.requestedHz, requestedDutyPercent(p),
+                           plan.table);
+    }
+    return trimR1(candidate, p.conditions, p.requestedHz, plan.table);
+}
+
 NetlistInputs netlistOfCandidate(DesignType type, const SolvePlan& plan,
                                  const CircuitValues& candidate) {
     NetlistInputs netlist = netlistOf(type, reportOf(plan, candidate), false);
@@ -162,7 +170,7 @@ NetlistInputs netlistOfCandidate(DesignType type, const SolvePlan& plan,
     setTimingParts(netlist, candidate);
     const OperatingConditions& c = plan.problem.conditions;
     netlist.singleSupply = c.singleSupply;
-    netlist.diode = plan.diode;
+    netlist.diode = c.diode;
     const Rails rails = outputRails(c);
     netlist.vsatHighVolts = rails.highVolts;
     netlist.vsatLowVolts = rails.lowVolts;

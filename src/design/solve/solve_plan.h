@@ -36,8 +36,7 @@ SolveInputs solveInputsOf(const DesignInputs& inputs);
 struct SolvePlan {
     DesignReport base;  // the part, supply and tolerance as entered; no values yet
     std::vector<double> table;
-    SolveProblem problem;
-    Diode diode = Diode::smallSignal1N4148;  // where the problem has a duty
+    SolveProblem problem;  // its conditions' diode steers C1 where the problem has a duty
 };
 
 // The duty of `text`, a number of percent from 5 to 95; none otherwise.
@@ -71,6 +70,11 @@ double solvedMeritOf(const DesignInputs& inputs, const ChosenPart& part,
 
 // The design of `candidate` on the plan's part and supply: its values standard and as built.
 DesignReport reportOf(const SolvePlan& plan, const CircuitValues& candidate);
+
+// The trim of `candidate` in the plan's table, as design trims a design: R1 alone, or where C1
+// charges through the diodes R1a and R1b together (trimSteered), for the duty asked for.
+using CandidateTrim = std::variant<R1Trim, SteeredTrim>;
+CandidateTrim trimOf(const SolvePlan& plan, const CircuitValues& candidate);
 
 // The netlist of `candidate` as the plan builds it: on one supply, with the diodes, where the
 // plan has them.

@@ -141,7 +141,7 @@ std::vector<double> neighbours(const std::vector<double>& space, double exact, i
 // The ideal duty and the ideal period per second of R1 C1 of `values` under `c`.
 std::pair<double, double> idealShape(const CircuitValues& values, const OperatingConditions& c) {
     const Halves h =
-        idealHalves(feedbackFraction(values), railsAboutReference(values, c), {1, 1, 0});
+        idealHalves(feedbackFraction(values), railsAboutReference(values, c), {1, 1, {0, 0}});
     return {100 * h.highSeconds / (h.highSeconds + h.lowSeconds), h.highSeconds + h.lowSeconds};
 }
 
@@ -160,7 +160,7 @@ CircuitValues nearestByModel(const std::vector<CircuitValues>& choices,
         // One integration of the period: all of the circuit as built that the choice needs.
         const Oscillation o =
             oscillation(c.part, feedbackFraction(choice), railsAboutReference(choice, c),
-                        chargingOf(choice, c.diodeVolts));
+                        chargingOf(choice, diodeDropsOf(choice, c)));
         const double errorPercent = 100 * (1 / o.periodSeconds - target) / target;
         const double dutyPercent = 100 * o.highSeconds / o.periodSeconds;
         const double miss = std::abs(errorPercent) +
@@ -186,7 +186,7 @@ std::optional<CircuitValues> splitDivider(const CircuitValues& found, const Solv
     const Rails rails = outputRails(c);
     const double middle = (rails.highVolts + rails.lowVolts) / 2;
     const double half = (rails.highVolts - rails.lowVolts) / 2;
-    const Halves centred = idealHalves(feedbackFraction(found), {half, -half}, {1, 1, 0});
+    const Halves centred = idealHalves(feedbackFraction(found), {half, -half}, {1, 1, {0, 0}});
     const double period = centred.highSeconds + centred.lowSeconds;
     const double r3 = found.r3Ohms, vcc = c.supplyVolts;
     const std::vector<double>& rs = problem.space.resistors;
@@ -224,7 +224,7 @@ std::optional<CircuitValues> splitDivider(const CircuitValues& found, const Solv
 Halves opampShares(const CircuitValues& values, const OperatingConditions& c) {
     const double beta = feedbackFraction(values);
     const Rails rails = railsAboutReference(values, c);
-    const Charging charging = chargingOf(values, c.diodeVolts);
+    const Charging charging = chargingOf(values, diodeDropsOf(values, c));
     const Oscillation o = oscillation(c.part, beta, rails, charging);
     const Halves ideal = idealHalves(beta, rails, charging);
     return {o.highSeconds - ideal.highSeconds, o.periodSeconds - o.highSeconds - ideal.lowSeconds};
@@ -236,8 +236,9 @@ Halves opampShares(const CircuitValues& values, const OperatingConditions& c) {
 // diodes (in three with another R1a, R1b and C1 of the same time constants).
 constexpr std::size_t modelledChoices = 8;
 
-// R1a and R1b from the ideal halves per second of time constant, the period less the op-amp's
-// share that the found values have, for the found C1 and the space's capacitors around it (R1b
+// R1a and R1b from the ideal halves per second of time constant (the diodes dropping what they
+// do with the found R1 in both paths), the period less the op-amp's share that the found values
+// have, for the found C1 and the space's capacitors around it (R1b
 // over R1a sets the duty, and their table's steps are coarse). Each of two of the space's values
 // either side of each that the stock has with the rest is foreseen by its ideal halves and the
 // op-amp's share of each half in the
@@ -248,8 +249,10 @@ std::optional<CircuitValues> steeredTiming(const CircuitValues& found,
     const OperatingConditions& c = problem.conditions;
     const double period = 1 / problem.requestedHz;
     const double share = 1 / asBuiltFrequencyHz(found, c) - idealPeriodSeconds(found, c);
-    const Halves perSecond =
-        idealHalves(feedbackFraction(found), railsAboutReference(found, c), {1, 1, c.diodeVolts});
+    CircuitValues bothPaths = found;
+    bothPaths.r1LowOhms = found.r1Ohms;
+    const Halves perSecond = idealHalves(feedbackFraction(found), railsAboutReference(found, c),
+                                         {1, 1, diodeDropsOf(bothPaths, c)});
     const double ideal = period - (std::isfinite(share) ? share : 0);
     const double duty = requestedDutyPercent(problem) / 100;
     CircuitValues exact = found;

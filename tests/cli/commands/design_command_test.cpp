@@ -101,11 +101,11 @@ TEST(DesignCommand, GivesTheCircuitAsBuiltInJson) {
     const nlohmann::ordered_json& circuit = design["circuit"];
     std::vector<std::string> members;
     for (const auto& [name, value] : circuit.items()) members.push_back(name);
-    EXPECT_EQ(members,
-              (std::vector<std::string>{
-                  "beta", "saturationVolts", "saturationLowVolts", "idealFrequencyHz",
-                  "frequencyHz", "errorPercent", "dutyPercent", "outputVpp", "edgeDelaySeconds",
-                  "unroundedFrequencyHz", "regime", "loopGain", "oscillates", "trim"}));
+    EXPECT_EQ(members, (std::vector<std::string>{
+                           "beta", "saturationVolts", "saturationLowVolts", "idealFrequencyHz",
+                           "frequencyHz", "errorPercent", "dutyPercent", "outputVpp",
+                           "edgeDelaySeconds", "risingEdgeDelaySeconds", "fallingEdgeDelaySeconds",
+                           "unroundedFrequencyHz", "regime", "loopGain", "oscillates", "trim"}));
     EXPECT_EQ(circuit["saturationLowVolts"], -14);
     EXPECT_EQ(circuit["regime"], "square");
     EXPECT_NEAR(

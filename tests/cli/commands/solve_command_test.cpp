@@ -35,6 +35,46 @@ TEST(SolveCommand, JsonHoldsTheRequestTheConstraintsAndEachCandidatesSpread) {
     EXPECT_EQ(run.out.substr(run.out.size() - end.size()), end);
 }
 
+// From a stock that lacks the values that hit the target, the best candidate's trim in the
+// table: R1 alone, or R1a and R1b together where the diodes steer the duty; its line under the
+// best one's lines where it comes nearer, and in every candidate's JSON.
+TEST(SolveCommand, GivesTheBestCandidateTheTrimOfItsTable) {
+    testing::TemporaryDirectory dir;
+    const auto stock = dir.write("stock.txt", "10k\n22k\n47k\n100k\n220k\n470k\n10n\n4.7n\n");
+    const std::vector<std::string> dual = {"solve",    "bifet", "--frequency", "1000",
+                                           "--supply", "15",    "--stock",     stock.string()};
+    auto withMore = [&](std::vector<std::string> more) {
+        std::vector<std::string> arguments = dual;
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    };
+    const struct {
+        std::vector<std::string> more;
+        std::string line;
+        bool steered;
+    } cases[] = {
+        {{}, "Trim R1 to 75 KΩ: 1.02 kHz as built (+2.49%).", false},
+        {{"--duty", "75"},
+         "Trim R1a to 110 KΩ and R1b to 36 KΩ: 988 Hz as built (-1.19%), duty 75.2%.",
+         true},
+    };
+    for (const auto& c : cases) {
+        const auto text = runBinary(withMore(c.more));
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_NE(text.out.find("\n" + c.line + "\n"), std::string::npos) << text.out;
+        std::vector<std::string> json = c.more;
+        json.push_back("--json");
+        const auto run = runBinary(withMore(json));
+        ASSERT_EQ(run.status, 0) << run.err;
+        for (const auto& candidate : nlohmann::json::parse(run.out)["candidates"]) {
+            const auto& trim = candidate["trim"];
+            EXPECT_EQ(trim.contains("r1LowOhms"), c.steered) << trim;
+            EXPECT_EQ(trim.contains("dutyPercent"), c.steered) << trim;
+            EXPECT_EQ(trim.contains("below"), !c.steered) << trim;
+        }
+    }
+}
+
 TEST(SolveCommand, WithoutAToleranceTheValuesComeFromTheE24Table) {
     const auto given = runBinary(with({"--json"}));
     const std::vector<std::string> left = {"solve",    "bipolar", "--frequency", "1000",
