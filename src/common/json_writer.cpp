@@ -31,10 +31,11 @@ std::string_view namedEscape(char32_t c) {
     }
 }
 
-bool plain(char c) {
+// A lambda, not a function, so that the check of every character is inlined where it is used.
+constexpr auto plain = [](char c) {
     const auto byte = static_cast<unsigned char>(c);
     return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
-}
+};
 
 // The characters of `text` as a JSON string holds them.
 void appendEscaped(std::string& out, std::string_view text) {
@@ -124,12 +125,21 @@ JsonWriter& JsonWriter::value(bool truth) {
 
 JsonWriter& JsonWriter::value(double real) {
     if (!std::isfinite(real)) return value(std::isnan(real) ? "nan" : real > 0 ? "inf" : "-inf");
-    return number(layout_.pointInReals ? shortestRealDecimal(real) : shortestDecimal(real));
+    if (layout_.pointInReals) return number(shortestRealDecimal(real));
+    return shortest(real);
 }
 
 JsonWriter& JsonWriter::value(float real) {
     if (!std::isfinite(real)) return value(static_cast<double>(real));
-    return number(shortestDecimal(real));
+    return shortest(real);
+}
+
+template <class Real>
+JsonWriter& JsonWriter::shortest(Real real) {
+    // shortestDecimal's digits, std::to_chars's, written from a buffer on the stack: a string for
+    // each number was a good part of the time a batch line took.
+    char digits[32];  // holds any double
+    return number({digits, std::to_chars(digits, digits + sizeof digits, real).ptr});
 }
 
 JsonWriter& JsonWriter::null() {

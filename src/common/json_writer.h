@@ -79,6 +79,8 @@ public:
 
 private:
     JsonWriter& number(std::string_view digits);
+    template <class Real>
+    JsonWriter& shortest(Real real);
     // The comma and the line break before an element or a member; none before a member's value.
     void beforeValue();
     void open(char bracket);

@@ -200,13 +200,15 @@ std::optional<BatchLineId> batchLineId(std::string_view line) {
 std::string batchDesignLine(const BatchLineKey& key, const DesignReport& report,
                             const std::optional<std::string>& simulationError) {
     std::string text;
+    text.reserve(2048);  // a design's line is about 1.7 kB: room for it at once
     JsonWriter json(text, joinedJson);
     json.openObject();
     writeKey(json, key);
     writeDesignMembers(json, report);
     if (simulationError) json.member("simulationError", *simulationError);
     json.closeDocument();
-    return text + "\n";
+    text += '\n';
+    return text;
 }
 
 Result<SolveInputs> solveInputsOf(const BatchDesign& design) {
