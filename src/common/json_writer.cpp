@@ -1,6 +1,5 @@
 #include "common/json_writer.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "common/decimal.h"
@@ -31,19 +30,24 @@ std::string_view namedEscape(char32_t c) {
     }
 }
 
-// A lambda, not a function, so that the check of every character is inlined where it is used.
-constexpr auto plain = [](char c) {
+bool plain(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
-};
+}
 
-// The characters of `text` as a JSON string holds them.
-void appendEscaped(std::string& out, std::string_view text) {
+// `text` as a JSON string, quoted. Runs of plain ASCII, most of any text, go in whole; each
+// other character is decoded and escaped or replaced.
+void appendJsonString(std::string& out, std::string_view text) {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    out += '"';
     for (std::size_t at = 0; at < text.size();) {
-        const Utf8Step step = decodeUtf8(text, at);
-        const std::string_view character = text.substr(at, step.length);
-        at += step.length;
+        std::size_t end = at;
+        while (end < text.size() && plain(text[end])) ++end;
+        out.append(text, at, end - at);
+        if (end == text.size()) break;
+        const Utf8Step step = decodeUtf8(text, end);
+        const std::string_view character = text.substr(end, step.length);
+        at = end + step.length;
         if (!step.codePoint) {
             out += replacement;
         } else if (const std::string_view escape = namedEscape(*step.codePoint); !escape.empty()) {
@@ -55,16 +59,6 @@ void appendEscaped(std::string& out, std::string_view text) {
         } else {
             out += character;
         }
-    }
-}
-
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    // Most texts are plain ASCII: they go in whole.
-    if (std::all_of(text.begin(), text.end(), plain)) {
-        out += text;
-    } else {
-        appendEscaped(out, text);
     }
     out += '"';
 }
@@ -106,7 +100,7 @@ JsonWriter& JsonWriter::closeArray() {
 JsonWriter& JsonWriter::name(std::string_view memberName) {
     beforeValue();
     appendJsonString(out_, memberName);
-    out_ += layout_.spaceAfterColon ? ": " : ":";
+    out_ += layout_.spaceAfterColon ? std::string_view(": ") : std::string_view(":");
     afterName_ = true;
     return *this;
 }
@@ -160,7 +154,10 @@ void JsonWriter::beforeValue() {
         return;
     }
     if (empty_.empty()) return;  // the document's one value
-    if (!empty_.back()) out_ += layout_.indent == 0 && layout_.spaceAfterComma ? ", " : ",";
+    if (!empty_.back()) {
+        out_ += layout_.indent == 0 && layout_.spaceAfterComma ? std::string_view(", ")
+                                                               : std::string_view(",");
+    }
     empty_.back() = false;
     lineBreak(empty_.size());
 }

@@ -89,7 +89,9 @@ private:
 
     std::string& out_;
     JsonLayout layout_;
-    std::vector<bool> empty_;  // of each object and array open, whether it has nothing yet
+    // Of each object and array open, whether it has nothing yet; bytes, not vector<bool>, whose
+    // bit access was a tenth of the time of writing a member.
+    std::vector<char> empty_;
     bool afterName_ = false;
 };
 

@@ -24,7 +24,16 @@ void appendUtf8(std::string& out, char32_t c) {
 
 std::string toUtf8(std::string_view cp437Text) {
     std::string out;
-    for (char c : cp437Text) appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
+    out.reserve(cp437Text.size());
+    for (char c : cp437Text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        // From the blank to the tilde code page 437 is ASCII, and most texts are all of it.
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            appendUtf8(out, cp437::toUnicode(byte));
+        }
+    }
     return out;
 }
 
