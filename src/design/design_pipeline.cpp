@@ -18,6 +18,11 @@ namespace astable {
 TableCache::TableCache(std::filesystem::path tablesDir)
     : tablesDir_(std::move(tablesDir)), partsFile_(findPartsFile(std::nullopt)) {}
 
+TableCache::TableCache(std::filesystem::path tablesDir, const PartsLibrary& installedLibrary)
+    : TableCache(std::move(tablesDir)) {
+    partsToTry_ = astable::partsToTry(installedLibrary, partsFile_);
+}
+
 const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float tolerancePercent) {
     const int percent = tableForTolerance(tolerancePercent).percent;
     auto found = tables_.find(percent);

@@ -54,6 +54,8 @@ struct Refused {
 class TableCache {
 public:
     explicit TableCache(std::filesystem::path tablesDir);
+    // The same with the installed parts library as it has been read already.
+    TableCache(std::filesystem::path tablesDir, const PartsLibrary& installedLibrary);
     // The table that `tolerancePercent` selects, or why it cannot be used.
     const std::variant<std::vector<double>, TableFault>& tableFor(float tolerancePercent);
     // The parts of the installed parts library as the search for a part fast enough tries them
