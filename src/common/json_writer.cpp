@@ -1,5 +1,6 @@
 #include "common/json_writer.h"
 
+#include <array>
 #include <cmath>
 
 #include "common/decimal.h"
@@ -30,10 +31,15 @@ std::string_view namedEscape(char32_t c) {
     }
 }
 
-bool plain(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
-}
+// Whether each byte goes into a JSON string as it is: printable ASCII but the quote and the
+// backslash. A table, as every byte of the program's JSON texts is looked up in it.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+    return plain;
+}();
+
+bool plain(char c) { return plainBytes[static_cast<unsigned char>(c)]; }
 
 // `text` as a JSON string, quoted. Runs of plain ASCII, most of any text, go in whole; each
 // other character is decoded and escaped or replaced.
