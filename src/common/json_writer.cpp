@@ -136,6 +136,12 @@ JsonWriter& JsonWriter::value(float real) {
 
 template <class Real>
 JsonWriter& JsonWriter::shortest(Real real) {
+    // A whole number other than 0 (which may be -0) and below 10^5, as many of a design's are, is
+    // its integer's digits: they are its shortest decimal, and no exponent form ("1e+04") is
+    // shorter than five characters. Writing an integer takes a fraction of the time.
+    if (real != 0 && std::abs(real) < 100000 && std::trunc(real) == real) {
+        return value(static_cast<long>(real));
+    }
     // shortestDecimal's digits, std::to_chars's, written from a buffer on the stack: a string for
     // each number was a good part of the time a batch line took.
     char digits[32];  // holds any double
