@@ -96,17 +96,23 @@ public:
         return real(static_cast<double>(number));
     }
     bool number_float(json::number_float_t number, const std::string&) { return real(number); }
-    bool string(std::string& text) { return scalar({LineValue::Kind::text, false, 0, text}); }
+    // The parser clears the text before it reads the next one: it can be taken.
+    bool string(std::string& text) {
+        return scalar({LineValue::Kind::text, false, 0, std::move(text)});
+    }
     bool binary(json::binary_t&) { return true; }  // none in a JSON text
     bool start_object(std::size_t) {
-        if (depth_ == 0) isObject_ = true;
+        // The names of the top-level object are those of its members.
+        if (depth_ == 0) {
+            isObject_ = true;
+        } else {
+            names_.emplace_back();
+        }
         open(LineValue::Kind::object);
-        names_.emplace_back();
         return true;
     }
     bool end_object() {
-        names_.pop_back();
-        --depth_;
+        if (--depth_ > 0) names_.pop_back();
         return true;
     }
     bool start_array(std::size_t) {
@@ -118,13 +124,17 @@ public:
         return true;
     }
     bool key(std::string& name) {
+        if (depth_ == 1) {
+            if (members_.contains(name) && !twin_) twin_ = name;
+            member_ = name;
+            return true;
+        }
         std::vector<std::string>& names = names_.back();
         if (std::find(names.begin(), names.end(), name) != names.end()) {
             if (!twin_) twin_ = name;
         } else {
             names.push_back(name);
         }
-        if (depth_ == 1) member_ = name;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
@@ -148,7 +158,8 @@ private:
     int depth_ = 0;       // of the objects and arrays open
     std::string member_;  // the top-level member whose value comes next
     LineMembers members_;
-    std::vector<std::vector<std::string>> names_;  // of each object open, the innermost last
+    // The names of each object open within the top-level one, the innermost last.
+    std::vector<std::vector<std::string>> names_;
     std::optional<std::string> twin_;
     std::optional<std::string> error_;
 };
