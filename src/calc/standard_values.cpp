@@ -1,5 +1,6 @@
 #include "calc/standard_values.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cerrno>
@@ -77,11 +78,14 @@ Result<std::vector<double>> readStandardTable(const std::filesystem::path& path)
 
 StandardValue nearestStandardValue(std::span<const double> values, float target) {
     assert(!values.empty());
-    // A record above the target whose single-precision form equals it does not stop the scan.
-    std::size_t stop = 0;
-    while (stop < values.size() && !(values[stop] > target && toSingle(values[stop]) > target)) {
-        ++stop;
-    }
+    // The first record above the target whose single-precision form is above it too: one above
+    // it that rounds to it does not stop the search. Both hold for every record after the first
+    // that they hold for (the table ascends, and so do its single forms), so it is found by
+    // halving, not by a scan of the table.
+    const auto first = std::partition_point(values.begin(), values.end(), [&](double value) {
+        return !(value > target && toSingle(value) > target);
+    });
+    const auto stop = static_cast<std::size_t>(first - values.begin());
     if (stop == 0) return {toSingle(values.front()), true};
     float lower = toSingle(values[stop - 1]);
     if (target == lower) return {target, false};

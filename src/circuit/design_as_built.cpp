@@ -30,8 +30,7 @@ DesignAsBuilt designAsBuilt(const DesignState& state, const PartFigures& part,
                             std::span<const double> table) {
     const CircuitValues standard = standardValuesOf(state);
     const CircuitValues unrounded{widenedDecimal(state.r1Ohms), widenedDecimal(state.r2Ohms),
-                                  widenedDecimal(state.r3Ohms),
-                                  widenedDecimal(state.capacitorFarads)};
+                                  widenedDecimal(state.r3Ohms), standard.c1Farads};
     const OperatingConditions conditions = conditionsOf(state, part);
     const double requestedHz = widenedDecimal(state.frequencyHz);
     return {circuitAsBuilt(standard, unrounded, conditions, requestedHz),

@@ -1,6 +1,7 @@
 #include "common/decimal.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -44,9 +45,15 @@ std::string shortestDecimal(double value) { return shortestOf(value); }
 std::string shortestDecimal(float value) { return shortestOf(value); }
 
 double widenedDecimal(float value) {
-    const std::string text = shortestOf(value);
+    // A whole number up to 2^24, as most resistances and supplies are, is its own shortest
+    // decimal: the floats about it lie no further than 1 away, so a decimal with fewer digits
+    // (a multiple of 10 other than it) reads as another float. Writing it out and reading it
+    // back cost far more than seeing that.
+    if (std::abs(value) <= 0x1p24f && std::trunc(value) == value) return value;
+    char text[32];  // holds any float
+    const char* end = std::to_chars(text, text + sizeof text, value).ptr;
     double widened = value;  // infinities and NaN, which from_chars reads as they are anyway
-    std::from_chars(text.data(), text.data() + text.size(), widened);
+    std::from_chars(text, end, widened);
     return widened;
 }
 

@@ -1,6 +1,6 @@
 #include "common/json_writer.h"
 
-#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/decimal.h"
@@ -31,18 +31,29 @@ std::string_view namedEscape(char32_t c) {
     }
 }
 
-bool plain(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return c != '"' && c != '\\' && byte >= 0x20 && byte < 0x80;
-}
+// Whether each byte goes into a JSON string as it is: printable ASCII but the quote and the
+// backslash. A table, as every byte of the program's JSON texts is looked up in it.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = byte != '"' && byte != '\\';
+    return plain;
+}();
 
-// The characters of `text` as a JSON string holds them.
-void appendEscaped(std::string& out, std::string_view text) {
+bool plain(char c) { return plainBytes[static_cast<unsigned char>(c)]; }
+
+// `text` as a JSON string, quoted. Runs of plain ASCII, most of any text, go in whole; each
+// other character is decoded and escaped or replaced.
+void appendJsonString(std::string& out, std::string_view text) {
     constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    out += '"';
     for (std::size_t at = 0; at < text.size();) {
-        const Utf8Step step = decodeUtf8(text, at);
-        const std::string_view character = text.substr(at, step.length);
-        at += step.length;
+        std::size_t end = at;
+        while (end < text.size() && plain(text[end])) ++end;
+        out.append(text, at, end - at);
+        if (end == text.size()) break;
+        const Utf8Step step = decodeUtf8(text, end);
+        const std::string_view character = text.substr(end, step.length);
+        at = end + step.length;
         if (!step.codePoint) {
             out += replacement;
         } else if (const std::string_view escape = namedEscape(*step.codePoint); !escape.empty()) {
@@ -54,16 +65,6 @@ void appendEscaped(std::string& out, std::string_view text) {
         } else {
             out += character;
         }
-    }
-}
-
-void appendJsonString(std::string& out, std::string_view text) {
-    out += '"';
-    // Most texts are plain ASCII: they go in whole.
-    if (std::all_of(text.begin(), text.end(), plain)) {
-        out += text;
-    } else {
-        appendEscaped(out, text);
     }
     out += '"';
 }
@@ -105,7 +106,7 @@ JsonWriter& JsonWriter::closeArray() {
 JsonWriter& JsonWriter::name(std::string_view memberName) {
     beforeValue();
     appendJsonString(out_, memberName);
-    out_ += layout_.spaceAfterColon ? ": " : ":";
+    out_ += layout_.spaceAfterColon ? std::string_view(": ") : std::string_view(":");
     afterName_ = true;
     return *this;
 }
@@ -124,12 +125,27 @@ JsonWriter& JsonWriter::value(bool truth) {
 
 JsonWriter& JsonWriter::value(double real) {
     if (!std::isfinite(real)) return value(std::isnan(real) ? "nan" : real > 0 ? "inf" : "-inf");
-    return number(layout_.pointInReals ? shortestRealDecimal(real) : shortestDecimal(real));
+    if (layout_.pointInReals) return number(shortestRealDecimal(real));
+    return shortest(real);
 }
 
 JsonWriter& JsonWriter::value(float real) {
     if (!std::isfinite(real)) return value(static_cast<double>(real));
-    return number(shortestDecimal(real));
+    return shortest(real);
+}
+
+template <class Real>
+JsonWriter& JsonWriter::shortest(Real real) {
+    // A whole number other than 0 (which may be -0) and below 10^5, as many of a design's are, is
+    // its integer's digits: they are its shortest decimal, and no exponent form ("1e+04") is
+    // shorter than five characters. Writing an integer takes a fraction of the time.
+    if (real != 0 && std::abs(real) < 100000 && std::trunc(real) == real) {
+        return value(static_cast<long>(real));
+    }
+    // shortestDecimal's digits, std::to_chars's, written from a buffer on the stack: a string for
+    // each number was a good part of the time a batch line took.
+    char digits[32];  // holds any double
+    return number({digits, std::to_chars(digits, digits + sizeof digits, real).ptr});
 }
 
 JsonWriter& JsonWriter::null() {
@@ -150,7 +166,10 @@ void JsonWriter::beforeValue() {
         return;
     }
     if (empty_.empty()) return;  // the document's one value
-    if (!empty_.back()) out_ += layout_.indent == 0 && layout_.spaceAfterComma ? ", " : ",";
+    if (!empty_.back()) {
+        out_ += layout_.indent == 0 && layout_.spaceAfterComma ? std::string_view(", ")
+                                                               : std::string_view(",");
+    }
     empty_.back() = false;
     lineBreak(empty_.size());
 }

@@ -79,6 +79,8 @@ public:
 
 private:
     JsonWriter& number(std::string_view digits);
+    template <class Real>
+    JsonWriter& shortest(Real real);
     // The comma and the line break before an element or a member; none before a member's value.
     void beforeValue();
     void open(char bracket);
@@ -87,7 +89,9 @@ private:
 
     std::string& out_;
     JsonLayout layout_;
-    std::vector<bool> empty_;  // of each object and array open, whether it has nothing yet
+    // Of each object and array open, whether it has nothing yet; bytes, not vector<bool>, whose
+    // bit access was a tenth of the time of writing a member.
+    std::vector<char> empty_;
     bool afterName_ = false;
 };
 

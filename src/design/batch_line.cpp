@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -27,10 +27,24 @@ constexpr const char* idName = "id";
 constexpr std::array<Unit, memberNames.size()> memberUnits = {
     Unit::none, Unit::hertz, Unit::volt, Unit::volt, Unit::percent, Unit::percent, Unit::percent};
 
+// What a member of a line's object holds, as far as reading the line needs it: the kind of
+// value, and a truth's, a number's or a string's value.
+struct LineValue {
+    enum class Kind { null, truth, number, text, object, array };
+    Kind kind = Kind::null;
+    bool truth = false;
+    double number = 0;
+    std::string text;
+};
+
+// The members of a line's object by name, in the order of their names, as the first unknown
+// one is named.
+using LineMembers = std::map<std::string, LineValue, std::less<>>;
+
 // The id `value` holds, none for a value that is neither a string nor a number.
-std::optional<BatchLineId> idOf(const json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number()) return value.get<double>();
+std::optional<BatchLineId> idOf(const LineValue& value) {
+    if (value.kind == LineValue::Kind::text) return value.text;
+    if (value.kind == LineValue::Kind::number) return value.number;
     return std::nullopt;
 }
 
@@ -44,11 +58,13 @@ void writeKey(JsonWriter& json, const BatchLineKey& key) {
 
 // The text of member `name`'s value as the dialogue reads it: a number as its shortest decimal,
 // a string as the engineering number it writes ("1kHz", "4k7") made one; or why it is neither.
-Result<std::string> valueText(const std::string& name, const json& value, Unit unit) {
-    if (value.is_number()) return shortestDecimal(value.get<double>());
-    if (!value.is_string()) return Failure{jsonString(name) + " must be a number or a string"};
-    if (unit == Unit::none) return value.get<std::string>();
-    Result<double> read = readEngineering(value.get<std::string>(), unit);
+Result<std::string> valueText(const std::string& name, const LineValue& value, Unit unit) {
+    if (value.kind == LineValue::Kind::number) return shortestDecimal(value.number);
+    if (value.kind != LineValue::Kind::text) {
+        return Failure{jsonString(name) + " must be a number or a string"};
+    }
+    if (unit == Unit::none) return value.text;
+    Result<double> read = readEngineering(value.text, unit);
     if (const Failure* failure = failureOf(read)) {
         return Failure{jsonString(name) + " " + failure->message};
     }
@@ -62,26 +78,97 @@ std::string parseErrorText(const json::exception& error) {
     return std::string(end == std::string_view::npos ? what : what.substr(end + 2));
 }
 
-// Parses `line`, throwing json::exception as json::parse does, and finds the first name that an
-// object of it holds twice: json::parse keeps only one of the two values.
-json parsedWithoutTwins(std::string_view line, std::optional<std::string>& twin) {
-    std::vector<std::set<std::string>> names;  // of each object open, the innermost last
-    return json::parse(line, [&](int, json::parse_event_t event, json& parsed) {
-        if (event == json::parse_event_t::object_start) names.emplace_back();
-        if (event == json::parse_event_t::object_end) names.pop_back();
-        if (event == json::parse_event_t::key &&
-            !names.back().insert(parsed.get<std::string>()).second && !twin) {
-            twin = parsed.get<std::string>();
+// Reads a line as the parser meets its parts (its SAX interface), keeping only what a design
+// line is made of: whether it is an object, each top-level member's value, and the first name
+// that an object of it holds twice, which a parsed document would keep only one of. A document
+// of the whole line, with its strings and maps, took longer than the reading itself.
+class LineReader {
+public:
+    bool isObject() const { return isObject_; }
+    const LineMembers& members() const { return members_; }
+    const std::optional<std::string>& twin() const { return twin_; }
+    const std::optional<std::string>& error() const { return error_; }
+
+    bool null() { return scalar({}); }
+    bool boolean(bool truth) { return scalar({LineValue::Kind::truth, truth, 0, {}}); }
+    bool number_integer(json::number_integer_t number) { return real(static_cast<double>(number)); }
+    bool number_unsigned(json::number_unsigned_t number) {
+        return real(static_cast<double>(number));
+    }
+    bool number_float(json::number_float_t number, const std::string&) { return real(number); }
+    // The parser clears the text before it reads the next one: it can be taken.
+    bool string(std::string& text) {
+        return scalar({LineValue::Kind::text, false, 0, std::move(text)});
+    }
+    bool binary(json::binary_t&) { return true; }  // none in a JSON text
+    bool start_object(std::size_t) {
+        // The names of the top-level object are those of its members.
+        if (depth_ == 0) {
+            isObject_ = true;
+        } else {
+            names_.emplace_back();
+        }
+        open(LineValue::Kind::object);
+        return true;
+    }
+    bool end_object() {
+        if (--depth_ > 0) names_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        open(LineValue::Kind::array);
+        return true;
+    }
+    bool end_array() {
+        --depth_;
+        return true;
+    }
+    bool key(std::string& name) {
+        if (depth_ == 1) {
+            if (members_.contains(name) && !twin_) twin_ = name;
+            member_ = name;
+            return true;
+        }
+        std::vector<std::string>& names = names_.back();
+        if (std::find(names.begin(), names.end(), name) != names.end()) {
+            if (!twin_) twin_ = name;
+        } else {
+            names.push_back(name);
         }
         return true;
-    });
-}
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) {
+        error_ = parseErrorText(error);
+        return false;
+    }
+
+private:
+    bool real(double number) { return scalar({LineValue::Kind::number, false, number, {}}); }
+    // A value; the last of a name given twice stands, as in a parsed document.
+    bool scalar(LineValue value) {
+        if (depth_ == 1 && isObject_) members_[member_] = std::move(value);
+        return true;
+    }
+    void open(LineValue::Kind kind) {
+        if (depth_ == 1 && isObject_) members_[member_] = {kind, false, 0, {}};
+        ++depth_;
+    }
+
+    bool isObject_ = false;
+    int depth_ = 0;       // of the objects and arrays open
+    std::string member_;  // the top-level member whose value comes next
+    LineMembers members_;
+    // The names of each object open within the top-level one, the innermost last.
+    std::vector<std::vector<std::string>> names_;
+    std::optional<std::string> twin_;
+    std::optional<std::string> error_;
+};
 
 constexpr const char* solveMember = "solve";
 
 // Fails naming the first member that is none of a design line's.
-Result<> knownMembers(const json& object) {
-    for (const auto& [name, value] : object.items()) {
+Result<> knownMembers(const LineMembers& members) {
+    for (const auto& [name, value] : members) {
         bool known = name == idName || name == solveMember || name == "singleSupply";
         for (const char* member : memberNames) known = known || name == member;
         if (!known) return Failure{"unknown member " + jsonString(name)};
@@ -129,44 +216,44 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
     if (const std::size_t nul = line.find('\0'); nul != std::string_view::npos) {
         return Failure{"not JSON: a NUL byte at column " + std::to_string(nul + 1)};
     }
-    json object;
-    std::optional<std::string> twin;
-    try {
-        object = parsedWithoutTwins(line, twin);
-    } catch (const json::exception& error) {
-        // A syntax error, and also a number beyond a double ("1e400"), which the parser reports
-        // as out of range.
-        return Failure{"not JSON: " + parseErrorText(error)};
-    }
-    if (twin) return Failure{jsonString(*twin) + " is given twice"};
-    if (!object.is_object()) return Failure{"not an object"};
-    const Result<> known = knownMembers(object);
+    LineReader reader;
+    json::sax_parse(line, &reader);
+    // A syntax error, and also a number beyond a double ("1e400"), which the parser reports as
+    // out of range.
+    if (reader.error()) return Failure{"not JSON: " + *reader.error()};
+    if (reader.twin()) return Failure{jsonString(*reader.twin()) + " is given twice"};
+    if (!reader.isObject()) return Failure{"not an object"};
+    const LineMembers& members = reader.members();
+    const Result<> known = knownMembers(members);
     if (const Failure* failure = failureOf(known)) return *failure;
     BatchDesign design;
-    if (const auto found = object.find(idName); found != object.end()) {
-        design.id = idOf(*found);
+    if (const auto found = members.find(idName); found != members.end()) {
+        design.id = idOf(found->second);
         if (!design.id) return Failure{"\"id\" must be a string or a number"};
     }
-    if (const auto solve = object.find(solveMember); solve != object.end()) {
-        if (!solve->is_boolean()) return Failure{"\"solve\" must be true or false"};
-        design.solve = solve->get<bool>();
+    if (const auto solve = members.find(solveMember); solve != members.end()) {
+        if (solve->second.kind != LineValue::Kind::truth) {
+            return Failure{"\"solve\" must be true or false"};
+        }
+        design.solve = solve->second.truth;
     }
-    if (const auto single = object.find("singleSupply"); single != object.end()) {
-        if (!single->is_boolean()) return Failure{"\"singleSupply\" must be true or false"};
-        design.singleSupply = single->get<bool>();
+    if (const auto single = members.find("singleSupply"); single != members.end()) {
+        if (single->second.kind != LineValue::Kind::truth) {
+            return Failure{"\"singleSupply\" must be true or false"};
+        }
+        design.singleSupply = single->second.truth;
     }
     // Only solve builds the circuits on one supply or with a duty.
-    const bool solved = design.solve || design.singleSupply || object.contains("duty");
+    const bool solved = design.solve || design.singleSupply || members.contains("duty");
     std::array<std::optional<std::string>, memberNames.size()> texts;
     for (std::size_t i = 0; i < memberNames.size(); ++i) {
-        const auto found = object.find(memberNames[i]);
-        const std::string quoted = jsonString(memberNames[i]);
+        const auto found = members.find(memberNames[i]);
         const bool needed = i < 4 && !(solved && memberNames[i] == std::string_view("output"));
-        if (found == object.end()) {
-            if (needed) return Failure{"missing " + quoted};
+        if (found == members.end()) {
+            if (needed) return Failure{"missing " + jsonString(memberNames[i])};
             continue;
         }
-        Result<std::string> text = valueText(memberNames[i], *found, memberUnits[i]);
+        Result<std::string> text = valueText(memberNames[i], found->second, memberUnits[i]);
         if (const Failure* failure = failureOf(text)) return *failure;
         texts[i] = std::get<std::string>(text);
     }
@@ -192,21 +279,25 @@ Result<BatchDesign> parseBatchLine(std::string_view line) {
 std::optional<BatchLineId> batchLineId(std::string_view line) {
     // Before a NUL byte the parser would read a line that is not the one given.
     if (line.find('\0') != std::string_view::npos) return std::nullopt;
-    const json object = json::parse(line, nullptr, false);
-    if (!object.is_object() || !object.contains(idName)) return std::nullopt;
-    return idOf(object[idName]);
+    LineReader reader;
+    if (!json::sax_parse(line, &reader) || !reader.isObject()) return std::nullopt;
+    const auto found = reader.members().find(idName);
+    if (found == reader.members().end()) return std::nullopt;
+    return idOf(found->second);
 }
 
 std::string batchDesignLine(const BatchLineKey& key, const DesignReport& report,
                             const std::optional<std::string>& simulationError) {
     std::string text;
+    text.reserve(2048);  // a design's line is about 1.7 kB: room for it at once
     JsonWriter json(text, joinedJson);
     json.openObject();
     writeKey(json, key);
     writeDesignMembers(json, report);
     if (simulationError) json.member("simulationError", *simulationError);
     json.closeDocument();
-    return text + "\n";
+    text += '\n';
+    return text;
 }
 
 Result<SolveInputs> solveInputsOf(const BatchDesign& design) {

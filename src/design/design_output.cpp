@@ -12,8 +12,10 @@ namespace astable {
 namespace {
 
 std::vector<std::string> panelLines(const DesignState& state) {
+    const std::array<PanelRow, 8> rows = panelRows(state);
     std::vector<std::string> lines;
-    for (const PanelRow& row : panelRows(state)) lines.push_back(toUtf8(panelText(row)));
+    lines.reserve(rows.size());
+    for (const PanelRow& row : rows) lines.push_back(toUtf8(panelText(row)));
     return lines;
 }
 

@@ -18,6 +18,11 @@ namespace astable {
 TableCache::TableCache(std::filesystem::path tablesDir)
     : tablesDir_(std::move(tablesDir)), partsFile_(findPartsFile(std::nullopt)) {}
 
+TableCache::TableCache(std::filesystem::path tablesDir, const PartsLibrary& installedLibrary)
+    : TableCache(std::move(tablesDir)) {
+    partsToTry_ = astable::partsToTry(installedLibrary, partsFile_);
+}
+
 const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float tolerancePercent) {
     const int percent = tableForTolerance(tolerancePercent).percent;
     auto found = tables_.find(percent);
@@ -27,9 +32,16 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
     return found->second;
 }
 
-const PartsLibrary* TableCache::partsLibrary() {
-    if (!library_) library_ = readPartsLibrary(partsFile_);
-    return std::get_if<PartsLibrary>(&*library_);
+const std::vector<ChosenPart>* TableCache::partsToTry() {
+    if (!partsToTry_) {
+        const Result<PartsLibrary> library = readPartsLibrary(partsFile_);
+        if (const Failure* failure = failureOf(library)) {
+            partsToTry_ = *failure;
+        } else {
+            partsToTry_ = astable::partsToTry(std::get<PartsLibrary>(library), partsFile_);
+        }
+    }
+    return std::get_if<std::vector<ChosenPart>>(&*partsToTry_);
 }
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
@@ -86,9 +98,8 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     if (report.chosenPart) {
         report.partWarnings = partWarnings(report.chosenPart->part, partInCircuit(report));
     }
-    if (const PartsLibrary* library = tables.partsLibrary()) {
-        report.speedWarning =
-            speedWarning(report.state, report.asBuilt, *library, tables.partsFile());
+    if (const std::vector<ChosenPart>* parts = tables.partsToTry()) {
+        report.speedWarning = speedWarning(report.state, report.asBuilt, *parts);
     }
     return std::nullopt;
 }

@@ -54,18 +54,20 @@ struct Refused {
 class TableCache {
 public:
     explicit TableCache(std::filesystem::path tablesDir);
+    // The same with the installed parts library as it has been read already.
+    TableCache(std::filesystem::path tablesDir, const PartsLibrary& installedLibrary);
     // The table that `tolerancePercent` selects, or why it cannot be used.
     const std::variant<std::vector<double>, TableFault>& tableFor(float tolerancePercent);
-    // The installed parts library, read the first time a design needs it and kept; none when
-    // it cannot be used.
-    const PartsLibrary* partsLibrary();
-    const std::filesystem::path& partsFile() const { return partsFile_; }
+    // The parts of the installed parts library as the search for a part fast enough tries them
+    // (partsToTry), read the first time a design needs them and kept; none when the library
+    // cannot be used.
+    const std::vector<ChosenPart>* partsToTry();
 
 private:
     std::filesystem::path tablesDir_;
     std::map<int, std::variant<std::vector<double>, TableFault>> tables_;  // by percent
     std::filesystem::path partsFile_;
-    std::optional<Result<PartsLibrary>> library_;
+    std::optional<Result<std::vector<ChosenPart>>> partsToTry_;
 };
 
 // A text's value as the dialogue stores a typed one: toNumber in single precision.

@@ -4,19 +4,23 @@
 
 #include "circuit/circuit_lines.h"
 #include "common/decimal.h"
-#include "design/part_choice.h"
 
 namespace astable {
 namespace {
 
-// The frequency `state`'s design runs at on `name` when the part takes its output and supply
-// and the circuit oscillates not too slow; none otherwise.
-std::optional<double> runningFrequencyOn(const DesignState& state, const PartsLibrary& library,
-                                         const std::filesystem::path& file,
-                                         const std::string& name) {
-    const Result<ChosenPart> chosen = choosePart(library, file, name);
-    const ChosenPart& part = std::get<ChosenPart>(chosen);
-    DesignState onPart = state;
+// What every part of a search builds the design with: its values as rounded, its supply and the
+// frequency asked for, each worked out once for all the parts.
+struct SearchedDesign {
+    const DesignState& state;
+    CircuitValues values;
+    double supplyVolts;
+    double requestedHz;
+};
+
+// The frequency the design runs at on `part` when the part takes its output and supply and the
+// circuit oscillates not too slow; none otherwise.
+std::optional<double> runningFrequencyOn(const SearchedDesign& design, const ChosenPart& part) {
+    DesignState onPart = design.state;
     useChosenPart(part, onPart);
     if (!(onPart.outputVpp <= onPart.maxOutputVpp)) return std::nullopt;
     const SupplyRange range = supplyRangeOf(part, onPart.outputVpp);
@@ -25,27 +29,33 @@ std::optional<double> runningFrequencyOn(const DesignState& state, const PartsLi
     }
     // The frequency alone: the whole circuit as built would model it twice, and this runs for
     // every part of the library.
-    const CircuitValues values = standardValuesOf(onPart);
-    const OperatingConditions conditions = conditionsOf(onPart, figuresOfChosen(part));
-    if (!(loopGain(values, conditions.part) >= leastLoopGain)) return std::nullopt;
-    const double hertz = asBuiltFrequencyHz(values, conditions);
-    if (!std::isfinite(hertz) || runsTooSlow(hertz, widenedDecimal(state.frequencyHz))) {
-        return std::nullopt;
-    }
+    const OperatingConditions conditions{figuresOfChosen(part), design.supplyVolts};
+    if (!(loopGain(design.values, conditions.part) >= leastLoopGain)) return std::nullopt;
+    const double hertz = asBuiltFrequencyHz(design.values, conditions);
+    if (!std::isfinite(hertz) || runsTooSlow(hertz, design.requestedHz)) return std::nullopt;
     return hertz;
 }
 
 }  // namespace
 
-std::string fastestPartNotTooSlow(const DesignState& state, const PartsLibrary& library,
-                                  const std::filesystem::path& file) {
+std::vector<ChosenPart> partsToTry(const PartsLibrary& library, const std::filesystem::path& file) {
+    std::vector<ChosenPart> parts;
+    for (const LibraryPart& part : library.parts) {
+        parts.push_back(std::get<ChosenPart>(choosePart(library, file, part.name)));
+    }
+    return parts;
+}
+
+std::string fastestPartNotTooSlow(const DesignState& state, std::span<const ChosenPart> parts) {
+    const SearchedDesign design{state, standardValuesOf(state), widenedDecimal(state.supplyVolts),
+                                widenedDecimal(state.frequencyHz)};
     std::string fastest;
     double fastestHz = 0;
-    for (const LibraryPart& part : library.parts) {
-        if (part.name == state.amplifierPart) continue;
-        const std::optional<double> hertz = runningFrequencyOn(state, library, file, part.name);
+    for (const ChosenPart& part : parts) {
+        if (part.part.name == state.amplifierPart) continue;
+        const std::optional<double> hertz = runningFrequencyOn(design, part);
         if (hertz && *hertz > fastestHz) {
-            fastest = part.name;
+            fastest = part.part.name;
             fastestHz = *hertz;
         }
     }
@@ -53,21 +63,18 @@ std::string fastestPartNotTooSlow(const DesignState& state, const PartsLibrary& 
 }
 
 std::optional<std::string> speedWarning(const DesignState& state, const DesignAsBuilt& asBuilt,
-                                        const PartsLibrary& library,
-                                        const std::filesystem::path& file) {
-    if (!runsTooSlow(asBuilt.circuit.frequencyHz, widenedDecimal(state.frequencyHz))) {
-        return std::nullopt;
-    }
-    return tooSlowLine(state.amplifierPart, widenedDecimal(state.frequencyHz),
-                       fastestPartNotTooSlow(state, library, file));
+                                        std::span<const ChosenPart> parts) {
+    const double requestedHz = widenedDecimal(state.frequencyHz);
+    if (!runsTooSlow(asBuilt.circuit.frequencyHz, requestedHz)) return std::nullopt;
+    return tooSlowLine(state.amplifierPart, requestedHz, fastestPartNotTooSlow(state, parts));
 }
 
 SpeedCheck speedCheckOf(const std::filesystem::path& file) {
     Result<PartsLibrary> read = readPartsLibrary(file);
     if (failureOf(read)) return {};
-    return [library = std::get<PartsLibrary>(std::move(read)), file](const DesignState& state,
-                                                                     const DesignAsBuilt& asBuilt) {
-        return speedWarning(state, asBuilt, library, file);
+    return [parts = partsToTry(std::get<PartsLibrary>(read), file)](const DesignState& state,
+                                                                    const DesignAsBuilt& asBuilt) {
+        return speedWarning(state, asBuilt, parts);
     };
 }
 

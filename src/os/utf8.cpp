@@ -23,8 +23,18 @@ void appendUtf8(std::string& out, char32_t c) {
 }
 
 std::string toUtf8(std::string_view cp437Text) {
+    // From the blank to the tilde code page 437 is ASCII: such runs, most of a text, go in whole.
+    auto ascii = [](char c) { return c >= 0x20 && c < 0x7F; };
     std::string out;
-    for (char c : cp437Text) appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
+    out.reserve(cp437Text.size());
+    for (std::size_t at = 0; at < cp437Text.size();) {
+        std::size_t end = at;
+        while (end < cp437Text.size() && ascii(cp437Text[end])) ++end;
+        out.append(cp437Text, at, end - at);
+        if (end == cp437Text.size()) break;
+        appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(cp437Text[end])));
+        at = end + 1;
+    }
     return out;
 }
 

@@ -1,8 +1,11 @@
 #include "numbers.h"
 
 #include <locale.h>
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -101,18 +104,36 @@ std::string withoutBlanks(std::string_view text) {
     return s;
 }
 
+// How many significant digits the exact decimal expansion of `m`, a single-precision value, has
+// at most: m is an odd f times 2^k, whose expansion has the digits of f 2^k for k >= 0 and those
+// of f 5^-k for k < 0. The number of digits asked of to_chars sets its time; a float may need
+// up to 112, most need far fewer.
+int exactDigits(double m) {
+    int binaryExponent = 0;
+    auto f = static_cast<std::uint32_t>(std::ldexp(std::frexp(m, &binaryExponent), 24));
+    const int zeros = std::countr_zero(f);
+    f >>= zeros;
+    const int k = binaryExponent - 24 + zeros;
+    const int bits = std::bit_width(f);
+    const double digits =
+        k >= 0 ? (bits + k) * std::log10(2.0) : bits * std::log10(2.0) - k * std::log10(5.0);
+    return static_cast<int>(digits) + 2;  // one more than its whole digits, and one to spare
+}
+
 // The exact decimal digits of m > 0 rounded to 7 significant digits, the 8th digit 5 or more
 // rounding up, trailing zeros dropped; `exponent` is the power of ten of the first digit.
 std::string sevenDigits(double m, int& exponent) {
-    // A single-precision value has at most 112 significant decimal digits: 120 shows them all.
+    // All the digits of m, at least 8: "d.ddd...e+XX", the first digit, the point, the others
+    // and the exponent; to_chars rounds nothing off.
+    const int precision = std::max(exactDigits(m), 8) - 1;
     char text[160];
-    auto result = std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, 120);
-    std::string_view all(text, static_cast<size_t>(result.ptr - text));
-    size_t e = all.find('e');
-    exponent = std::atoi(std::string(all.substr(e + 1)).c_str());
-    std::string digits = std::string(1, all[0]) + std::string(all.substr(2, e - 2));
-    std::string kept = digits.substr(0, 7);
-    if (digits[7] >= '5') {
+    const char* end =
+        std::to_chars(text, text + sizeof text, m, std::chars_format::scientific, precision).ptr;
+    const char* e = text + 2 + precision;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    std::string kept(1, text[0]);
+    kept.append(text + 2, 6);
+    if (text[8] >= '5') {
         int k = 6;
         while (k >= 0 && kept[k] == '9') kept[k--] = '0';
         if (k < 0) {
@@ -145,27 +166,30 @@ std::string numericPrintForm(float x) {
     std::string text = x < 0 ? "-" : " ";
     if (x == 0) return text + "0 ";
     int firstExponent = 0;
-    std::string d = sevenDigits(std::fabs(static_cast<double>(x)), firstExponent);
-    int n = static_cast<int>(d.size());
-    int e = firstExponent - (n - 1);  // magnitude = d x 10^e
+    const std::string d = sevenDigits(std::fabs(static_cast<double>(x)), firstExponent);
+    const int n = static_cast<int>(d.size());
+    const int e = firstExponent - (n - 1);  // magnitude = d x 10^e
     if (std::abs(e) <= 7 && n + e <= 7) {
-        int p = n + e;
+        const int p = n + e;
         if (p <= 0) {
-            text += "." + std::string(static_cast<size_t>(-p), '0') + d;
+            text.append(1, '.').append(static_cast<size_t>(-p), '0').append(d);
         } else if (p >= n) {
-            text += d + std::string(static_cast<size_t>(p - n), '0');
+            text.append(d).append(static_cast<size_t>(p - n), '0');
         } else {
-            text += d.substr(0, static_cast<size_t>(p)) + "." + d.substr(static_cast<size_t>(p));
+            text.append(d, 0, static_cast<size_t>(p))
+                .append(1, '.')
+                .append(d, static_cast<size_t>(p));
         }
     } else {
-        text += d.substr(0, 1);
-        if (n > 1) text += "." + d.substr(1);
+        text += d[0];
+        if (n > 1) text.append(1, '.').append(d, 1);
         text += firstExponent < 0 ? "E-" : "E+";
-        int shown = std::abs(firstExponent);
+        const int shown = std::abs(firstExponent);
         if (shown < 10) text += '0';
         text += std::to_string(shown);
     }
-    return text + " ";
+    text += ' ';
+    return text;
 }
 
 std::string quotedNumber(float x) {

@@ -60,17 +60,19 @@ TEST(FastestPartNotTooSlow, IsThePartThatRunsTheDesignFastest) {
         {"a part off its supply left out", onTwentyVolts, libraryOf({"OPA1611", "LM318"}), "LM318"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fastestPartNotTooSlow(c.state, c.library, shippedPartsFile), c.fastest) << c.what;
+        EXPECT_EQ(fastestPartNotTooSlow(c.state, partsToTry(c.library, shippedPartsFile)),
+                  c.fastest)
+            << c.what;
     }
 }
 
 TEST(SpeedWarning, SaysTheDesignsPartIsTooSlowOnlyWhenItIs) {
+    const std::vector<ChosenPart> parts = partsToTry(shippedParts(), shippedPartsFile);
     const DesignState slow = bifetDesign(20000);
-    EXPECT_EQ(speedWarning(slow, designAsBuilt(slow, table()), shippedParts(), shippedPartsFile),
+    EXPECT_EQ(speedWarning(slow, designAsBuilt(slow, table()), parts),
               "LF351N is too slow for 20 kHz; the OPA1611 is not.");
     const DesignState fast = bifetDesign(1000);
-    EXPECT_EQ(speedWarning(fast, designAsBuilt(fast, table()), shippedParts(), shippedPartsFile),
-              std::nullopt);
+    EXPECT_EQ(speedWarning(fast, designAsBuilt(fast, table()), parts), std::nullopt);
 }
 
 }  // namespace

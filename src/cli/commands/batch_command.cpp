@@ -165,7 +165,10 @@ int runBatch(const BatchRequest& request, std::ostream& err) {
     const auto& [chosen, parts] = std::get<PartChoice>(choice);
     auto found = findTablesDir(request.options.tablesDir);
     if (auto* failure = std::get_if<Failure>(&found)) return reportFailure(*failure, err);
-    TableCache tables(std::get<std::filesystem::path>(found));
+    const std::filesystem::path& tablesDir = std::get<std::filesystem::path>(found);
+    // Without --parts the library of the choice is the installed one: read once, for both.
+    TableCache tables =
+        parts && !request.part.partsFile ? TableCache(tablesDir, *parts) : TableCache(tablesDir);
     auto opened = LineInput::open(request.file);
     if (auto* failure = std::get_if<Failure>(&opened)) return reportFailure(*failure, err);
     // Ctrl-C, SIGTERM or a reader that went away end every simulation and its folder first.
