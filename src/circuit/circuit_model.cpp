@@ -486,7 +486,7 @@ SteeredTrim trimSteered(const CircuitValues& standard, const OperatingConditions
 // (which a smaller R1 only makes shorter): the search probes the table between the two, one
 // value wider on the low side for the integration's own small error.
 R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, double requestedHz,
-              std::span<const double> table) {
+              std::span<const double> table, double standardHz) {
     const R1Trim none{notANumber,
                       notANumber,
                       notANumber,
@@ -496,6 +496,7 @@ R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& c, doubl
     if (table.empty() || !positive(requestedHz) || !buildable(standard)) return none;
 
     std::vector<TableR1> probes;
+    if (!std::isnan(standardHz)) probes.push_back({standard.r1Ohms, standardHz});
     auto frequencyAt = [&](double r1) {
         for (const TableR1& probe : probes) {
             if (probe.r1Ohms == r1) return probe.frequencyHz;

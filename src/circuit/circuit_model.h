@@ -189,9 +189,11 @@ struct R1Trim {
 // The R1 of `table` (ascending) that brings `standard`, with R2, R3 and C1 as they are, nearest
 // `requestedHz`: of the two table values around the R1 that hits it exactly, the one with the
 // smaller error, the lower on a tie. An exact R1 beyond the table gives the table's end value
-// as below, above and suggestion, flagged. All NaN when no R1 can be worked out.
+// as below, above and suggestion, flagged. All NaN when no R1 can be worked out. `standardHz`,
+// when known, is asBuiltFrequencyHz of `standard`: the search then need not model it again.
 R1Trim trimR1(const CircuitValues& standard, const OperatingConditions& conditions,
-              double requestedHz, std::span<const double> table);
+              double requestedHz, std::span<const double> table,
+              double standardHz = std::numeric_limits<double>::quiet_NaN());
 
 struct SteeredTrim {
     double r1Ohms;     // R1a

@@ -33,8 +33,8 @@ DesignAsBuilt designAsBuilt(const DesignState& state, const PartFigures& part,
                                   widenedDecimal(state.r3Ohms), standard.c1Farads};
     const OperatingConditions conditions = conditionsOf(state, part);
     const double requestedHz = widenedDecimal(state.frequencyHz);
-    return {circuitAsBuilt(standard, unrounded, conditions, requestedHz),
-            trimR1(standard, conditions, requestedHz, table)};
+    const CircuitAsBuilt circuit = circuitAsBuilt(standard, unrounded, conditions, requestedHz);
+    return {circuit, trimR1(standard, conditions, requestedHz, table, circuit.frequencyHz)};
 }
 
 }  // namespace astable
