@@ -20,7 +20,7 @@ TableCache::TableCache(std::filesystem::path tablesDir)
 
 TableCache::TableCache(std::filesystem::path tablesDir, const PartsLibrary& installedLibrary)
     : TableCache(std::move(tablesDir)) {
-    partsToTry_ = astable::partsToTry(installedLibrary, partsFile_);
+    fasterPartSearch_ = FasterPartSearch(installedLibrary, partsFile_);
 }
 
 const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float tolerancePercent) {
@@ -32,16 +32,16 @@ const std::variant<std::vector<double>, TableFault>& TableCache::tableFor(float 
     return found->second;
 }
 
-const std::vector<ChosenPart>* TableCache::partsToTry() {
-    if (!partsToTry_) {
+FasterPartSearch* TableCache::fasterPartSearch() {
+    if (!fasterPartSearch_) {
         const Result<PartsLibrary> library = readPartsLibrary(partsFile_);
         if (const Failure* failure = failureOf(library)) {
-            partsToTry_ = *failure;
+            fasterPartSearch_ = *failure;
         } else {
-            partsToTry_ = astable::partsToTry(std::get<PartsLibrary>(library), partsFile_);
+            fasterPartSearch_ = FasterPartSearch(std::get<PartsLibrary>(library), partsFile_);
         }
     }
-    return std::get_if<std::vector<ChosenPart>>(&*partsToTry_);
+    return std::get_if<FasterPartSearch>(&*fasterPartSearch_);
 }
 
 float valueOf(const std::string& text) { return toSingle(toNumber(text)); }
@@ -98,8 +98,8 @@ std::optional<TableFault> completeDesign(DesignType type, DesignReport& report,
     if (report.chosenPart) {
         report.partWarnings = partWarnings(report.chosenPart->part, partInCircuit(report));
     }
-    if (const std::vector<ChosenPart>* parts = tables.partsToTry()) {
-        report.speedWarning = speedWarning(report.state, report.asBuilt, *parts);
+    if (FasterPartSearch* search = tables.fasterPartSearch()) {
+        report.speedWarning = search->warning(report.state, report.asBuilt);
     }
     return std::nullopt;
 }

@@ -16,6 +16,7 @@
 #include "common/design_state.h"
 #include "common/failure.h"
 #include "design/design_report.h"
+#include "design/part_speed.h"
 #include "entry/checks.h"
 #include "os/session_signals.h"
 
@@ -58,16 +59,15 @@ public:
     TableCache(std::filesystem::path tablesDir, const PartsLibrary& installedLibrary);
     // The table that `tolerancePercent` selects, or why it cannot be used.
     const std::variant<std::vector<double>, TableFault>& tableFor(float tolerancePercent);
-    // The parts of the installed parts library as the search for a part fast enough tries them
-    // (partsToTry), read the first time a design needs them and kept; none when the library
-    // cannot be used.
-    const std::vector<ChosenPart>* partsToTry();
+    // The search for a part fast enough in the installed parts library, read the first time a
+    // design needs it and kept; none when the library cannot be used.
+    FasterPartSearch* fasterPartSearch();
 
 private:
     std::filesystem::path tablesDir_;
     std::map<int, std::variant<std::vector<double>, TableFault>> tables_;  // by percent
     std::filesystem::path partsFile_;
-    std::optional<Result<std::vector<ChosenPart>>> partsToTry_;
+    std::optional<Result<FasterPartSearch>> fasterPartSearch_;
 };
 
 // A text's value as the dialogue stores a typed one: toNumber in single precision.

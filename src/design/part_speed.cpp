@@ -1,80 +1,68 @@
 #include "design/part_speed.h"
 
 #include <cmath>
+#include <memory>
 
 #include "circuit/circuit_lines.h"
 #include "common/decimal.h"
 
 namespace astable {
-namespace {
 
-// What every part of a search builds the design with: its values as rounded, its supply and the
-// frequency asked for, each worked out once for all the parts.
-struct SearchedDesign {
-    const DesignState& state;
-    CircuitValues values;
-    double supplyVolts;
-    double requestedHz;
-};
-
-// The frequency the design runs at on `part` when the part takes its output and supply and the
-// circuit oscillates not too slow; none otherwise.
-std::optional<double> runningFrequencyOn(const SearchedDesign& design, const ChosenPart& part) {
-    DesignState onPart = design.state;
-    useChosenPart(part, onPart);
-    if (!(onPart.outputVpp <= onPart.maxOutputVpp)) return std::nullopt;
-    const SupplyRange range = supplyRangeOf(part, onPart.outputVpp);
-    if (!(range.minVolts <= onPart.supplyVolts && onPart.supplyVolts <= range.maxVolts)) {
-        return std::nullopt;
-    }
-    // The frequency alone: the whole circuit as built would model it twice, and this runs for
-    // every part of the library.
-    const OperatingConditions conditions{figuresOfChosen(part), design.supplyVolts};
-    if (!(loopGain(design.values, conditions.part) >= leastLoopGain)) return std::nullopt;
-    const double hertz = asBuiltFrequencyHz(design.values, conditions);
-    if (!std::isfinite(hertz) || runsTooSlow(hertz, design.requestedHz)) return std::nullopt;
-    return hertz;
-}
-
-}  // namespace
-
-std::vector<ChosenPart> partsToTry(const PartsLibrary& library, const std::filesystem::path& file) {
-    std::vector<ChosenPart> parts;
+FasterPartSearch::FasterPartSearch(const PartsLibrary& library, const std::filesystem::path& file) {
     for (const LibraryPart& part : library.parts) {
-        parts.push_back(std::get<ChosenPart>(choosePart(library, file, part.name)));
+        parts_.push_back(std::get<ChosenPart>(choosePart(library, file, part.name)));
     }
-    return parts;
 }
 
-std::string fastestPartNotTooSlow(const DesignState& state, std::span<const ChosenPart> parts) {
-    const SearchedDesign design{state, standardValuesOf(state), widenedDecimal(state.supplyVolts),
-                                widenedDecimal(state.frequencyHz)};
+double FasterPartSearch::frequencyOn(const CircuitValues& v, double supplyVolts, std::size_t part) {
+    const Modelled key{v.r1Ohms, v.r2Ohms, v.r3Ohms, v.c1Farads, supplyVolts, part};
+    if (const auto found = modelled_.find(key); found != modelled_.end()) return found->second;
+    if (modelled_.size() == mostKept) modelled_.clear();
+    // The frequency alone: the whole circuit as built would model it twice.
+    const double hertz = asBuiltFrequencyHz(v, {figuresOfChosen(parts_[part]), supplyVolts});
+    return modelled_.emplace(key, hertz).first->second;
+}
+
+std::string FasterPartSearch::fastestNotTooSlow(const DesignState& state) {
+    const CircuitValues values = standardValuesOf(state);
+    const double supplyVolts = widenedDecimal(state.supplyVolts);
+    const double requestedHz = widenedDecimal(state.frequencyHz);
     std::string fastest;
     double fastestHz = 0;
-    for (const ChosenPart& part : parts) {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const ChosenPart& part = parts_[i];
         if (part.part.name == state.amplifierPart) continue;
-        const std::optional<double> hertz = runningFrequencyOn(design, part);
-        if (hertz && *hertz > fastestHz) {
+        // The part must take the design's output and supply, and the circuit oscillate on it.
+        DesignState onPart = state;
+        useChosenPart(part, onPart);
+        if (!(onPart.outputVpp <= onPart.maxOutputVpp)) continue;
+        const SupplyRange range = supplyRangeOf(part, onPart.outputVpp);
+        if (!(range.minVolts <= onPart.supplyVolts && onPart.supplyVolts <= range.maxVolts)) {
+            continue;
+        }
+        if (!(loopGain(values, figuresOfChosen(part)) >= leastLoopGain)) continue;
+        const double hertz = frequencyOn(values, supplyVolts, i);
+        if (std::isfinite(hertz) && !runsTooSlow(hertz, requestedHz) && hertz > fastestHz) {
             fastest = part.part.name;
-            fastestHz = *hertz;
+            fastestHz = hertz;
         }
     }
     return fastest;
 }
 
-std::optional<std::string> speedWarning(const DesignState& state, const DesignAsBuilt& asBuilt,
-                                        std::span<const ChosenPart> parts) {
+std::optional<std::string> FasterPartSearch::warning(const DesignState& state,
+                                                     const DesignAsBuilt& asBuilt) {
     const double requestedHz = widenedDecimal(state.frequencyHz);
     if (!runsTooSlow(asBuilt.circuit.frequencyHz, requestedHz)) return std::nullopt;
-    return tooSlowLine(state.amplifierPart, requestedHz, fastestPartNotTooSlow(state, parts));
+    return tooSlowLine(state.amplifierPart, requestedHz, fastestNotTooSlow(state));
 }
 
 SpeedCheck speedCheckOf(const std::filesystem::path& file) {
     Result<PartsLibrary> read = readPartsLibrary(file);
     if (failureOf(read)) return {};
-    return [parts = partsToTry(std::get<PartsLibrary>(read), file)](const DesignState& state,
-                                                                    const DesignAsBuilt& asBuilt) {
-        return speedWarning(state, asBuilt, parts);
+    auto search = std::make_shared<FasterPartSearch>(std::get<PartsLibrary>(read), file);
+    return [search](const DesignState& state, const DesignAsBuilt& asBuilt) {
+        return search->warning(state, asBuilt);
     };
 }
 

@@ -2,9 +2,10 @@
 // An op-amp too slow for the frequency asked for, and the part of the library that is not.
 
 #include <filesystem>
+#include <map>
 #include <optional>
-#include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "circuit/design_as_built.h"
@@ -15,22 +16,37 @@
 
 namespace astable {
 
-// The parts of `library` (read from `file`), each as `design --part` chooses it: what the search
-// for a part fast enough tries, made once for the many designs it runs for.
-std::vector<ChosenPart> partsToTry(const PartsLibrary& library, const std::filesystem::path& file);
+// The search for a part of the library fast enough for a design that its own part runs too slow.
+// It keeps the frequencies it has modelled: the designs of a run share their rounded values, and
+// each circuit is then modelled once on each part.
+class FasterPartSearch {
+public:
+    // The parts of `library` (read from `file`), each as `design --part` chooses it.
+    FasterPartSearch(const PartsLibrary& library, const std::filesystem::path& file);
 
-// The name of the part of `parts` that runs `state`'s design, its values as they are rounded,
-// at the highest frequency of those that are not too slow (runsTooSlow): each that takes the
-// design's output and supply and oscillates. Empty when there is none; the design's own part is
-// left out.
-std::string fastestPartNotTooSlow(const DesignState& state, std::span<const ChosenPart> parts);
+    // The name of the part that runs `state`'s design, its values as they are rounded, at the
+    // highest frequency of those that are not too slow (runsTooSlow): each that takes the
+    // design's output and supply and oscillates. Empty when there is none; the design's own
+    // part is left out.
+    std::string fastestNotTooSlow(const DesignState& state);
 
-// The tooSlowLine of `state`'s design built as `asBuilt`, or none when it is not too slow.
-std::optional<std::string> speedWarning(const DesignState& state, const DesignAsBuilt& asBuilt,
-                                        std::span<const ChosenPart> parts);
+    // The tooSlowLine of `state`'s design built as `asBuilt`, or none when it is not too slow.
+    std::optional<std::string> warning(const DesignState& state, const DesignAsBuilt& asBuilt);
 
-// The speedWarning of the parts library of `file`, read once here; none (an empty check) when
-// the library cannot be used.
+private:
+    // The circuit, the supply and the part's place in parts_.
+    using Modelled = std::tuple<double, double, double, double, double, std::size_t>;
+    // Past this many, the frequencies kept are forgotten: a run of distinct designs stays flat.
+    static constexpr std::size_t mostKept = 1 << 14;
+
+    double frequencyOn(const CircuitValues& values, double supplyVolts, std::size_t part);
+
+    std::vector<ChosenPart> parts_;
+    std::map<Modelled, double> modelled_;
+};
+
+// The warning of a search of the parts library of `file`, read once here; none (an empty check)
+// when the library cannot be used.
 SpeedCheck speedCheckOf(const std::filesystem::path& file);
 
 }  // namespace astable

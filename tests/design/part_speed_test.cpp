@@ -60,19 +60,33 @@ TEST(FastestPartNotTooSlow, IsThePartThatRunsTheDesignFastest) {
         {"a part off its supply left out", onTwentyVolts, libraryOf({"OPA1611", "LM318"}), "LM318"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fastestPartNotTooSlow(c.state, partsToTry(c.library, shippedPartsFile)),
+        EXPECT_EQ(FasterPartSearch(c.library, shippedPartsFile).fastestNotTooSlow(c.state),
                   c.fastest)
             << c.what;
     }
 }
 
 TEST(SpeedWarning, SaysTheDesignsPartIsTooSlowOnlyWhenItIs) {
-    const std::vector<ChosenPart> parts = partsToTry(shippedParts(), shippedPartsFile);
+    FasterPartSearch search(shippedParts(), shippedPartsFile);
     const DesignState slow = bifetDesign(20000);
-    EXPECT_EQ(speedWarning(slow, designAsBuilt(slow, table()), parts),
+    EXPECT_EQ(search.warning(slow, designAsBuilt(slow, table())),
               "LF351N is too slow for 20 kHz; the OPA1611 is not.");
     const DesignState fast = bifetDesign(1000);
-    EXPECT_EQ(speedWarning(fast, designAsBuilt(fast, table()), parts), std::nullopt);
+    EXPECT_EQ(search.warning(fast, designAsBuilt(fast, table())), std::nullopt);
+}
+
+// The frequencies the search keeps are those of the circuit on its supply: the same values on
+// 20 V, where the OPA1611 cannot be used, and asked for again on 15 V.
+TEST(FasterPartSearch, AnswersEachDesignAsAFreshSearchWould) {
+    FasterPartSearch search(shippedParts(), shippedPartsFile);
+    const DesignState state = bifetDesign(20000);
+    DesignState onTwentyVolts = state;
+    onTwentyVolts.supplyVolts = 20;
+    for (const DesignState& asked : {state, onTwentyVolts, state, onTwentyVolts}) {
+        EXPECT_EQ(search.fastestNotTooSlow(asked),
+                  FasterPartSearch(shippedParts(), shippedPartsFile).fastestNotTooSlow(asked))
+            << asked.supplyVolts;
+    }
 }
 
 }  // namespace
