@@ -66,7 +66,8 @@ TEST(SolveCommand, GivesTheBestCandidateTheTrimOfItsTable) {
         json.push_back("--json");
         const auto run = runBinary(withMore(json));
         ASSERT_EQ(run.status, 0) << run.err;
-        for (const auto& candidate : nlohmann::json::parse(run.out)["candidates"]) {
+        const nlohmann::json solved = nlohmann::json::parse(run.out);
+        for (const auto& candidate : solved["candidates"]) {
             const auto& trim = candidate["trim"];
             EXPECT_EQ(trim.contains("r1LowOhms"), c.steered) << trim;
             EXPECT_EQ(trim.contains("dutyPercent"), c.steered) << trim;
